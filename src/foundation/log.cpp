@@ -1,0 +1,150 @@
+#include "foundation/log.h"
+
+#include "foundation/mutex.h"
+
+#include <SDL.h>
+
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+bool log::copy_output_to_console = false;
+
+struct log::impl
+{
+	mutex mtx;                                    // guards both fields below
+	std::vector<log_msg> records;                 // in the order of appending, never trimmed
+	std::map<uint32_t, const char*> thread_names; // SDL thread id -> name
+};
+
+namespace {
+
+const char escape = 27;
+
+const char* terminal_colour(int level)
+{
+	switch (level) {
+	case 0: return "[1;31m";  // bright red
+	case 1: return "[1;34m";  // blue
+	case 2: return "[1;33m";  // yellow
+	case 3: return "[1;32m";  // green
+	default: return "[0m";
+	}
+}
+
+const char* console_colour(int level)
+{
+	switch (level) {
+	case 0: return "$ff8080";
+	case 1: return "$c0c0ff";
+	case 2: return "$ffff00";
+	case 3: return "$b0ffb0";
+	default: return "$c0c0c0";
+	}
+}
+
+// "[" name "] <" time "> " text; a fresh stream, so the time is decimal whatever the target.
+void write_body(std::ostringstream& oss, const char* thread_name, const log_msg& m)
+{
+	oss << "[" << thread_name << "] <" << m.time << "> " << m.text;
+}
+
+} // namespace
+
+std::string log_msg::pretty_print(const char* thread_name) const
+{
+	std::ostringstream oss;
+	oss << escape << terminal_colour(level);
+	write_body(oss, thread_name, *this);
+	oss << escape << "[0m";
+	return oss.str();
+}
+
+log::log() : data(std::make_unique<impl>())
+{
+	data->thread_names[SDL_ThreadID()] = main_thread_name;
+}
+
+log::~log() = default;
+
+log& log::create_for_main_thread()
+{
+	log& l = instance();
+	l.new_thread(main_thread_name);
+	return l;
+}
+
+void log::append(level lvl, const std::string& text)
+{
+	mutex_lock lock(data->mtx);
+	data->records.push_back(log_msg{lvl, SDL_ThreadID(), SDL_GetTicks(), text});
+	if (copy_output_to_console)
+		std::cout << data->records.back().pretty_print(printing_thread_name()) << std::endl;
+	lock.unlock();
+}
+
+void log::new_thread(const char* name)
+{
+	mutex_lock lock(data->mtx);
+	data->thread_names[SDL_ThreadID()] = name;
+	lock.unlock();
+}
+
+void log::end_thread()
+{
+	mutex_lock lock(data->mtx);
+	data->thread_names.erase(SDL_ThreadID());
+	lock.unlock();
+}
+
+const char* log::get_thread_name() const
+{
+	auto it = data->thread_names.find(SDL_ThreadID());
+	if (it == data->thread_names.end())
+		throw std::runtime_error("no thread name registered for thread! BUG!");
+	return it->second;
+}
+
+const char* log::printing_thread_name() const
+{
+	auto it = data->thread_names.find(SDL_ThreadID());
+	return it == data->thread_names.end() ? unnamed_thread_name : it->second;
+}
+
+void log::write(std::ostream& out, level lvl) const
+{
+	mutex_lock lock(data->mtx);
+	for (const log_msg& m : data->records) {
+		if (m.level > lvl)
+			continue;
+		std::ostringstream oss;
+		oss << m.pretty_print(printing_thread_name()) << "\n";
+		out << oss.str() << std::flush;
+	}
+	lock.unlock();
+}
+
+std::string log::get_last_n_lines(unsigned n) const
+{
+	std::string result;
+	mutex_lock lock(data->mtx);
+	const size_t count = data->records.size();
+	size_t k = n;
+	if (n > count) {
+		result.append(n - count, '\n');
+		k = count;
+	}
+	const char* name = printing_thread_name();
+	for (size_t i = count - k; i < count; ++i) {
+		const log_msg& m = data->records[i];
+		std::ostringstream oss;
+		oss << console_colour(m.level);
+		write_body(oss, name, m);
+		oss << "\n";
+		result += oss.str();
+	}
+	lock.unlock();
+	return result;
+}
