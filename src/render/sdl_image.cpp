@@ -1,0 +1,125 @@
+// Owner of one loaded picture file: the only way the program reads pictures.
+#include "render/sdl_image.h"
+
+#include "foundation/error.h"
+#include "render/texture.h"
+
+#include <SDL_image.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct surface_deleter
+{
+	void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
+
+// The pseudo-extension of a colour JPEG joined with a greyscale PNG as alpha.
+const char pair_extension[] = ".jpg|png";
+
+// Keeps a surface locked for one scope, so an exception never leaves it locked.
+class surface_lock
+{
+public:
+	explicit surface_lock(SDL_Surface* s) : surf(s) { SDL_LockSurface(surf); }
+	~surface_lock() { SDL_UnlockSurface(surf); }
+	surface_lock(const surface_lock&) = delete;
+	surface_lock& operator=(const surface_lock&) = delete;
+
+private:
+	SDL_Surface* surf;
+};
+
+surface_ptr load_picture(const std::string& name);
+
+surface_ptr load_pair(const std::string& name, const std::string& base)
+{
+	// The JPEG is loaded first; when it fails, the PNG is not read.
+	surface_ptr colour = load_picture(base + ".jpg");
+	surface_ptr alpha = load_picture(base + ".png");
+	if (colour->w != alpha->w || colour->h != alpha->h)
+		throw texture::texerror(name, "jpg/png load: widths/heights don't match");
+	if (colour->format->BytesPerPixel != 3 || colour->format->Amask != 0)
+		throw texture::texerror(base + ".jpg", ".jpg: no 3 byte/pixel RGB image!");
+	const SDL_PixelFormat* af = alpha->format;
+	if (af->BytesPerPixel != 1 || af->palette == nullptr || af->palette->ncolors != 256
+	    || (alpha->flags & SDL_SRCCOLORKEY) != 0)
+		throw texture::texerror(base + ".png", ".png: no 8bit greyscale non-alpha-channel image!");
+
+	// Bytes red, green, blue, alpha in memory on every host.
+	const Uint32 rmask = SDL_SwapLE32(0x000000FFu), gmask = SDL_SwapLE32(0x0000FF00u),
+		     bmask = SDL_SwapLE32(0x00FF0000u), amask = SDL_SwapLE32(0xFF000000u);
+	surface_ptr joined(SDL_CreateRGBSurface(SDL_SWSURFACE, colour->w, colour->h, 32, rmask,
+						gmask, bmask, amask));
+	if (!joined)
+		throw file_read_error(name);
+
+	{
+		surface_lock lc(colour.get()), la(alpha.get()), lj(joined.get());
+		for (int y = 0; y < colour->h; ++y) {
+			const auto* src = static_cast<const Uint8*>(colour->pixels) + y * colour->pitch;
+			const auto* a = static_cast<const Uint8*>(alpha->pixels) + y * alpha->pitch;
+			auto* dst = static_cast<Uint8*>(joined->pixels) + y * joined->pitch;
+			// The PNG's index is the alpha value; its palette is not consulted.
+			for (int x = 0; x < colour->w; ++x) {
+				dst[4 * x + 0] = src[3 * x + 0];
+				dst[4 * x + 1] = src[3 * x + 1];
+				dst[4 * x + 2] = src[3 * x + 2];
+				dst[4 * x + 3] = a[x];
+			}
+		}
+	}
+	return joined;
+}
+
+surface_ptr load_picture(const std::string& name)
+{
+	const std::string::size_type dot = name.rfind('.');
+	// Without any dot there is no extension to tell a pair from a plain picture.
+	if (dot == std::string::npos)
+		throw file_read_error(name);
+	if (name.compare(dot, std::string::npos, pair_extension) == 0)
+		return load_pair(name, name.substr(0, dot));
+	surface_ptr s(IMG_Load(name.c_str()));
+	if (!s)
+		throw file_read_error(name);
+	return s;
+}
+
+} // namespace
+
+sdl_image::sdl_image(const std::string& name) : img(load_picture(name).release())
+{
+}
+
+sdl_image::~sdl_image()
+{
+	SDL_FreeSurface(img);
+}
+
+void sdl_image::lock()
+{
+	SDL_LockSurface(img);
+}
+
+void sdl_image::unlock()
+{
+	SDL_UnlockSurface(img);
+}
+
+std::vector<uint8_t> sdl_image::get_plain_data(unsigned& w, unsigned& h, unsigned& bpp)
+{
+	w = unsigned(img->w);
+	h = unsigned(img->h);
+	bpp = img->format->BytesPerPixel;
+	std::vector<uint8_t> data(size_t(w) * h * bpp);
+	const size_t row = size_t(w) * bpp;
+	surface_lock l(img);
+	for (unsigned y = 0; y < h; ++y)
+		std::memcpy(data.data() + y * row, static_cast<const Uint8*>(img->pixels) + y * img->pitch,
+			    row);
+	return data;
+}

@@ -1,0 +1,36 @@
+// Owner of one loaded picture file: the only way the program reads pictures.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// One picture in memory as an SDL surface. Besides every format SDL_image
+/// reads, a name ending in ".jpg|png" loads base + ".jpg" (colour) and
+/// base + ".png" (8-bit greyscale alpha) and joins them into one 32-bit
+/// surface with the bytes red, green, blue, alpha in memory.
+class sdl_image
+{
+public:
+	/// Loads the picture; throws file_read_error for a missing or unreadable
+	/// file (or a name without any '.'), texture::texerror for a mismatched
+	/// ".jpg|png" pair.
+	explicit sdl_image(const std::string& name);
+	~sdl_image();
+	sdl_image(const sdl_image&) = delete;
+	sdl_image& operator=(const sdl_image&) = delete;
+
+	/// The owned surface; pixel access only between lock() and unlock().
+	SDL_Surface* get_SDL_Surface() const { return img; }
+	void lock();
+	void unlock();
+
+	/// The pixels without row padding, top row first, in stored byte order
+	/// (palette indices for 8-bit pictures); sets w, h and bytes per pixel.
+	std::vector<uint8_t> get_plain_data(unsigned& w, unsigned& h, unsigned& bpp);
+
+private:
+	SDL_Surface* img;
+};
