@@ -1,0 +1,81 @@
+#include "foundation/filehelper.h"
+
+#include "foundation/error.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+// The name of the next entry, or "" when the listing is over (an error of the host ends it too).
+std::string next_entry(DIR* handle)
+{
+	errno = 0;
+	const dirent* entry = readdir(handle);
+	return entry ? std::string(entry->d_name) : std::string();
+}
+}
+
+directory::directory(const std::string& path)
+	: handle(opendir(path.c_str()))
+{
+	if (!handle)
+		throw error("Can't open directory " + path);
+	current = next_entry(handle);
+}
+
+directory::~directory()
+{
+	closedir(handle);
+}
+
+std::string directory::read()
+{
+	if (first) {
+		first = false;
+		return current;
+	}
+	// Once the listing has ended, stay at the end rather than asking the host again.
+	if (current.empty())
+		return current;
+	current = next_entry(handle);
+	return current;
+}
+
+bool make_dir(const std::string& path)
+{
+	return mkdir(path.c_str(), 0777) == 0;
+}
+
+bool is_directory(const std::string& path)
+{
+	struct stat st;
+	return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_file(const std::string& path)
+{
+	// The host lets a folder be opened for reading, so rule folders out first.
+	if (is_directory(path))
+		return false;
+	std::FILE* f = std::fopen(path.c_str(), "r");
+	if (!f)
+		return false;
+	std::fclose(f);
+	return true;
+}
+
+std::string get_current_directory()
+{
+	std::vector<char> buf(256, 0);
+	while (!getcwd(buf.data(), buf.size())) {
+		if (errno != ERANGE)
+			throw error(std::string("can't read the current directory: ") + std::strerror(errno));
+		buf.assign(buf.size() * 2, 0);
+	}
+	return std::string(buf.data()) + path_separator;
+}
