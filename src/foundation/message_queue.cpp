@@ -132,3 +132,11 @@ void message_queue::wakeup_receiver()
 	receiver_cond.signal();
 	lock.unlock();
 }
+
+std::size_t message_queue::size() const
+{
+	mutex_lock lock(mtx);
+	const std::size_t n = queue.size();
+	lock.unlock();
+	return n;
+}

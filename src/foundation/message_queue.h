@@ -5,6 +5,7 @@
 #include "foundation/condvar.h"
 #include "foundation/mutex.h"
 
+#include <cstddef>
 #include <list>
 #include <memory>
 
@@ -56,9 +57,12 @@ public:
 	/// Makes a receiver waiting in receive(true) return; kept pending when it is not waiting.
 	void wakeup_receiver();
 
+	/// The number of messages sent and not yet received.
+	std::size_t size() const;
+
 private:
 	std::list<message*> queue;          // owned
-	mutex mtx;                          // guards every field and the flags of queued messages
+	mutable mutex mtx;                  // guards every field and the flags of queued messages
 	condvar receiver_cond;
 	condvar sender_cond;
 	bool wakeup = false;

@@ -1,0 +1,136 @@
+#include "foundation/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string esc = "\x1b";
+
+// A printed log with every time stamp "<digits>" replaced by "<T>"; a stamp with anything
+// but decimal digits is left as it is, so that the comparison shows it.
+std::string without_times(const std::string& text)
+{
+	std::string result;
+	for (std::size_t i = 0; i < text.size(); ++i) {
+		const std::size_t close = text.find('>', i);
+		if (text[i] == '<' && close != std::string::npos && close > i + 1) {
+			bool digits = true;
+			for (std::size_t j = i + 1; j < close; ++j)
+				digits = digits && std::isdigit(static_cast<unsigned char>(text[j]));
+			if (digits) {
+				result += "<T>";
+				i = close;
+				continue;
+			}
+		}
+		result += text[i];
+	}
+	return result;
+}
+
+TEST(log, pretty_print_colours_each_level)
+{
+	const struct
+	{
+		int level;
+		std::string colour;
+	} cases[] = {
+		{0, esc + "[1;31m"}, {1, esc + "[1;34m"}, {2, esc + "[1;33m"},
+		{3, esc + "[1;32m"}, {7, esc + "[0m"},    {-1, esc + "[0m"},
+	};
+	for (const auto& c : cases) {
+		const log_msg m{c.level, 42, 1234, "periscope up"};
+		EXPECT_EQ(c.colour + "[music___] <1234> periscope up" + esc + "[0m", m.pretty_print("music___"))
+			<< "level " << c.level;
+	}
+}
+
+TEST(log, write_prints_levels_up_to_the_limit_in_order)
+{
+	class log lg;
+	lg.append(log::level_error, "e");
+	lg.append(log::level_debug, "d");
+	lg.append(static_cast<log::level>(-2), "negative");
+	lg.append(log::level_warning, "w");
+	lg.append(static_cast<log::level>(7), "seven");
+	std::ostringstream out;
+	lg.write(out, log::level_info);
+	EXPECT_EQ(esc + "[1;31m[__main__] <T> e" + esc + "[0m\n" +
+	          esc + "[0m[__main__] <T> negative" + esc + "[0m\n" +
+	          esc + "[1;34m[__main__] <T> w" + esc + "[0m\n",
+	          without_times(out.str()));
+}
+
+TEST(log, time_stamps_are_decimal_whatever_the_target_stream_base)
+{
+	class log lg;
+	lg.append(log::level_error, "x");
+	std::ostringstream out;
+	out << std::hex << std::uppercase;
+	lg.write(out, log::level_error);
+	EXPECT_EQ(esc + "[1;31m[__main__] <T> x" + esc + "[0m\n", without_times(out.str()));
+}
+
+TEST(log, empty_log_prints_nothing_and_pads_the_console)
+{
+	class log lg;
+	std::ostringstream out;
+	lg.write(out, log::level_debug);
+	EXPECT_EQ("", out.str());
+	EXPECT_EQ("\n\n\n\n\n", lg.get_last_n_lines(5));
+	EXPECT_EQ("", lg.get_last_n_lines(0));
+}
+
+TEST(log, last_n_lines_pads_with_blank_lines_then_shows_the_newest_oldest_first)
+{
+	class log lg;
+	lg.append(log::level_error, "one");
+	lg.append(log::level_info, "two");
+	lg.append(static_cast<log::level>(7), "three");
+	EXPECT_EQ("\n\n"
+	          "$ff8080[__main__] <T> one\n"
+	          "$ffff00[__main__] <T> two\n"
+	          "$c0c0c0[__main__] <T> three\n",
+	          without_times(lg.get_last_n_lines(5)));
+	lg.append(log::level_warning, "four");
+	lg.append(log::level_debug, "five");
+	EXPECT_EQ("$c0c0ff[__main__] <T> four\n"
+	          "$b0ffb0[__main__] <T> five\n",
+	          without_times(lg.get_last_n_lines(2)));
+}
+
+TEST(log, thread_names_are_replaced_and_removed)
+{
+	class log lg;
+	EXPECT_STREQ("__main__", lg.get_thread_name());
+	lg.new_thread("first___");
+	lg.new_thread("second__");
+	EXPECT_STREQ("second__", lg.get_thread_name());
+	lg.end_thread();
+	EXPECT_THROW(lg.get_thread_name(), std::runtime_error);
+	lg.end_thread();  // no entry: nothing happens
+
+	// A printing thread without a name gets a fallback instead of failing the print.
+	lg.append(log::level_error, "still printed");
+	std::ostringstream out;
+	lg.write(out, log::level_error);
+	EXPECT_EQ(esc + "[1;31m[unnamed_] <T> still printed" + esc + "[0m\n", without_times(out.str()));
+	EXPECT_EQ("$ff8080[unnamed_] <T> still printed\n", without_times(lg.get_last_n_lines(1)));
+}
+
+TEST(log, console_echo_prints_each_record_as_it_is_appended)
+{
+	class log lg;
+	log::copy_output_to_console = true;
+	testing::internal::CaptureStdout();
+	lg.append(log::level_info, "echo");
+	const std::string echoed = testing::internal::GetCapturedStdout();
+	log::copy_output_to_console = false;
+	EXPECT_EQ(esc + "[1;33m[__main__] <T> echo" + esc + "[0m\n", without_times(echoed));
+}
+
+} // namespace
