@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "math/perlinnoise.h"
 #include "math/simplex_noise.h"
 
 TEST(simplex_noise, zero_at_the_origin)
@@ -106,4 +110,121 @@ TEST(simplex_noise, map_sizes_and_range)
 	for (size_t k = 0; k < v.size(); ++k)
 		ASSERT_EQ(map[k], uint8_t(int((v[k] - lo) * (255.0 / (hi - lo))))) << k;
 	EXPECT_EQ(*std::min_element(map.begin(), map.end()), 0);
+}
+
+namespace {
+
+template <class F>
+std::string invalid_argument_text(F f)
+{
+	try {
+		f();
+	} catch (const std::invalid_argument& e) {
+		return e.what();
+	}
+	return "(no exception)";
+}
+
+} // namespace
+
+TEST(perlinnoise, level_count_and_grid_sides)
+{
+	const perlinnoise p(256, 4, 128);
+	ASSERT_EQ(p.get_number_of_levels(), 6u);
+	const unsigned sides[] = {2, 4, 8, 16, 32, 64};
+	for (unsigned i = 0; i < 6; ++i) {
+		EXPECT_EQ(p.level(i).size, sides[i]);
+		EXPECT_EQ(p.level(i).data.size(), sides[i] * sides[i]);
+	}
+	EXPECT_EQ(p.get_size(), 256u);
+	EXPECT_EQ(p.generate().size(), 256u * 256u);
+	EXPECT_EQ(perlinnoise(64, 64, 64).get_number_of_levels(), 1u);
+	const perlinnoise q(8, 2, 3, false);
+	EXPECT_EQ(q.get_size(), 8u * 2u << 2);
+	EXPECT_EQ(q.get_number_of_levels(), 3u);
+	EXPECT_EQ(q.level(2).size, 8u);
+}
+
+TEST(perlinnoise, constructor_checks_in_order)
+{
+	const struct { unsigned a, b, c; const char* text; } cases[] = {
+		{255, 4, 128, "size is not power of two"},
+		{256, 3, 128, "sizeminfreq is not power of two"},
+		{256, 4, 100, "sizemaxfreq is not power of two"},
+		{64, 4, 128, "sizemaxfreq out of range"},
+		{256, 256, 128, "sizeminfreq out of range"},
+		{256, 4, 1, "sizeminfreq out of range"},
+		{0, 0, 2, "sizeminfreq out of range"},
+		{256, 1, 1, "sizemaxfreq out of range"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(invalid_argument_text([&] { perlinnoise(c.a, c.b, c.c); }), c.text)
+			<< c.a << " " << c.b << " " << c.c;
+	EXPECT_EQ(invalid_argument_text([] { perlinnoise(6, 2, 3, false); }), "levelsize is not power of two");
+	EXPECT_EQ(invalid_argument_text([] { perlinnoise(0, 2, 3, false); }), "levelsize is not power of two");
+	EXPECT_EQ(invalid_argument_text([] { perlinnoise(8, 0, 3, false); }), "sizeminfreq is not power of two");
+	EXPECT_EQ(invalid_argument_text([] { perlinnoise(8, 2, 0, false); }), "levels must be >= 1");
+	EXPECT_EQ(invalid_argument_text([] { perlinnoise(256, 256, 40, false); }), "map size too large");
+}
+
+TEST(perlinnoise, constant_levels_give_constant_maps)
+{
+	perlinnoise p(64, 4, 32);
+	for (unsigned i = 0; i < p.get_number_of_levels(); ++i)
+		std::fill(p.level(i).data.begin(), p.level(i).data.end(), uint8_t(128));
+	p.set_phase(1, 0.3f, 0.7f);
+	EXPECT_EQ(p.generate(), std::vector<uint8_t>(64 * 64, 128));
+	EXPECT_EQ(p.generate_sqr(), std::vector<uint8_t>(64 * 64, 128));
+
+	perlinnoise one(32, 1, 32);
+	ASSERT_EQ(one.get_number_of_levels(), 6u);
+	perlinnoise single(4, 8, 1, false);
+	std::fill(single.level(0).data.begin(), single.level(0).data.end(), uint8_t(255));
+	// 128 + floor(127 * 19 / 32)
+	EXPECT_EQ(single.generate(), std::vector<uint8_t>(32 * 32, 203));
+	EXPECT_EQ(single.value(5, 9, 1), 203);
+}
+
+TEST(perlinnoise, point_reads)
+{
+	std::srand(11);
+	const perlinnoise single(8, 4, 1, false);
+	EXPECT_EQ(single.value(3, 4, 0), 128);
+	EXPECT_EQ(single.valuef(3, 4, 0), 0.0f);
+	// With one level a point read is the map itself, wrapped into it.
+	const std::vector<uint8_t> map = single.generate();
+	const unsigned S = single.get_size();
+	for (unsigned y = 0; y < S; y += 3)
+		for (unsigned x = 0; x < S; x += 5) {
+			ASSERT_EQ(single.value(x, y, 1), map[y * S + x]);
+			ASSERT_EQ(single.value(x + S, y + 2 * S, 7), map[y * S + x]);
+			// valuef is the unscaled sum the byte is made from.
+			ASSERT_EQ(int(map[y * S + x]), 128 + int(std::floor(single.valuef(x, y, 1) * 19.0f / 32.0f)));
+		}
+	const perlinnoise p(64, 2, 16);
+	const auto rect = p.values(60, 3, 7, 4, 3);
+	const auto rectf = p.valuesf(60, 3, 7, 4, 3);
+	for (unsigned j = 0; j < 4; ++j)
+		for (unsigned i = 0; i < 7; ++i) {
+			EXPECT_EQ(rect[j * 7 + i], p.value(60 + i, 3 + j, 3));
+			EXPECT_EQ(rectf[j * 7 + i], p.valuef(60 + i, 3 + j, 3));
+		}
+}
+
+TEST(perlinnoise, map_tiles_seamlessly)
+{
+	std::srand(5);
+	const perlinnoise p(128, 4, 64);
+	const unsigned S = p.get_size();
+	for (const auto& map : {p.generate(), p.generate_sqr()}) {
+		int inner = 0, seam = 0;
+		for (unsigned y = 0; y < S; ++y) {
+			for (unsigned x = 0; x + 1 < S; ++x)
+				inner = std::max(inner, std::abs(map[y * S + x + 1] - map[y * S + x]));
+			seam = std::max(seam, std::abs(map[y * S] - map[y * S + S - 1]));
+			seam = std::max(seam, std::abs(map[y] - map[(S - 1) * S + y]));
+		}
+		EXPECT_GT(inner, 0);
+		EXPECT_LE(seam, inner);
+	}
 }

@@ -1,0 +1,231 @@
+#include "math/perlinnoise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "math/rnd.h"
+
+namespace {
+
+// fraction(a) as an unsigned 16-bit value: the position within one map width.
+inline uint32_t frac16(fixed32 f)
+{
+	return uint32_t(f.frac());
+}
+
+inline fixed32 raw(int32_t r)
+{
+	return fixed32::from_raw(r);
+}
+
+} // namespace
+
+perlinnoise::noise_func::noise_func(unsigned size_, unsigned frequency_, float phasex_, float phasey_)
+	: data(size_t(size_) * size_), size(size_), frequency(frequency_),
+	  phasex(raw(int32_t(phasex_ * 65536.0f))), phasey(raw(int32_t(phasey_ * 65536.0f)))
+{
+	// A cheap integer hash chain: one random draw makes the whole grid.
+	uint32_t h = uint32_t(rand15());
+	for (uint8_t& b : data) {
+		b = uint8_t(h >> 24);
+		h = h * (h * 15731u + 789221u) + 1376312589u;
+	}
+}
+
+void perlinnoise::noise_func::set_line_for_interpolation(const std::vector<fixed32>& table, fixed32 y) const
+{
+	const uint32_t b = size * frequency * frac16(y + phasey);
+	const uint32_t r = (size - 1) & (b >> 16);
+	linegen1 = size * r;
+	linegen2 = size * ((r + 1) & (size - 1));
+	const fixed32 t = table[(frac16(raw(int32_t(b))) * 256) >> 16];
+	linefac1 = raw(65536 - t.value());
+	linefac2 = t;
+}
+
+uint8_t perlinnoise::noise_func::interpolate(const std::vector<fixed32>& table, fixed32 x) const
+{
+	const uint32_t b = size * frequency * frac16(x + phasex);
+	const uint32_t q = (size - 1) & (b >> 16);
+	const uint32_t q2 = (q + 1) & (size - 1);
+	const int64_t s = table[(frac16(raw(int32_t(b))) * 256) >> 16].value();
+	const int64_t v1 = s * data[linegen1 + q2] + int64_t(data[linegen1 + q]) * (65536 - s);
+	const int64_t v2 = s * data[linegen2 + q2] + int64_t(data[linegen2 + q]) * (65536 - s);
+	return uint8_t((((v1 * linefac1.value()) >> 16) + ((v2 * linefac2.value()) >> 16)) >> 16);
+}
+
+uint8_t perlinnoise::noise_func::interpolate_sqr(fixed32 x, fixed32 y) const
+{
+	const uint32_t bx = size * frequency * frac16(x + phasex);
+	const uint32_t by = size * frequency * frac16(y + phasey);
+	const uint32_t q = (size - 1) & (bx >> 16), q2 = (q + 1) & (size - 1);
+	const uint32_t r = (size - 1) & (by >> 16), r2 = (r + 1) & (size - 1);
+	const int64_t fx = bx & 0xFFFF, fy = by & 0xFFFF;
+	const int64_t fx2 = (fx * fx) >> 16, fy2 = (fy * fy) >> 16;
+	// A rising step uses f^2, a falling one 2f - f^2: both bend towards the lower value.
+	auto row = [&](uint32_t off) {
+		const int64_t left = data[off + q], right = data[off + q2];
+		const int64_t w = right < left ? 2 * fx - fx2 : fx2;
+		return right * w + left * (65536 - w);
+	};
+	const int64_t v1 = row(size * r), v2 = row(size * r2);
+	const int64_t w = v2 < v1 ? 2 * fy - fy2 : fy2;
+	return uint8_t((((v1 * (65536 - w)) >> 16) + ((v2 * w) >> 16)) >> 16);
+}
+
+perlinnoise::perlinnoise(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq)
+	: resultsize(size)
+{
+	if (!is_power2(size))
+		throw std::invalid_argument("size is not power of two");
+	if (!is_power2(sizeminfreq))
+		throw std::invalid_argument("sizeminfreq is not power of two");
+	if (!is_power2(sizemaxfreq))
+		throw std::invalid_argument("sizemaxfreq is not power of two");
+	if (sizeminfreq < 1 || size < sizeminfreq || sizemaxfreq < sizeminfreq)
+		throw std::invalid_argument("sizeminfreq out of range");
+	if (sizemaxfreq < 2 || size < sizemaxfreq)
+		throw std::invalid_argument("sizemaxfreq out of range");
+	unsigned levels = 1;
+	for (unsigned f = sizemaxfreq / sizeminfreq; f > 1; f >>= 1)
+		++levels;
+	noise_functions.reserve(levels);
+	for (unsigned i = 0; i < levels; ++i)
+		noise_functions.emplace_back(size / (sizemaxfreq >> i), 1);
+	build_table();
+}
+
+perlinnoise::perlinnoise(unsigned levelsize, unsigned sizeminfreq, unsigned levels, bool /*flag*/)
+{
+	// A zero side would make an empty grid and a zero map; refuse it like any non-power.
+	if (levelsize == 0 || !is_power2(levelsize))
+		throw std::invalid_argument("levelsize is not power of two");
+	if (sizeminfreq == 0 || !is_power2(sizeminfreq))
+		throw std::invalid_argument("sizeminfreq is not power of two");
+	if (levels < 1)
+		throw std::invalid_argument("levels must be >= 1");
+	// The map side must stay within one 16.16 map width, or the pixel step becomes 0.
+	const uint64_t s = (uint64_t(levelsize) * sizeminfreq) << std::min(levels - 1, 40u);
+	if (s > 65536)
+		throw std::invalid_argument("map size too large");
+	resultsize = unsigned(s);
+	noise_functions.reserve(levels);
+	for (unsigned i = 0; i < levels; ++i)
+		noise_functions.emplace_back(levelsize, 1);
+	build_table();
+}
+
+void perlinnoise::build_table()
+{
+	interpolation_func.resize(256);
+	for (unsigned i = 0; i < 256; ++i) {
+		const float a = float(i * 3.141592653589793 * 0.00390625);
+		interpolation_func[i] = raw(int32_t((1.0 - double(std::cos(a))) * 0.5 * 65536.0));
+	}
+}
+
+void perlinnoise::set_phase(unsigned lvl, float px, float py)
+{
+	if (lvl >= noise_functions.size())
+		return;
+	noise_functions[lvl].phasex = raw(int32_t(px * 65536.0f));
+	noise_functions[lvl].phasey = raw(int32_t(py * 65536.0f));
+}
+
+uint8_t perlinnoise::to_byte(int sum)
+{
+	// Floor of sum * 19 / 32 (arithmetic shift), recentred on 128.
+	const int v = ((sum * 19) >> 5) + 128;
+	return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+std::vector<uint8_t> perlinnoise::generate() const
+{
+	const unsigned S = resultsize;
+	const int32_t step = int32_t(65536 / S);
+	std::vector<uint8_t> map(size_t(S) * S);
+	for (unsigned y = 0; y < S; ++y) {
+		for (const noise_func& nf : noise_functions)
+			nf.set_line_for_interpolation(interpolation_func, raw(int32_t(y) * step));
+		for (unsigned x = 0; x < S; ++x) {
+			int sum = 0;
+			for (unsigned i = 0; i < noise_functions.size(); ++i)
+				sum += (int(noise_functions[i].interpolate(interpolation_func, raw(int32_t(x) * step))) - 128) >> i;
+			map[size_t(y) * S + x] = to_byte(sum);
+		}
+	}
+	return map;
+}
+
+std::vector<uint8_t> perlinnoise::generate_sqr() const
+{
+	const unsigned S = resultsize;
+	const int32_t step = int32_t(65536 / S);
+	std::vector<uint8_t> map(size_t(S) * S);
+	for (unsigned y = 0; y < S; ++y)
+		for (unsigned x = 0; x < S; ++x) {
+			int sum = 0;
+			for (unsigned i = 0; i < noise_functions.size(); ++i)
+				sum += (int(noise_functions[i].interpolate_sqr(raw(int32_t(x) * step),
+									       raw(int32_t(y) * step))) - 128) >> i;
+			map[size_t(y) * S + x] = to_byte(sum);
+		}
+	return map;
+}
+
+int perlinnoise::level_sum(unsigned x, unsigned y, unsigned depth) const
+{
+	const unsigned S = resultsize;
+	const int32_t step = int32_t(65536 / S);
+	const unsigned d = std::min(depth, unsigned(noise_functions.size()));
+	x &= S - 1;
+	y &= S - 1;
+	int sum = 0;
+	for (unsigned i = 0; i < d; ++i) {
+		const noise_func& nf = noise_functions[i];
+		nf.set_line_for_interpolation(interpolation_func, raw(int32_t((y << i) & (S - 1)) * step));
+		sum += (int(nf.interpolate(interpolation_func, raw(int32_t((x << i) & (S - 1)) * step))) - 128) >> i;
+	}
+	return sum;
+}
+
+uint8_t perlinnoise::value(unsigned x, unsigned y, unsigned depth) const
+{
+	return to_byte(level_sum(x, y, depth));
+}
+
+float perlinnoise::valuef(unsigned x, unsigned y, unsigned depth) const
+{
+	const unsigned S = resultsize;
+	const int32_t step = int32_t(65536 / S);
+	const unsigned d = std::min(depth, unsigned(noise_functions.size()));
+	x &= S - 1;
+	y &= S - 1;
+	float sum = 0.0f, weight = 1.0f;
+	for (unsigned i = 0; i < d; ++i) {
+		const noise_func& nf = noise_functions[i];
+		nf.set_line_for_interpolation(interpolation_func, raw(int32_t((y << i) & (S - 1)) * step));
+		sum += float(int(nf.interpolate(interpolation_func, raw(int32_t((x << i) & (S - 1)) * step))) - 128) * weight;
+		weight *= 0.5f;
+	}
+	return sum;
+}
+
+std::vector<uint8_t> perlinnoise::values(unsigned x, unsigned y, unsigned w, unsigned h, unsigned depth) const
+{
+	std::vector<uint8_t> r(size_t(w) * h);
+	for (unsigned j = 0; j < h; ++j)
+		for (unsigned i = 0; i < w; ++i)
+			r[size_t(j) * w + i] = value(x + i, y + j, depth);
+	return r;
+}
+
+std::vector<float> perlinnoise::valuesf(unsigned x, unsigned y, unsigned w, unsigned h, unsigned depth) const
+{
+	std::vector<float> r(size_t(w) * h);
+	for (unsigned j = 0; j < h; ++j)
+		for (unsigned i = 0; i < w; ++i)
+			r[size_t(j) * w + i] = valuef(x + i, y + j, depth);
+	return r;
+}
