@@ -35,6 +35,42 @@ private:
 
 surface_ptr load_picture(const std::string& name);
 
+// Bytes red, green, blue, alpha in memory on every host.
+surface_ptr create_rgba_surface(int w, int h)
+{
+	return surface_ptr(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, SDL_SwapLE32(0x000000FFu),
+						SDL_SwapLE32(0x0000FF00u), SDL_SwapLE32(0x00FF0000u),
+						SDL_SwapLE32(0xFF000000u)));
+}
+
+// SDL_image delivers a greyscale PNG with a transparent grey (tRNS) as two bytes per pixel,
+// grey then alpha, under the masks of a 24-bit RGB picture and with a colour key; no SDL
+// function reads that layout correctly. It is recognised by masks that do not fit into 16
+// bits and turned into an ordinary RGBA picture (grey in red, green and blue).
+bool is_loader_grey_alpha_layout(const SDL_Surface* s)
+{
+	const SDL_PixelFormat* f = s->format;
+	return f->palette == nullptr && f->BytesPerPixel == 2
+	       && ((f->Rmask | f->Gmask | f->Bmask | f->Amask) & 0xFFFF0000u) != 0;
+}
+
+surface_ptr expand_grey_alpha(const std::string& name, SDL_Surface* src)
+{
+	surface_ptr rgba = create_rgba_surface(src->w, src->h);
+	if (!rgba)
+		throw file_read_error(name);
+	surface_lock ls(src), ld(rgba.get());
+	for (int y = 0; y < src->h; ++y) {
+		const auto* g = static_cast<const Uint8*>(src->pixels) + y * src->pitch;
+		auto* dst = static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch;
+		for (int x = 0; x < src->w; ++x) {
+			dst[4 * x + 0] = dst[4 * x + 1] = dst[4 * x + 2] = g[2 * x];
+			dst[4 * x + 3] = g[2 * x + 1];
+		}
+	}
+	return rgba;
+}
+
 surface_ptr load_pair(const std::string& name, const std::string& base)
 {
 	// The JPEG is loaded first; when it fails, the PNG is not read.
@@ -49,11 +85,7 @@ surface_ptr load_pair(const std::string& name, const std::string& base)
 	    || (alpha->flags & SDL_SRCCOLORKEY) != 0)
 		throw texture::texerror(base + ".png", ".png: no 8bit greyscale non-alpha-channel image!");
 
-	// Bytes red, green, blue, alpha in memory on every host.
-	const Uint32 rmask = SDL_SwapLE32(0x000000FFu), gmask = SDL_SwapLE32(0x0000FF00u),
-		     bmask = SDL_SwapLE32(0x00FF0000u), amask = SDL_SwapLE32(0xFF000000u);
-	surface_ptr joined(SDL_CreateRGBSurface(SDL_SWSURFACE, colour->w, colour->h, 32, rmask,
-						gmask, bmask, amask));
+	surface_ptr joined = create_rgba_surface(colour->w, colour->h);
 	if (!joined)
 		throw file_read_error(name);
 
@@ -86,6 +118,8 @@ surface_ptr load_picture(const std::string& name)
 	surface_ptr s(IMG_Load(name.c_str()));
 	if (!s)
 		throw file_read_error(name);
+	if (is_loader_grey_alpha_layout(s.get()))
+		return expand_grey_alpha(name, s.get());
 	return s;
 }
 

@@ -1,0 +1,255 @@
+// Picture loading: what SDL_image delivers for each kind of file, the ".jpg|png" pairs and
+// the failures, all without a GL context.
+#include "render/sdl_image.h"
+
+#include "foundation/error.h"
+#include "render/texture.h"
+
+#include "picture_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace picture_fixture;
+
+namespace {
+
+std::vector<uint8_t> ramp_pixels(unsigned w, unsigned h, unsigned bpp, unsigned step)
+{
+	std::vector<uint8_t> p(size_t(w) * h * bpp);
+	for (size_t i = 0; i < p.size(); ++i)
+		p[i] = uint8_t(i * step);
+	return p;
+}
+
+std::vector<rgb> grey_ramp_palette()
+{
+	std::vector<rgb> pal;
+	for (int i = 0; i < 256; ++i)
+		pal.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+	return pal;
+}
+
+template <class E>
+std::string message_of(const std::string& name)
+{
+	try {
+		sdl_image img(name);
+	} catch (const E& e) {
+		return e.what();
+	} catch (const std::exception& e) {
+		return std::string("wrong exception type: ") + e.what();
+	}
+	return "no exception";
+}
+
+} // namespace
+
+// The layouts the texture conversion and the pair check rely on.
+TEST(sdl_image, loader_layouts)
+{
+	temp_dir d;
+	const std::vector<uint8_t> grey = ramp_pixels(4, 2, 1, 30);
+	write_png(d.file("grey.png"), 4, 2, png_kind::grey, grey);
+	write_png(d.file("greykey.png"), 4, 2, png_kind::grey, grey, {}, 30);
+	write_png(d.file("pal2.png"), 4, 2, png_kind::palette, {0, 1, 1, 0, 1, 0, 0, 1}, {{255, 0, 0}, {0, 0, 255}});
+	write_png(d.file("pal2key.png"), 4, 2, png_kind::palette, {0, 1, 1, 0, 1, 0, 0, 1}, {{255, 0, 0}, {0, 0, 255}}, 1);
+	write_png(d.file("rgb.png"), 4, 2, png_kind::rgb, ramp_pixels(4, 2, 3, 9));
+	write_png(d.file("rgba.png"), 4, 2, png_kind::rgba, ramp_pixels(4, 2, 4, 7));
+	write_jpeg(d.file("c.jpg"), 4, 2, std::vector<uint8_t>(4 * 2 * 3, 100));
+
+	struct row
+	{
+		const char* file;
+		int bytes_per_pixel;
+		int palette_colors; // 0: no palette
+		bool colorkey;
+		bool alpha_mask;
+	};
+	const row rows[] = {
+		{"grey.png", 1, 256, false, false},   // 256-entry grey ramp, index = grey
+		{"greykey.png", 4, 0, false, true},   // turned into RGBA by the loader (see below)
+		{"pal2.png", 1, 2, false, false},     // the palette keeps its own 2 colours
+		{"pal2key.png", 1, 2, true, false},   // a single transparent index is a colour key
+		{"rgb.png", 3, 0, false, false},
+		{"rgba.png", 4, 0, false, true},
+		{"c.jpg", 3, 0, false, false},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.file);
+		sdl_image img(d.file(r.file));
+		const SDL_Surface* s = img.get_SDL_Surface();
+		EXPECT_EQ(s->w, 4);
+		EXPECT_EQ(s->h, 2);
+		EXPECT_EQ(s->format->BytesPerPixel, r.bytes_per_pixel);
+		EXPECT_EQ(s->format->palette ? s->format->palette->ncolors : 0, r.palette_colors);
+		EXPECT_EQ((s->flags & SDL_SRCCOLORKEY) != 0, r.colorkey);
+		EXPECT_EQ(s->format->Amask != 0, r.alpha_mask);
+	}
+
+	sdl_image grey_img(d.file("grey.png"));
+	const SDL_Palette* pal = grey_img.get_SDL_Surface()->format->palette;
+	for (int i = 0; i < 256; ++i)
+		ASSERT_TRUE(pal->colors[i].r == i && pal->colors[i].g == i && pal->colors[i].b == i) << i;
+	sdl_image key_img(d.file("pal2key.png"));
+	EXPECT_EQ(key_img.get_SDL_Surface()->format->colorkey, 1u);
+}
+
+// SDL_image hands a grey PNG with a transparent grey over as two bytes (grey, alpha) under
+// 24-bit masks, which nothing can read; the loader makes it an ordinary RGBA picture.
+TEST(sdl_image, grey_png_with_transparent_grey_becomes_rgba)
+{
+	temp_dir d;
+	const std::vector<uint8_t> grey = ramp_pixels(4, 2, 1, 30);
+	write_png(d.file("greykey.png"), 4, 2, png_kind::grey, grey, {}, 60);
+	sdl_image img(d.file("greykey.png"));
+	unsigned w, h, bpp;
+	const std::vector<uint8_t> data = img.get_plain_data(w, h, bpp);
+	ASSERT_EQ(bpp, 4u);
+	for (unsigned i = 0; i < w * h; ++i) {
+		EXPECT_EQ(data[4 * i + 0], grey[i]);
+		EXPECT_EQ(data[4 * i + 1], grey[i]);
+		EXPECT_EQ(data[4 * i + 2], grey[i]);
+		EXPECT_EQ(data[4 * i + 3], grey[i] == 60 ? 0 : 255) << "pixel " << i;
+	}
+}
+
+TEST(sdl_image, plain_data_drops_row_padding)
+{
+	temp_dir d;
+	const std::vector<uint8_t> px = ramp_pixels(3, 2, 3, 11);
+	write_png(d.file("p.png"), 3, 2, png_kind::rgb, px);
+	sdl_image img(d.file("p.png"));
+	ASSERT_EQ(img.get_SDL_Surface()->pitch, 12);
+	unsigned w = 0, h = 0, bpp = 0;
+	EXPECT_EQ(img.get_plain_data(w, h, bpp), px);
+	EXPECT_EQ(w, 3u);
+	EXPECT_EQ(h, 2u);
+	EXPECT_EQ(bpp, 3u);
+}
+
+TEST(sdl_image, jpg_png_pair_joins_colour_and_alpha)
+{
+	temp_dir d;
+	const unsigned w = 256, h = 128;
+	std::vector<uint8_t> colour(w * h * 3), alpha(w * h);
+	for (unsigned y = 0; y < h; ++y)
+		for (unsigned x = 0; x < w; ++x) {
+			uint8_t* c = &colour[3 * (y * w + x)];
+			c[0] = uint8_t(x);
+			c[1] = uint8_t(2 * y);
+			c[2] = 200;
+			alpha[y * w + x] = uint8_t(x ^ y);
+		}
+	write_jpeg(d.file("pic.jpg"), w, h, colour);
+	write_png(d.file("pic.png"), w, h, png_kind::grey, alpha);
+
+	sdl_image pair(d.file("pic.jpg|png"));
+	const SDL_Surface* s = pair.get_SDL_Surface();
+	EXPECT_EQ(s->format->BytesPerPixel, 4);
+	EXPECT_EQ(s->format->Amask, SDL_SwapLE32(0xFF000000u));
+	EXPECT_EQ(s->format->Rmask, SDL_SwapLE32(0x000000FFu));
+	unsigned pw, ph, pbpp;
+	const std::vector<uint8_t> joined = pair.get_plain_data(pw, ph, pbpp);
+	ASSERT_EQ(pw, w);
+	ASSERT_EQ(ph, h);
+	ASSERT_EQ(pbpp, 4u);
+	// The colour bytes are those SDL_image decodes from the JPEG (which is lossy).
+	sdl_image jpeg(d.file("pic.jpg"));
+	unsigned jw, jh, jbpp;
+	const std::vector<uint8_t> decoded = jpeg.get_plain_data(jw, jh, jbpp);
+	for (unsigned i = 0; i < w * h; ++i) {
+		ASSERT_EQ(joined[4 * i + 0], decoded[3 * i + 0]) << i;
+		ASSERT_EQ(joined[4 * i + 1], decoded[3 * i + 1]) << i;
+		ASSERT_EQ(joined[4 * i + 2], decoded[3 * i + 2]) << i;
+		ASSERT_EQ(joined[4 * i + 3], alpha[i]) << i;
+	}
+}
+
+TEST(sdl_image, pair_mismatches_name_the_faulty_file)
+{
+	temp_dir d;
+	std::vector<uint8_t> colour(8 * 4 * 3, 90);
+	write_jpeg(d.file("tall.jpg"), 8, 4, colour);
+	write_png(d.file("tall.png"), 8, 5, png_kind::grey, std::vector<uint8_t>(8 * 5, 1));
+	write_jpeg(d.file("key.jpg"), 8, 4, colour);
+	write_png(d.file("key.png"), 8, 4, png_kind::grey, std::vector<uint8_t>(8 * 4, 1), {}, 1);
+	write_jpeg(d.file("pal.jpg"), 8, 4, colour);
+	std::vector<rgb> pal16(16, rgb{1, 2, 3});
+	write_png(d.file("pal.png"), 8, 4, png_kind::palette, std::vector<uint8_t>(8 * 4, 3), pal16);
+	// A colour picture with alpha stored under the JPEG's name: SDL_image reads by content.
+	write_png(d.file("alpha.jpg"), 8, 4, png_kind::rgba, std::vector<uint8_t>(8 * 4 * 4, 5));
+	write_png(d.file("alpha.png"), 8, 4, png_kind::grey, std::vector<uint8_t>(8 * 4, 1));
+	write_jpeg(d.file("ramp.jpg"), 8, 4, colour);
+	write_png(d.file("ramp.png"), 8, 4, png_kind::palette, std::vector<uint8_t>(8 * 4, 3), grey_ramp_palette());
+
+	const std::string png_reason = ".png: no 8bit greyscale non-alpha-channel image!";
+	struct row
+	{
+		const char* name;
+		std::string faulty;
+		std::string reason;
+	};
+	const row rows[] = {
+		{"tall.jpg|png", d.file("tall.jpg|png"), "jpg/png load: widths/heights don't match"},
+		{"key.jpg|png", d.file("key.png"), png_reason},
+		{"pal.jpg|png", d.file("pal.png"), png_reason},
+		{"alpha.jpg|png", d.file("alpha.jpg"), ".jpg: no 3 byte/pixel RGB image!"},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.name);
+		EXPECT_EQ(message_of<texture::texerror>(d.file(r.name)),
+			  "Ovix error: texture \"" + r.faulty + "\" error: " + r.reason);
+	}
+	// A 256-entry grey ramp written as a palette PNG is as good as a greyscale PNG.
+	EXPECT_NO_THROW(sdl_image(d.file("ramp.jpg|png")));
+}
+
+TEST(sdl_image, missing_or_damaged_files_are_file_read_errors)
+{
+	temp_dir d;
+	write_jpeg(d.file("only.jpg"), 4, 4, std::vector<uint8_t>(4 * 4 * 3, 9));
+	write_png(d.file("only.png"), 4, 4, png_kind::grey, std::vector<uint8_t>(16, 9));
+	write_png(d.file("good.png"), 16, 16, png_kind::rgb, std::vector<uint8_t>(16 * 16 * 3, 9));
+	std::vector<uint8_t> truncated;
+	{
+		std::ifstream in(d.file("good.png"), std::ios::binary);
+		truncated.assign(std::istreambuf_iterator<char>(in), {});
+	}
+	truncated.resize(truncated.size() / 2);
+	write_bytes(d.file("cut.png"), truncated);
+	write_bytes(d.file("junk.jpg"), std::vector<uint8_t>(100, 0x42));
+	std::filesystem::create_directories(d.file("dir.d"));
+	write_png(d.file("dir.d/noext"), 4, 4, png_kind::grey, std::vector<uint8_t>(16, 9));
+
+	const std::string prefix = "Ovix error: failed to load: ";
+	struct row
+	{
+		std::string name;
+		std::string reported;
+	};
+	const row rows[] = {
+		{d.file("absent.png"), d.file("absent.png")},
+		{d.file("cut.png"), d.file("cut.png")},
+		{d.file("junk.jpg"), d.file("junk.jpg")},
+		// A pair stops at its first missing part.
+		{d.file("nothing.jpg|png"), d.file("nothing.jpg")},
+		{d.file("only.jpg|pngx"), d.file("only.jpg|pngx")},
+		// Upper case is not the pair form; the name goes to the loader as it is.
+		{d.file("only.JPG|PNG"), d.file("only.JPG|PNG")},
+		// Without any dot the name has no extension at all.
+		{"noext", "noext"},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.name);
+		EXPECT_EQ(message_of<file_read_error>(r.name), prefix + r.reported);
+	}
+	std::filesystem::remove(d.file("only.png"));
+	EXPECT_EQ(message_of<file_read_error>(d.file("only.jpg|png")), prefix + d.file("only.png"));
+	// A dot in a folder name with none in the file name: the full name goes to the loader.
+	EXPECT_NO_THROW(sdl_image(d.file("dir.d/noext")));
+}
