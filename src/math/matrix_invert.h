@@ -89,9 +89,11 @@ template <class T, unsigned N> void matrix_invert(T* values)
 	// 4. R = X*Y in place; in this order every value still needed is unchanged when read.
 	for (unsigned j = 0; j < N; ++j) {
 		for (unsigned i = 0; i < N; ++i) {
-			T sum = T(0);
-			for (unsigned k = (i > j ? i : j); k < N; ++k)
-				sum += a[N * i + k] * (k == j ? T(1) : a[N * k + j]);
+			// Y[j][j] = 1 is implied, so the term k = j is X[i][j] itself.
+			unsigned k = i > j ? i : j + 1;
+			T sum = i > j ? T(0) : a[N * i + j];
+			for (; k < N; ++k)
+				sum += a[N * i + k] * a[N * k + j];
 			a[N * i + j] = sum;
 		}
 	}
