@@ -1,0 +1,19 @@
+// Helpers of the data tests: paths into the assembled data directory and pictures
+// loaded the way the game loads them (IMG_Load).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+struct surface_deleter
+{
+	void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
+
+std::string data_path(const std::string& name);
+
+// The picture at a path relative to the data directory; null when IMG_Load fails.
+surface_ptr load_picture(const std::string& name);
