@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -124,6 +125,14 @@ void log::write(std::ostream& out, level lvl) const
 		out << oss.str() << std::flush;
 	}
 	lock.unlock();
+}
+
+void log::write_at_exit(const std::string& filename) const
+{
+	write(std::cerr, level_info);
+	std::ofstream file(filename, std::ios::out | std::ios::trunc);
+	if (file)
+		write(file, level_info);
 }
 
 std::string log::get_last_n_lines(unsigned n) const

@@ -71,6 +71,10 @@ public:
 	/// Every record with a level of at most lvl, oldest first, one terminal line each.
 	void write(std::ostream& out, level lvl) const;
 
+	/// The report at exit and on a quit request: levels up to 2 to the standard error stream,
+	/// then to the file (truncated); a file that cannot be opened is skipped silently.
+	void write_at_exit(const std::string& filename = "log.txt") const;
+
 	/// Exactly n lines for the console: blank lines first when there are fewer records, then
 	/// the last records, oldest first, with console colour codes.
 	std::string get_last_n_lines(unsigned n) const;

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -131,6 +135,34 @@ TEST(log, console_echo_prints_each_record_as_it_is_appended)
 	const std::string echoed = testing::internal::GetCapturedStdout();
 	log::copy_output_to_console = false;
 	EXPECT_EQ(esc + "[1;33m[__main__] <T> echo" + esc + "[0m\n", without_times(echoed));
+}
+
+TEST(log, the_exit_report_rewrites_the_file_and_leaves_out_debug_records)
+{
+	std::string pattern = (std::filesystem::temp_directory_path() / "kelvane_log_XXXXXX").string();
+	ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+	const std::filesystem::path dir = pattern;
+	const std::string file = (dir / "log.txt").string();
+	std::ofstream(file) << "old content\n";
+
+	class log lg;
+	lg.append(log::level_info, "kept");
+	lg.append(log::level_debug, "left out");
+	testing::internal::CaptureStderr();
+	lg.write_at_exit(file);
+	const std::string err = testing::internal::GetCapturedStderr();
+	std::ifstream in(file);
+	const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const std::string expected = esc + "[1;33m[__main__] <T> kept" + esc + "[0m\n";
+	EXPECT_EQ(expected, without_times(err));
+	EXPECT_EQ(expected, without_times(written));
+
+	// An empty log empties the file; a file that cannot be opened is skipped.
+	class log empty;
+	empty.write_at_exit(file);
+	EXPECT_EQ(0u, std::filesystem::file_size(file));
+	EXPECT_NO_THROW(empty.write_at_exit((dir / "missing" / "log.txt").string()));
+	std::filesystem::remove_all(dir);
 }
 
 } // namespace
