@@ -1,0 +1,238 @@
+#include "foundation/xml.h"
+
+#include "foundation/error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A fresh folder for the files of one test, removed afterwards.
+struct temp_dir
+{
+	fs::path path;
+	temp_dir()
+	{
+		std::string tmpl = (fs::temp_directory_path() / "xml_test_XXXXXX").string();
+		path = mkdtemp(tmpl.data());
+	}
+	~temp_dir() { fs::remove_all(path); }
+	std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string read_file(const std::string& name)
+{
+	std::ifstream in(name, std::ios::binary);
+	std::ostringstream s;
+	s << in.rdbuf();
+	return s.str();
+}
+
+void write_file(const std::string& name, const std::string& text)
+{
+	std::ofstream(name, std::ios::binary) << text;
+}
+
+/// The message of the exception `f` throws as T; empty when it throws nothing.
+template <class T, class F>
+std::string message_of(F f)
+{
+	try {
+		f();
+	} catch (const T& e) {
+		return e.what();
+	}
+	return {};
+}
+
+TEST(xml, getters_convert_like_the_c_library)
+{
+	xml_doc doc("mem.xml");
+	xml_elem e = doc.add_child("e");
+	struct bool_case { const char* text; bool expected; };
+	const bool_case bools[] = {
+		{"true", false}, {"yes", false}, {"", false}, {"0", false},
+		{"1", true}, {"2", true}, {"-1", true},
+	};
+	for (const bool_case& c : bools) {
+		e.set_attr(std::string(c.text), "b");
+		EXPECT_EQ(c.expected, e.attrb("b")) << '"' << c.text << '"';
+	}
+	EXPECT_FALSE(e.attrb("missing"));
+
+	e.set_attr("12abc", "i");
+	EXPECT_EQ(12, e.attri("i"));
+	e.set_attr("abc", "i");
+	EXPECT_EQ(0, e.attri("i"));
+	EXPECT_EQ(0, e.attri("missing"));
+	e.set_attr("1e3", "f");
+	EXPECT_EQ(1000.0, e.attrf("f"));
+	EXPECT_EQ(0.0, e.attrf("missing"));
+	EXPECT_EQ("", e.attr("missing"));
+	EXPECT_FALSE(e.has_attr("missing"));
+	e.set_attr("", "empty");
+	EXPECT_TRUE(e.has_attr("empty"));
+}
+
+TEST(xml, setters_write_the_fixed_text_forms)
+{
+	xml_doc doc("mem.xml");
+	xml_elem e = doc.add_child("e");
+	struct double_case { double value; const char* text; };
+	const double_case doubles[] = {
+		{2.5, "2.5"}, {3.0, "3"}, {100.0, "100"}, {-0.25, "-0.25"}, {0.0, "0"},
+		{1e-7, "0"}, {-0.0, "-0"}, {0.1, "0.1"}, {10.24f, "10.24"}, {1.0 / 3.0, "0.333333"},
+		{0.9999996, "1"},
+	};
+	for (const double_case& c : doubles) {
+		e.set_attr(c.value, "d");
+		EXPECT_EQ(c.text, e.attr("d")) << c.value;
+	}
+	// A value whose "%f" text is longer than a small buffer is still written whole.
+	const double big = std::ldexp(1.0, 200);	// exact in binary, 61 digits in decimal
+	e.set_attr(big, "big");
+	EXPECT_EQ("1606938044258990275541962092341162602522202993782792835301376", e.attr("big"));
+	EXPECT_EQ(big, e.attrf("big"));
+
+	e.set_attr(true, "t");
+	e.set_attr(false, "f");
+	EXPECT_EQ("1", e.attr("t"));
+	EXPECT_EQ("0", e.attr("f"));
+	e.set_attr(-42, "i");
+	EXPECT_EQ("-42", e.attr("i"));
+	e.set_attr(4294967295u, "u");
+	EXPECT_EQ("-1", e.attr("u"));
+	EXPECT_EQ(4294967295u, e.attru("u"));
+	// A string literal is text, not a pointer taken as true.
+	e.set_attr("abc", "s");
+	EXPECT_EQ("abc", e.attr("s"));
+}
+
+TEST(xml, attributes_keep_their_place_and_markup_survives_a_file)
+{
+	temp_dir tmp;
+	const std::string name = tmp.file("a.xml");
+	{
+		xml_doc doc(name);
+		xml_elem e = doc.add_child("root").add_child("e");
+		e.set_attr(1, "a");
+		e.set_attr(2, "b");
+		e.set_attr(3, "a");	// replaced in place
+		e.set_attr("<\"&'>", "c");
+		e.add_child_text("x < y & z");
+		doc.save();
+	}
+	const std::string text = read_file(name);
+	EXPECT_NE(std::string::npos, text.find("<e a=\"3\" b=\"2\" c=")) << text;
+
+	xml_doc doc(name);
+	doc.load();
+	EXPECT_EQ(name, doc.get_filename());
+	xml_elem e = doc.child("root").child("e");
+	EXPECT_EQ("<\"&'>", e.attr("c"));
+	EXPECT_EQ("x < y & z", e.child_text());
+	EXPECT_EQ(name, e.doc_name());
+}
+
+TEST(xml, white_space_in_text_is_condensed_on_reading)
+{
+	temp_dir tmp;
+	const std::string name = tmp.file("w.xml");
+	write_file(name, "<r><t>a   b\n\n c</t></r>");
+	xml_doc doc(name);
+	doc.load();
+	EXPECT_EQ("a b c", doc.first_child().child("t").child_text());
+}
+
+TEST(xml, child_text_is_the_first_child_node)
+{
+	xml_doc doc("mem.xml");
+	xml_elem r = doc.add_child("r");
+	xml_elem empty = r.add_child("empty");
+	EXPECT_EQ("Ovix error: xml error: child of empty is no text node, file: mem.xml",
+	          message_of<xml_error>([&] { empty.child_text(); }));
+	xml_elem holder = r.add_child("holder");
+	holder.add_child("inner");
+	EXPECT_EQ("inner", holder.child_text());
+}
+
+TEST(xml, iterators_walk_children_by_name_or_all)
+{
+	xml_doc doc("mem.xml");
+	xml_elem r = doc.add_child("r");
+	r.add_child("x").set_attr(1, "n");
+	r.add_child("y").set_attr(2, "n");
+	r.add_child("x").set_attr(3, "n");
+
+	auto visit = [](xml_elem::iterator it) {
+		std::vector<int> seen;
+		for (; !it.end(); it.next())
+			seen.push_back(it.elem().attri("n"));
+		return seen;
+	};
+	EXPECT_EQ((std::vector<int>{1, 3}), visit(r.iterate("x")));
+	EXPECT_EQ((std::vector<int>{1, 2, 3}), visit(r.iterate()));
+
+	xml_elem::iterator none = r.iterate("z");
+	EXPECT_TRUE(none.end());
+	EXPECT_EQ("Ovix error: xml error: elem() on empty iterator, file: mem.xml",
+	          message_of<xml_error>([&] { none.elem(); }));
+	EXPECT_EQ("Ovix error: xml error: next() on empty iterator, file: mem.xml",
+	          message_of<xml_error>([&] { none.next(); }));
+	EXPECT_TRUE(r.has_child("y"));
+	EXPECT_FALSE(r.has_child("z"));
+}
+
+TEST(xml, required_lookups_throw_naming_the_file)
+{
+	xml_doc doc("empty.xml");
+	EXPECT_EQ("Ovix error: xml error: failed to get element <first-child>, file: empty.xml",
+	          message_of<xml_elem_error>([&] { doc.first_child(); }));
+	EXPECT_EQ("Ovix error: xml error: failed to get element root, file: empty.xml",
+	          message_of<xml_elem_error>([&] { doc.child("root"); }));
+	xml_elem r = doc.add_child("root");
+	EXPECT_EQ("Ovix error: xml error: failed to get element hull, file: empty.xml",
+	          message_of<xml_elem_error>([&] { r.child("hull"); }));
+	EXPECT_EQ("root", doc.first_child().get_name());
+}
+
+TEST(xml, load_failures_name_the_file_and_the_fault)
+{
+	temp_dir tmp;
+	const std::string missing = tmp.file("missing.xml");
+	EXPECT_EQ("Ovix error: xml error: can't load: Failed to open file, file: " + missing,
+	          message_of<xml_error>([&] { xml_doc(missing).load(); }));
+
+	const std::string broken = tmp.file("broken.xml");
+	write_file(broken, "<root><a></root>");
+	const std::string msg = message_of<xml_error>([&] { xml_doc(broken).load(); });
+	EXPECT_EQ(0u, msg.find("Ovix error: xml error: can't load: ")) << msg;
+	EXPECT_NE(std::string::npos, msg.find(broken)) << msg;
+}
+
+TEST(xml, save_failures_are_reported)
+{
+	temp_dir tmp;
+	xml_doc nodir(tmp.file("no/such/dir.xml"));
+	nodir.add_child("r");
+	EXPECT_EQ("Ovix error: xml error: can't save: , file: " + tmp.file("no/such/dir.xml"),
+	          message_of<xml_error>([&] { nodir.save(); }));
+
+	// Writing succeeds into the buffer but fails when it is flushed: still a failure.
+	if (fs::exists("/dev/full")) {
+		xml_doc full("/dev/full");
+		full.add_child("r").add_child_text("some text");
+		EXPECT_THROW(full.save(), xml_error);
+	}
+}
+
+}	// namespace
