@@ -4,6 +4,7 @@
 // once. All geometry is single precision.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <iosfwd>
 #include <list>
@@ -80,7 +81,9 @@ public:
 
 /// Exact triangle intersection: triangle B is cut by the plane of triangle A and the cut
 /// segment is tested against A in A's own edge coordinates. Triangles that touch only at a
-/// corner of B lying in A's plane, and coplanar triangles, do not count.
+/// corner of B lying in A's plane, and coplanar triangles, do not count. eps is an angle
+/// tolerance (sine) for B's edges against A's plane and, in A's edge coordinates, for the
+/// cut segment against A's edges; both are independent of the mesh's scale.
 template <class T>
 struct triangle_intersection_t
 {
@@ -91,13 +94,19 @@ struct triangle_intersection_t
 		const vector3t<T> e1 = a1 - a0, e2 = a2 - a0, n = e1.cross(e2);
 		const vector3t<T> f1 = b1 - b0, f2 = b2 - b0;
 		const T s1 = f1.dot(n), s2 = f2.dot(n);
+		// An edge of B counts as parallel to A's plane when the sine of its angle to the
+		// plane is below eps. The products carry the cube of the mesh's length unit, so
+		// eps is scaled by |n| |f|: small triangles (a few centimetres) must collide too.
+		const T nlen = n.length();
+		auto parallel = [&](T s, const vector3t<T>& f) { return std::fabs(s) < eps * nlen * f.length(); };
+		const bool par1 = parallel(s1, f1), par2 = parallel(s2, f2);
 		// B parallel to A's plane (coplanar triangles included): no intersection.
-		if (small(s1) && small(s2))
+		if (par1 && par2)
 			return false;
 		const vector3t<T> g = b0 - a0;
 		const T t0 = -n.dot(g);
-		const bool cross1 = !small(s1) && t0 * s1 > 0 && t0 * s1 < s1 * s1;
-		const bool cross2 = !small(s2) && t0 * s2 > 0 && t0 * s2 < s2 * s2;
+		const bool cross1 = !par1 && t0 * s1 > 0 && t0 * s1 < s1 * s1;
+		const bool cross2 = !par2 && t0 * s2 > 0 && t0 * s2 < s2 * s2;
 		if (!cross1 && !cross2)
 			return false;
 		// A point a0 + w of A's plane in edge coordinates: w = alpha e1 + beta e2. Each

@@ -88,12 +88,19 @@ TEST(triangle_intersection, reference_cases)
 		{"b0 in the plane, opposite edge pierces", {1, 1, 0}, {2, 1, 1}, {2, 1, -1}, false},
 		{"above the plane", {1, 1, 1}, {2, 1, 1}, {1, 2, 2}, false},
 	};
-	for (const auto& c : cases) {
-		EXPECT_EQ(intersects(a0, a1, a2, c.b0, c.b1, c.b2), c.hit) << c.name;
-		if (c.hit) {
-			EXPECT_TRUE(intersects(c.b0, c.b1, c.b2, a0, a1, a2)) << c.name << " (swapped)";
+	// The answer must not depend on the mesh's unit: centimetre-sized triangles collide
+	// like metre-sized ones.
+	for (float scale : {1.0f, 0.01f, 0.001f, 100.0f})
+		for (const auto& c : cases) {
+			EXPECT_EQ(intersects(a0 * scale, a1 * scale, a2 * scale, c.b0 * scale, c.b1 * scale, c.b2 * scale),
+				  c.hit) << c.name << " scale " << scale;
+			if (c.hit) {
+				EXPECT_TRUE(intersects(c.b0 * scale, c.b1 * scale, c.b2 * scale, a0 * scale, a1 * scale, a2 * scale))
+					<< c.name << " (swapped) scale " << scale;
+			}
 		}
-	}
+	// An edge of B within the angle tolerance of A's plane counts as parallel.
+	EXPECT_FALSE(intersects(a0, a1, a2, {1, 1, -1e-6f}, {3, 1, 1e-6f}, {1, 2, 1e-6f}));
 }
 
 TEST(bv_tree, create_empty_and_single)
