@@ -67,7 +67,7 @@ raster metal_texture(unsigned w, unsigned h, uint32_t seed, const metal_style& s
 			double x0 = g.range(0, w), y0 = g.range(0, h);
 			double len = g.range(8, 60), ang = g.range(-0.5, 0.5) + (g.uniform() < 0.3 ? M_PI / 2 : 0);
 			double bright = g.uniform() < 0.6 ? 1.0 : 0.0;
-			double alpha = g.range(0.05, 0.16);
+			double alpha = g.range(0.04, 0.12);
 			cairo_set_line_width(cr, g.range(0.5, 1.1));
 			// draw the scratch and its wrapped copies so tiles meet without a seam
 			int reps = s.tileable ? 1 : 0;

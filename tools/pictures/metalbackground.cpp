@@ -11,10 +11,10 @@ int main(int argc, char** argv)
 			 [](const std::vector<std::string>& a) {
 		metal_style s;
 		s.base = rgb::bytes(50, 54, 56);	// dark grey, a little blue-green, like boat paint
-		s.cloud = 0.16;
+		s.cloud = 0.22;
 		s.brush = 0.07;
 		s.speckle = 0.05;
-		s.scratches = 36;
+		s.scratches = 18;
 		s.tileable = true;
 		raster r = metal_texture(256, 256, 1941, s);
 		write_jpeg(a[0], r, 92);

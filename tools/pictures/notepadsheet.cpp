@@ -51,7 +51,7 @@ int main(int argc, char** argv)
 
 		sheet_path(cr, g);
 		cairo_clip_preserve(cr);
-		raster paper = paper_texture(size, size, 77, rgb::bytes(226, 218, 190));
+		raster paper = paper_texture(size, size, 77, rgb::bytes(218, 209, 180));
 		paint_raster(cr, paper, 0, 0);
 
 		// ruled lines, 20 pixels apart as the game prints its lines, and a red margin
