@@ -145,7 +145,7 @@ void texture::sdl_init(SDL_Surface* surface, unsigned x, unsigned y, unsigned w,
 		}
 		buffer.assign(size_t(gl_width) * gl_height * bpt, 0);
 		surface_lock lock(surface);
-		for (unsigned r = 0; r < h; ++r) {
+		for (unsigned r = 0; w > 0 && r < h; ++r) {
 			const auto* src = static_cast<const Uint8*>(surface->pixels) + (y + r) * surface->pitch + x;
 			uint8_t* dst = buffer.data() + size_t(r) * gl_width * bpt;
 			if (bpt == 1) {
@@ -200,7 +200,8 @@ void texture::sdl_init(SDL_Surface* surface, unsigned x, unsigned y, unsigned w,
 		}
 		buffer.assign(size_t(gl_width) * gl_height * bpt, 0);
 		surface_lock lock(surface);
-		for (unsigned r = 0; r < h; ++r) {
+		// An empty rectangle copies nothing (and may have no buffer at all).
+		for (unsigned r = 0; w > 0 && r < h; ++r) {
 			const auto* src = static_cast<const Uint8*>(surface->pixels) + (y + r) * surface->pitch
 					  + size_t(x) * sbpp;
 			uint8_t* dst = buffer.data() + size_t(r) * gl_width * bpt;

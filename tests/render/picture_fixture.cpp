@@ -157,4 +157,29 @@ std::vector<uint8_t> dds_header(const char* fourcc, uint32_t w, uint32_t h, uint
 	return hdr;
 }
 
+unsigned bytes_per_pixel(GLenum format)
+{
+	switch (format) {
+	case GL_RGBA: return 4;
+	case GL_RGB: return 3;
+	case GL_LUMINANCE_ALPHA: return 2;
+	default: return 1;
+	}
+}
+
+std::vector<uint8_t> read_texture(const texture& t, GLenum format, int level)
+{
+	t.set_gl_texture();
+	GLint w = 0, h = 0;
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+	std::vector<uint8_t> texels(size_t(w) * size_t(h) * bytes_per_pixel(format));
+	GLint pack = 4;
+	glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glGetTexImage(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE, texels.data());
+	glPixelStorei(GL_PACK_ALIGNMENT, pack);
+	return texels;
+}
+
 }

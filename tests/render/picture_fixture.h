@@ -2,6 +2,8 @@
 // without a transparent colour), JPEG and DDS files, each in a fresh temporary folder.
 #pragma once
 
+#include "render/texture.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,5 +56,25 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 /// the loader reads; the caller appends the data.
 std::vector<uint8_t> dds_header(const char* fourcc, uint32_t w, uint32_t h, uint32_t linear_size,
 				uint32_t mipmaps);
+
+/// Pretends for one scope that the GL has (1) or lacks (0) non-power-of-two textures.
+class npot_override : private texture
+{
+public:
+	explicit npot_override(int value) : saved(size_non_power_2) { size_non_power_2 = value; }
+	~npot_override() { size_non_power_2 = saved; }
+	npot_override(const npot_override&) = delete;
+	npot_override& operator=(const npot_override&) = delete;
+
+private:
+	int saved;
+};
+
+/// The texels of one level of a 2D texture in the given pixel format (GL_RGBA, GL_RGB,
+/// GL_LUMINANCE, ...), read back from GL; leaves the texture bound.
+std::vector<uint8_t> read_texture(const texture& t, GLenum format, int level = 0);
+
+/// Bytes per pixel of GL_RGBA, GL_RGB, GL_LUMINANCE_ALPHA and GL_LUMINANCE.
+unsigned bytes_per_pixel(GLenum format);
 
 }
