@@ -3,7 +3,12 @@
 #include "foundation/error.h"
 #include "foundation/filehelper.h"
 
+#include <algorithm>
+
 namespace {
+// Folders below the data directory that the object scan enters at most, "objects/" included.
+constexpr long max_folder_depth = 32;
+
 // Function-local so that it is ready whenever another static object asks for it.
 std::string& global_datadir()
 {
@@ -53,6 +58,10 @@ data_file_handler::data_file_handler()
 
 void data_file_handler::parse_for_data_files(std::string path, std::list<std::string>& list)
 {
+	// A link that points back up the tree would make the scan recurse without end.
+	const auto depth = std::count(path.begin(), path.end(), '/');
+	if (depth > max_folder_depth)
+		throw error("object folder nested too deeply (a link loop?): " + get_data_dir() + path);
 	directory dir(get_data_dir() + path);
 	for (std::string name = dir.read(); !name.empty(); name = dir.read()) {
 		// Skips ".", "..", hidden folders and files, and version-control folders.

@@ -157,6 +157,21 @@ TEST(datadirs, missing_object_folder_is_named)
 	}
 }
 
+TEST(datadirs, link_loop_ends_the_scan_with_an_error)
+{
+	scratch_folder tmp;
+	for (const char* kind : {"airplanes", "ships", "submarines", "torpedoes", "props"})
+		ASSERT_TRUE(std::filesystem::create_directories(tmp.dir() + "objects/" + kind));
+	std::filesystem::create_directory_symlink("..", tmp.dir() + "objects/ships/loop");
+	data_dir_override d(tmp.dir());
+	try {
+		data_file_handler h;
+		ADD_FAILURE();
+	} catch (const error& e) {
+		EXPECT_NE(std::string(e.what()).find("nested too deeply"), std::string::npos) << e.what();
+	}
+}
+
 TEST(datadirs, singleton_builds_the_index_on_first_use)
 {
 	data_dir_override d(fixture_dir);
