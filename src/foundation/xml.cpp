@@ -1,9 +1,14 @@
 #include "foundation/xml.h"
 
 #include "foundation/error.h"
+#include "math/angle.h"
+#include "math/quaternion.h"
+#include "math/vector2.h"
+#include "math/vector3.h"
 
 #include <tinyxml.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -156,6 +161,26 @@ bool xml_elem::attrb(const std::string& name) const
 	return attri(name) != 0;
 }
 
+vector3t<double> xml_elem::attrv3() const
+{
+	return vector3t<double>(attrf("x"), attrf("y"), attrf("z"));
+}
+
+vector2t<double> xml_elem::attrv2() const
+{
+	return vector2t<double>(attrf("x"), attrf("y"));
+}
+
+quaterniont<double> xml_elem::attrq() const
+{
+	return quaterniont<double>(attrf("s"), attrv3());
+}
+
+angle xml_elem::attra() const
+{
+	return angle(attrf("angle"));
+}
+
 void xml_elem::set_attr(const std::string& value, const std::string& name)
 {
 	elem->SetAttribute(name, value);
@@ -190,6 +215,31 @@ void xml_elem::set_attr(double value, const std::string& name)
 void xml_elem::set_attr(bool value, const std::string& name)
 {
 	elem->SetAttribute(name, value ? "1" : "0");
+}
+
+void xml_elem::set_attr(const vector3t<double>& v)
+{
+	set_attr(v.x, "x");
+	set_attr(v.y, "y");
+	set_attr(v.z, "z");
+}
+
+void xml_elem::set_attr(const vector2t<double>& v)
+{
+	set_attr(v.x, "x");
+	set_attr(v.y, "y");
+}
+
+void xml_elem::set_attr(const quaterniont<double>& q)
+{
+	set_attr(q.s, "s");
+	set_attr(q.v);
+}
+
+void xml_elem::set_attr(angle a)
+{
+	// Setters never fail; an angle that is not finite cannot be reduced and is written as is.
+	set_attr(std::isfinite(a.raw()) ? a.value() : a.raw(), "angle");
 }
 
 // ---------------------------------------------------------------- xml_elem::iterator

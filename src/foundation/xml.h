@@ -11,6 +11,10 @@
 class TiXmlDocument;
 class TiXmlElement;
 class xml_elem;
+class angle;
+template <class T> class vector2t;
+template <class T> class vector3t;
+template <class T> class quaterniont;
 
 class xml_doc
 {
@@ -68,6 +72,14 @@ public:
 	double attrf(const std::string& name) const;
 	/// True when atoi of the text is not 0 ("true" and "yes" read as false).
 	bool attrb(const std::string& name) const;
+	/// ("x", "y", "z") read with attrf.
+	vector3t<double> attrv3() const;
+	/// ("x", "y") read with attrf.
+	vector2t<double> attrv2() const;
+	/// Scalar part "s", vector part ("x", "y", "z").
+	quaterniont<double> attrq() const;
+	/// "angle" in degrees, as stored (not reduced).
+	angle attra() const;
 
 	void set_attr(const std::string& value, const std::string& name);
 	/// Written through the int writer: values above 2147483647 come out negative and
@@ -80,6 +92,14 @@ public:
 	void set_attr(bool value, const std::string& name);
 	/// Keeps string literals away from the bool overload.
 	void set_attr(const char* value, const std::string& name) { set_attr(std::string(value), name); }
+	/// "x", "y", "z" in that order through the double setter.
+	void set_attr(const vector3t<double>& v);
+	/// "x", "y" through the double setter.
+	void set_attr(const vector2t<double>& v);
+	/// "s", then "x", "y", "z", through the double setter.
+	void set_attr(const quaterniont<double>& q);
+	/// "angle": the degrees reduced into [0, 360).
+	void set_attr(angle a);
 
 private:
 	friend class xml_doc;

@@ -1,6 +1,10 @@
 #include "foundation/xml.h"
 
 #include "foundation/error.h"
+#include "math/angle.h"
+#include "math/quaternion.h"
+#include "math/vector2.h"
+#include "math/vector3.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +119,55 @@ TEST(xml, setters_write_the_fixed_text_forms)
 	// A string literal is text, not a pointer taken as true.
 	e.set_attr("abc", "s");
 	EXPECT_EQ("abc", e.attr("s"));
+}
+
+TEST(xml, vectors_quaternions_and_angles_use_fixed_names)
+{
+	xml_doc doc("mem.xml");
+	xml_elem r = doc.add_child("r");
+	xml_elem q = r.add_child("q");
+	q.set_attr(quaterniont<double>(0.5, 1.0, -2.25, 0.0));
+	EXPECT_EQ("0.5", q.attr("s"));
+	EXPECT_EQ("-2.25", q.attr("y"));
+	const quaterniont<double> qb = q.attrq();
+	EXPECT_EQ(0.5, qb.s);
+	EXPECT_EQ(1.0, qb.v.x);
+	EXPECT_EQ(-2.25, qb.v.y);
+	EXPECT_EQ(0.0, qb.v.z);
+
+	xml_elem v = r.add_child("v");
+	v.set_attr(vector3t<double>(1.5, 2.0, -3.0));
+	EXPECT_EQ("-3", v.attr("z"));
+	const vector3t<double> vb = v.attrv3();
+	EXPECT_EQ(1.5, vb.x);
+	EXPECT_EQ(-3.0, vb.z);
+	xml_elem w = r.add_child("w");
+	w.set_attr(vector2t<double>(0.25, 7.0));
+	EXPECT_EQ(0.25, w.attrv2().x);
+	EXPECT_EQ(7.0, w.attrv2().y);
+	EXPECT_FALSE(w.has_attr("z"));
+
+	struct angle_case { double degrees; const char* text; };
+	for (const angle_case& c : {angle_case{-30.0, "330"}, {720.0, "0"}, {45.5, "45.5"}, {360.0, "0"}}) {
+		xml_elem a = r.add_child("a");
+		a.set_attr(angle(c.degrees));
+		EXPECT_EQ(c.text, a.attr("angle")) << c.degrees;
+	}
+	xml_elem stored = r.add_child("b");
+	stored.set_attr(std::string("-30"), "angle");
+	EXPECT_EQ(-30.0, stored.attra().raw());	// read as stored, not reduced
+}
+
+TEST(xml, quaternion_attributes_follow_existing_ones_in_order_s_x_y_z)
+{
+	temp_dir tmp;
+	xml_doc doc(tmp.file("q.xml"));
+	xml_elem e = doc.add_child("e");
+	e.set_attr(std::string("keep"), "y");	// an existing attribute keeps its place
+	e.set_attr(quaterniont<double>(1.0, 2.0, 3.0, 4.0));
+	doc.save();
+	EXPECT_NE(std::string::npos, read_file(tmp.file("q.xml")).find("<e y=\"3\" s=\"1\" x=\"2\" z=\"4\" />"))
+		<< read_file(tmp.file("q.xml"));
 }
 
 TEST(xml, attributes_keep_their_place_and_markup_survives_a_file)
