@@ -61,11 +61,46 @@ size_t skip_space(const std::string& s, size_t i)
 	return i;
 }
 
-// Every texts::get(NUMBER[, CATEGORY]) written in the program's sources (a call whose first
-// argument is not a plain number is left to texts_used.txt).
-void add_numbers_from_sources(used_numbers& used)
+// Every texts::get(NUMBER[, CATEGORY]) in the text `s` of the source file `where` (a call
+// whose arguments are not a plain number and category is left to texts_used.txt).
+void add_numbers_from_source(const std::string& s, const std::string& where, used_numbers& used)
 {
 	const std::string call = "texts::get";
+	for (size_t at = s.find(call); at != std::string::npos; at = s.find(call, at + 1)) {
+		size_t i = skip_space(s, at + call.size());
+		if (i >= s.size() || s[i] != '(')
+			continue;
+		i = skip_space(s, i + 1);
+		size_t digits = i;
+		while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+			++i;
+		if (i == digits)
+			continue;
+		const unsigned nr = unsigned(std::stoul(s.substr(digits, i - digits)));
+		texts::category ct = texts::common;
+		i = skip_space(s, i);
+		if (i < s.size() && s[i] == ',') {
+			i = skip_space(s, i + 1);
+			if (s.compare(i, 7, "texts::") == 0)
+				i += 7;
+			size_t name = i;
+			while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_'))
+				++i;
+			const std::string cat = s.substr(name, i - name);
+			if (!category_of(cat, ct)) {
+				ADD_FAILURE() << where << ": category " << cat << " in a texts::get call";
+				continue;
+			}
+			i = skip_space(s, i);
+		}
+		// texts::get(600 + k) and the like are not plain numbers.
+		if (i < s.size() && s[i] == ')')
+			used[ct][nr] = where;
+	}
+}
+
+void add_numbers_from_sources(used_numbers& used)
+{
 	for (const auto& entry : std::filesystem::recursive_directory_iterator(KELVANE_SOURCE_DIR "/src")) {
 		const std::string ext = entry.path().extension().string();
 		if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
@@ -73,37 +108,21 @@ void add_numbers_from_sources(used_numbers& used)
 		std::ifstream f(entry.path());
 		std::stringstream text;
 		text << f.rdbuf();
-		const std::string s = text.str();
-		const std::string where = entry.path().lexically_relative(KELVANE_SOURCE_DIR).string();
-		for (size_t at = s.find(call); at != std::string::npos; at = s.find(call, at + 1)) {
-			size_t i = skip_space(s, at + call.size());
-			if (i >= s.size() || s[i] != '(')
-				continue;
-			i = skip_space(s, i + 1);
-			size_t digits = i;
-			while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
-				++i;
-			if (i == digits)
-				continue;
-			const unsigned nr = unsigned(std::stoul(s.substr(digits, i - digits)));
-			texts::category ct = texts::common;
-			i = skip_space(s, i);
-			if (i < s.size() && s[i] == ',') {
-				i = skip_space(s, i + 1);
-				if (s.compare(i, 7, "texts::") == 0)
-					i += 7;
-				size_t name = i;
-				while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_'))
-					++i;
-				const std::string cat = s.substr(name, i - name);
-				if (!category_of(cat, ct)) {
-					ADD_FAILURE() << where << ": category " << cat << " in a texts::get call";
-					continue;
-				}
-			}
-			used[ct][nr] = where;
-		}
+		add_numbers_from_source(text.str(), entry.path().lexically_relative(KELVANE_SOURCE_DIR).string(), used);
 	}
+}
+
+TEST(texts_data, source_scan_finds_plain_calls_only)
+{
+	used_numbers used;
+	add_numbers_from_source("a = texts::get(12); b = texts::get( 3 , texts::formats );\n"
+				"c = texts::get(1,languages) + texts::get(600 + k) + texts::get(n) + texts::get (44 );",
+				"sample", used);
+	EXPECT_EQ(used[texts::common].size(), 2u);
+	EXPECT_EQ(used[texts::common].count(12), 1u);
+	EXPECT_EQ(used[texts::common].count(44), 1u);
+	EXPECT_EQ(used[texts::formats].count(3), 1u);
+	EXPECT_EQ(used[texts::languages].count(1), 1u);
 }
 
 TEST(texts_data, every_used_number_exists_in_every_language)
