@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 // ---------------------------------------------------------------- xml_doc
 
@@ -22,6 +24,12 @@ xml_doc::~xml_doc() = default;
 
 void xml_doc::load()
 {
+	// The library sizes its buffer with ftell, which on a folder or a device reports
+	// nonsense sizes (an allocation of 2^63 bytes for a folder): refuse those up front.
+	std::error_code ec;
+	const auto st = std::filesystem::status(doc->ValueStr(), ec);
+	if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+		throw xml_error("can't load: not a regular file", doc->ValueStr());
 	if (!doc->LoadFile())
 		throw xml_error(std::string("can't load: ") + doc->ErrorDesc(), doc->ValueStr());
 }

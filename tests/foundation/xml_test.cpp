@@ -265,6 +265,9 @@ TEST(xml, load_failures_name_the_file_and_the_fault)
 	EXPECT_EQ("Ovix error: xml error: can't load: Failed to open file, file: " + missing,
 	          message_of<xml_error>([&] { xml_doc(missing).load(); }));
 
+	EXPECT_EQ("Ovix error: xml error: can't load: not a regular file, file: " + tmp.file(""),
+	          message_of<xml_error>([&] { xml_doc(tmp.file("")).load(); }));
+
 	const std::string broken = tmp.file("broken.xml");
 	write_file(broken, "<root><a></root>");
 	const std::string msg = message_of<xml_error>([&] { xml_doc(broken).load(); });
