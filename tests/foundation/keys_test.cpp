@@ -119,8 +119,15 @@ TEST(keys, equal_compares_the_modifier_masks)
 TEST(keys, names_show_the_modifiers_in_fixed_order)
 {
 	// SDL names keys only once its keyboard is set up; the dummy driver needs no display.
+	const char* before = std::getenv("SDL_VIDEODRIVER");
+	const std::string saved = before ? before : "";
 	setenv("SDL_VIDEODRIVER", "dummy", 1);
-	ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+	const int init = SDL_Init(SDL_INIT_VIDEO);
+	if (before)
+		setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+	else
+		unsetenv("SDL_VIDEODRIVER");
+	ASSERT_EQ(0, init) << SDL_GetError();
 	const std::string left = SDL_GetKeyName(SDLK_LEFT);
 	EXPECT_EQ("left", left);
 	EXPECT_EQ("Ctrl + Alt + Shift + " + left,
