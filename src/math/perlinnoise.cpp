@@ -19,6 +19,25 @@ inline fixed32 raw(int32_t r)
 	return fixed32::from_raw(r);
 }
 
+// Checks shared by the 2D and 3D generators; returns log2(sizemaxfreq / sizeminfreq) + 1.
+unsigned checked_level_count(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq)
+{
+	if (!perlinnoise::is_power2(size))
+		throw std::invalid_argument("size is not power of two");
+	if (!perlinnoise::is_power2(sizeminfreq))
+		throw std::invalid_argument("sizeminfreq is not power of two");
+	if (!perlinnoise::is_power2(sizemaxfreq))
+		throw std::invalid_argument("sizemaxfreq is not power of two");
+	if (sizeminfreq < 1 || size < sizeminfreq || sizemaxfreq < sizeminfreq)
+		throw std::invalid_argument("sizeminfreq out of range");
+	if (sizemaxfreq < 2 || size < sizemaxfreq)
+		throw std::invalid_argument("sizemaxfreq out of range");
+	unsigned levels = 1;
+	for (unsigned f = sizemaxfreq / sizeminfreq; f > 1; f >>= 1)
+		++levels;
+	return levels;
+}
+
 } // namespace
 
 perlinnoise::noise_func::noise_func(unsigned size_, unsigned frequency_, float phasex_, float phasey_)
@@ -77,19 +96,7 @@ uint8_t perlinnoise::noise_func::interpolate_sqr(fixed32 x, fixed32 y) const
 perlinnoise::perlinnoise(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq)
 	: resultsize(size)
 {
-	if (!is_power2(size))
-		throw std::invalid_argument("size is not power of two");
-	if (!is_power2(sizeminfreq))
-		throw std::invalid_argument("sizeminfreq is not power of two");
-	if (!is_power2(sizemaxfreq))
-		throw std::invalid_argument("sizemaxfreq is not power of two");
-	if (sizeminfreq < 1 || size < sizeminfreq || sizemaxfreq < sizeminfreq)
-		throw std::invalid_argument("sizeminfreq out of range");
-	if (sizemaxfreq < 2 || size < sizemaxfreq)
-		throw std::invalid_argument("sizemaxfreq out of range");
-	unsigned levels = 1;
-	for (unsigned f = sizemaxfreq / sizeminfreq; f > 1; f >>= 1)
-		++levels;
+	const unsigned levels = checked_level_count(size, sizeminfreq, sizemaxfreq);
 	noise_functions.reserve(levels);
 	for (unsigned i = 0; i < levels; ++i)
 		noise_functions.emplace_back(size / (sizemaxfreq >> i), 1);
@@ -228,4 +235,101 @@ std::vector<float> perlinnoise::valuesf(unsigned x, unsigned y, unsigned w, unsi
 		for (unsigned i = 0; i < w; ++i)
 			r[size_t(j) * w + i] = valuef(x + i, y + j, depth);
 	return r;
+}
+
+perlinnoise3d::noise_func::noise_func(unsigned size_, unsigned frequency_, float phasex_, float phasey_,
+				      float phasez_)
+	: data(size_t(size_) * size_ * size_), size(size_), frequency(frequency_), phasex(phasex_),
+	  phasey(phasey_), phasez(phasez_)
+{
+	uint32_t h = uint32_t(rand15());
+	for (float& v : data) {
+		v = float(double(h) / 4294967296.0);
+		h = h * (h * 15731u + 789221u) + 1376312589u;
+	}
+}
+
+float perlinnoise3d::noise_func::interpolate(const std::vector<float>& table, float x, float y, float z) const
+{
+	const unsigned mask = size - 1;
+	const float scale = float(size * frequency);
+	// Cell and cosine weight along one axis of the wrapping grid.
+	auto axis = [&](float c, float phase, unsigned& i0, unsigned& i1, float& w) {
+		float f = c + phase;
+		f = (f - std::floor(f)) * scale;
+		const float cell = std::floor(f);
+		const float frac = f - cell;
+		i0 = unsigned(cell) & mask;
+		i1 = (i0 + 1) & mask;
+		w = table[std::min(unsigned(256.0f * frac), 255u)];
+	};
+	unsigned x0, x1, y0, y1, z0, z1;
+	float wx, wy, wz;
+	axis(x, phasex, x0, x1, wx);
+	axis(y, phasey, y0, y1, wy);
+	axis(z, phasez, z0, z1, wz);
+	auto at = [&](unsigned xi, unsigned yi, unsigned zi) { return data[(size_t(zi) * size + yi) * size + xi]; };
+	auto row = [&](unsigned yi, unsigned zi) { return at(x0, yi, zi) * (1 - wx) + at(x1, yi, zi) * wx; };
+	auto plane = [&](unsigned zi) { return row(y0, zi) * (1 - wy) + row(y1, zi) * wy; };
+	return plane(z0) * (1 - wz) + plane(z1) * wz;
+}
+
+perlinnoise3d::perlinnoise3d(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq)
+	: resultsize(size)
+{
+	const unsigned levels = checked_level_count(size, sizeminfreq, sizemaxfreq);
+	noise_functions.reserve(levels);
+	for (unsigned i = 0; i < levels; ++i)
+		noise_functions.emplace_back(size / (sizemaxfreq >> i), 1);
+	interpolation_func.resize(256);
+	for (unsigned i = 0; i < 256; ++i)
+		interpolation_func[i] = float((1.0 - std::cos(i * 3.141592653589793 / 256.0)) * 0.5);
+}
+
+void perlinnoise3d::set_phase(unsigned lvl, float px, float py, float pz)
+{
+	if (lvl >= noise_functions.size())
+		return;
+	noise_functions[lvl].phasex = px;
+	noise_functions[lvl].phasey = py;
+	noise_functions[lvl].phasez = pz;
+}
+
+std::vector<float> perlinnoise3d::generate(float& minv, float& maxv) const
+{
+	const unsigned S = resultsize;
+	const float step = 1.0f / float(S);
+	std::vector<float> r(size_t(S) * S * S);
+	minv = 1e10f;
+	maxv = -1e10f;
+	size_t k = 0;
+	for (unsigned z = 0; z < S; ++z)
+		for (unsigned y = 0; y < S; ++y)
+			for (unsigned x = 0; x < S; ++x) {
+				float sum = 0.0f, w = 1.0f;
+				for (const noise_func& nf : noise_functions) {
+					sum += nf.interpolate(interpolation_func, x * step, y * step, z * step) * w;
+					w *= 0.5f;
+				}
+				r[k++] = sum;
+				minv = std::min(minv, sum);
+				maxv = std::max(maxv, sum);
+			}
+	return r;
+}
+
+float perlinnoise3d::valuef(unsigned x, unsigned y, unsigned z, unsigned depth) const
+{
+	const unsigned S = resultsize;
+	const float step = 1.0f / float(S);
+	const unsigned d = std::min(depth, unsigned(noise_functions.size()));
+	x &= S - 1;
+	y &= S - 1;
+	z &= S - 1;
+	float sum = 0.0f, w = 1.0f;
+	for (unsigned i = 0; i < d; ++i) {
+		sum += noise_functions[i].interpolate(interpolation_func, x * step, y * step, z * step) * w;
+		w *= 0.5f;
+	}
+	return sum;
 }

@@ -74,3 +74,40 @@ private:
 	int level_sum(unsigned x, unsigned y, unsigned depth) const;
 	static uint8_t to_byte(int sum);
 };
+
+/// The three-dimensional variant in floating point: levels of size^3 random floats in
+/// [0, 1), read with cosine-weighted trilinear blending and summed with weights 0.5^i.
+class perlinnoise3d
+{
+public:
+	struct noise_func
+	{
+		std::vector<float> data; ///< size^3 values, plane by plane, row by row
+		unsigned size;
+		unsigned frequency;
+		float phasex, phasey, phasez;
+
+		noise_func(unsigned size, unsigned frequency, float phasex = 0.0f, float phasey = 0.0f,
+			   float phasez = 0.0f);
+		/// The level at (x, y, z) in map widths.
+		float interpolate(const std::vector<float>& table, float x, float y, float z) const;
+	};
+
+	/// Same arguments, checks and levels as the 2D generator.
+	perlinnoise3d(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq);
+
+	void set_phase(unsigned level, float px, float py, float pz);
+	/// S^3 floats, value (x, y, z) at z S^2 + y S + x; their extremes in minv and maxv.
+	std::vector<float> generate(float& minv, float& maxv) const;
+	/// The sum of the first depth levels at map pixel (x, y, z).
+	float valuef(unsigned x, unsigned y, unsigned z, unsigned depth) const;
+
+	unsigned get_size() const { return resultsize; }
+	unsigned get_number_of_levels() const { return unsigned(noise_functions.size()); }
+	noise_func& level(unsigned i) { return noise_functions[i]; }
+
+private:
+	std::vector<noise_func> noise_functions;
+	unsigned resultsize;
+	std::vector<float> interpolation_func; ///< (1 - cos(i pi / 256)) / 2, 256 entries
+};

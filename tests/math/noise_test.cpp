@@ -228,3 +228,28 @@ TEST(perlinnoise, map_tiles_seamlessly)
 		EXPECT_LE(seam, inner);
 	}
 }
+
+TEST(perlinnoise3d, levels_checks_and_values)
+{
+	std::srand(3);
+	const perlinnoise3d p(16, 2, 8);
+	ASSERT_EQ(p.get_number_of_levels(), 3u);
+	EXPECT_EQ(invalid_argument_text([] { perlinnoise3d(16, 3, 8); }), "sizeminfreq is not power of two");
+	EXPECT_EQ(invalid_argument_text([] { perlinnoise3d(4, 2, 8); }), "sizemaxfreq out of range");
+	float lo = 0, hi = 0;
+	const std::vector<float> v = p.generate(lo, hi);
+	ASSERT_EQ(v.size(), 16u * 16u * 16u);
+	EXPECT_EQ(*std::min_element(v.begin(), v.end()), lo);
+	EXPECT_EQ(*std::max_element(v.begin(), v.end()), hi);
+	EXPECT_GE(lo, 0.0f);
+	EXPECT_LT(hi, 1.75f); // 1 + 0.5 + 0.25
+	EXPECT_EQ(p.valuef(3, 5, 7, 99), v[7 * 256 + 5 * 16 + 3]);
+	EXPECT_EQ(p.valuef(3 + 16, 5, 7 + 32, 3), v[7 * 256 + 5 * 16 + 3]);
+	EXPECT_EQ(p.valuef(3, 5, 7, 0), 0.0f);
+	perlinnoise3d c(8, 4, 8);
+	for (unsigned i = 0; i < c.get_number_of_levels(); ++i)
+		std::fill(c.level(i).data.begin(), c.level(i).data.end(), 0.5f);
+	c.generate(lo, hi);
+	EXPECT_FLOAT_EQ(lo, 0.75f);
+	EXPECT_FLOAT_EQ(hi, 0.75f);
+}
