@@ -4,6 +4,8 @@
 #include "foundation/keys.h"
 #include "foundation/log.h"
 
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,31 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct temp_dir
-{
-	fs::path path;
-	temp_dir()
-	{
-		std::string tmpl = (fs::temp_directory_path() / "cfg_test_XXXXXX").string();
-		path = mkdtemp(tmpl.data());
-	}
-	~temp_dir() { fs::remove_all(path); }
-	std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
-std::string read_file(const std::string& name)
-{
-	std::ifstream in(name, std::ios::binary);
-	std::ostringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
-
-void write_file(const std::string& name, const std::string& text)
-{
-	std::ofstream(name, std::ios::binary) << text;
-}
 
 std::string last_log_line()
 {
@@ -69,11 +46,11 @@ const std::string golden = KELVANE_SOURCE_DIR "/tests/foundation/data/cfg_golden
 
 TEST(cfg, saved_defaults_match_the_golden_file_and_reload_unchanged)
 {
-	temp_dir tmp;
+	scratch_folder tmp;
 	cfg a;
 	register_all(a);
-	a.save(tmp.file("config"));
-	EXPECT_EQ(read_file(golden), read_file(tmp.file("config")));
+	a.save(tmp.path("config"));
+	EXPECT_EQ(scratch_folder::read(golden), scratch_folder::read(tmp.path("config")));
 
 	// A registry holding other values takes every value back from the file.
 	cfg b;
@@ -83,15 +60,15 @@ TEST(cfg, saved_defaults_match_the_golden_file_and_reload_unchanged)
 	b.set("wave_tidecycle_time", 1.5f);
 	b.set("player_name", "x");
 	b.set_key(KEY_ZOOM_MAP, SDLK_z, true, true, true);
-	EXPECT_EQ(0u, b.load(tmp.file("config")));
+	EXPECT_EQ(0u, b.load(tmp.path("config")));
 	EXPECT_FALSE(b.getb("vsync"));
 	EXPECT_EQ(1024, b.geti("screen_res_x"));
 	EXPECT_EQ(10.24f, b.getf("wave_tidecycle_time"));
 	EXPECT_EQ(0.1f, b.getf("terrain_texture_resolution"));
 	EXPECT_EQ("Kaleun <\"&\">", b.gets("player_name"));
 	EXPECT_EQ(SDLK_PLUS, b.getkey(KEY_ZOOM_MAP).keysym);
-	b.save(tmp.file("again"));
-	EXPECT_EQ(read_file(golden), read_file(tmp.file("again")));
+	b.save(tmp.path("again"));
+	EXPECT_EQ(scratch_folder::read(golden), scratch_folder::read(tmp.path("again")));
 }
 
 struct text_case
@@ -187,21 +164,21 @@ TEST(cfg, command_line_arguments_set_options)
 
 TEST(cfg, tiny_floats_are_written_as_zero)
 {
-	temp_dir tmp;
+	scratch_folder tmp;
 	cfg c;
 	register_all(c);
 	c.set("terrain_texture_resolution", 1e-7f);
-	c.save(tmp.file("config"));
+	c.save(tmp.path("config"));
 	EXPECT_NE(std::string::npos,
-	          read_file(tmp.file("config")).find("<terrain_texture_resolution value=\"0\" />"));
-	c.load(tmp.file("config"));
+	          scratch_folder::read(tmp.path("config")).find("<terrain_texture_resolution value=\"0\" />"));
+	c.load(tmp.path("config"));
 	EXPECT_EQ(0.0f, c.getf("terrain_texture_resolution"));
 }
 
 TEST(cfg, any_order_is_read_and_unknown_options_are_dropped)
 {
-	temp_dir tmp;
-	write_file(tmp.file("config"),
+	scratch_folder tmp;
+	scratch_folder::store(tmp.path("config"),
 	           "<ovix-cfg>\n"
 	           "  <keys><key action=\"KEY_FIRE_TORPEDO\" keysym=\"13\" shift=\"1\" /></keys>\n"
 	           "  <wavetile_length value=\"128\" />\n"
@@ -211,7 +188,7 @@ TEST(cfg, any_order_is_read_and_unknown_options_are_dropped)
 	           "</ovix-cfg>\n");
 	cfg c;
 	register_all(c);
-	EXPECT_EQ(1u, c.load(tmp.file("config")));	// the retired option
+	EXPECT_EQ(1u, c.load(tmp.path("config")));	// the retired option
 	EXPECT_TRUE(c.getb("vsync"));
 	EXPECT_EQ(800, c.geti("screen_res_x"));
 	EXPECT_EQ(768, c.geti("screen_res_y"));
@@ -221,20 +198,20 @@ TEST(cfg, any_order_is_read_and_unknown_options_are_dropped)
 	EXPECT_TRUE(k.shift);
 	EXPECT_FALSE(k.ctrl);
 	EXPECT_EQ(SDLK_v, c.getkey(KEY_SET_VIEW_TO_HEADING).keysym);	// the others keep theirs
-	c.save(tmp.file("config"));
-	EXPECT_EQ(std::string::npos, read_file(tmp.file("config")).find("retired_option"));
+	c.save(tmp.path("config"));
+	EXPECT_EQ(std::string::npos, scratch_folder::read(tmp.path("config")).find("retired_option"));
 }
 
 TEST(cfg, unreadable_files_throw_and_change_nothing)
 {
-	temp_dir tmp;
+	scratch_folder tmp;
 	cfg c;
 	register_all(c);
-	EXPECT_THROW(c.load(tmp.file("missing")), xml_error);
-	write_file(tmp.file("broken"), "<ovix-cfg><vsync value=\"1\" /><ovix");
-	EXPECT_THROW(c.load(tmp.file("broken")), xml_error);
-	write_file(tmp.file("other"), "<settings><vsync value=\"1\" /></settings>");
-	EXPECT_THROW(c.load(tmp.file("other")), xml_elem_error);
+	EXPECT_THROW(c.load(tmp.path("missing")), xml_error);
+	scratch_folder::store(tmp.path("broken"), "<ovix-cfg><vsync value=\"1\" /><ovix");
+	EXPECT_THROW(c.load(tmp.path("broken")), xml_error);
+	scratch_folder::store(tmp.path("other"), "<settings><vsync value=\"1\" /></settings>");
+	EXPECT_THROW(c.load(tmp.path("other")), xml_elem_error);
 	EXPECT_FALSE(c.getb("vsync"));
 }
 
@@ -256,16 +233,16 @@ TEST(cfg, a_damaged_file_keeps_defaults_and_is_backed_up_before_saving)
 		                "<key action=\"KEY_NOPE\" keysym=\"1\" /></keys></ovix-cfg>"},
 	};
 	for (const damage_case& d : cases) {
-		temp_dir tmp;
-		const std::string file = tmp.file("config");
-		write_file(file, d.text);
+		scratch_folder tmp;
+		const std::string file = tmp.path("config");
+		scratch_folder::store(file, d.text);
 		cfg c;
 		register_all(c);
 		EXPECT_FALSE(c.load_or_create(file)) << d.what;
 		EXPECT_EQ(1024, c.geti("screen_res_x")) << d.what;
 		EXPECT_EQ(256.0f, c.getf("wavetile_length")) << d.what;
 		EXPECT_EQ(SDLK_PLUS, c.getkey(KEY_ZOOM_MAP).keysym) << d.what;
-		EXPECT_EQ(d.text, read_file(file + ".bak")) << d.what;
+		EXPECT_EQ(d.text, scratch_folder::read(file + ".bak")) << d.what;
 		EXPECT_NE(std::string::npos, last_log_line().find(file + ".bak")) << last_log_line();
 		// The registry may now be saved: the user's text is in the copy.
 		c.save(file);
@@ -274,19 +251,19 @@ TEST(cfg, a_damaged_file_keeps_defaults_and_is_backed_up_before_saving)
 		EXPECT_TRUE(again.load_or_create(file)) << d.what;
 	}
 	// What could be read was taken.
-	temp_dir tmp;
-	write_file(tmp.file("config"), cases[4].text);
+	scratch_folder tmp;
+	scratch_folder::store(tmp.path("config"), cases[4].text);
 	cfg c;
 	register_all(c);
-	c.load_or_create(tmp.file("config"));
+	c.load_or_create(tmp.path("config"));
 	EXPECT_TRUE(c.getb("vsync"));
 }
 
 TEST(cfg, a_damaged_file_that_cannot_be_backed_up_is_not_overwritten)
 {
-	temp_dir tmp;
-	const std::string file = tmp.file("config");
-	write_file(file, "<ovix-cfg><vsync value=\"perhaps\" /></ovix-cfg>");
+	scratch_folder tmp;
+	const std::string file = tmp.path("config");
+	scratch_folder::store(file, "<ovix-cfg><vsync value=\"perhaps\" /></ovix-cfg>");
 	fs::create_directory(file + ".bak");	// a folder in the way of the copy
 	fs::create_directory(file + ".bak/x");
 	cfg c;
@@ -298,18 +275,18 @@ TEST(cfg, a_damaged_file_that_cannot_be_backed_up_is_not_overwritten)
 	} catch (const error& e) {
 		EXPECT_NE(std::string::npos, std::string(e.what()).find(file)) << e.what();
 	}
-	EXPECT_EQ("<ovix-cfg><vsync value=\"perhaps\" /></ovix-cfg>", read_file(file));
-	c.save(tmp.file("elsewhere"));	// other files are fine
+	EXPECT_EQ("<ovix-cfg><vsync value=\"perhaps\" /></ovix-cfg>", scratch_folder::read(file));
+	c.save(tmp.path("elsewhere"));	// other files are fine
 }
 
 TEST(cfg, a_missing_file_is_created_with_the_defaults)
 {
-	temp_dir tmp;
-	const std::string file = tmp.file("config/config");
+	scratch_folder tmp;
+	const std::string file = tmp.path("config/config");
 	cfg c;
 	register_all(c);
 	EXPECT_TRUE(c.load_or_create(file));
-	EXPECT_EQ(read_file(golden), read_file(file));
+	EXPECT_EQ(scratch_folder::read(golden), scratch_folder::read(file));
 	EXPECT_FALSE(fs::exists(file + ".bak"));
 }
 

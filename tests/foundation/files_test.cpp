@@ -2,7 +2,7 @@
 #include "foundation/error.h"
 #include "foundation/filehelper.h"
 
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

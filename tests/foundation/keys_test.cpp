@@ -4,6 +4,8 @@
 #include "foundation/error.h"
 #include "foundation/xml.h"
 
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -15,8 +17,6 @@
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 SDL_keysym event(SDLKey sym, unsigned mod)
 {
@@ -167,9 +167,8 @@ TEST(keys, registration_and_lookup_by_number)
 
 TEST(keys, saved_file_lists_all_bindings_in_number_order)
 {
-	std::string tmpl = (fs::temp_directory_path() / "keys_test_XXXXXX").string();
-	const fs::path dir = mkdtemp(tmpl.data());
-	const std::string file = (dir / "config").string();
+	const scratch_folder dir;
+	const std::string file = dir.path("config");
 	cfg c;
 	register_default_keys(c);
 	c.set_key(KEY_FIRE_TORPEDO, SDLK_RETURN, true, false, true);
@@ -199,14 +198,12 @@ TEST(keys, saved_file_lists_all_bindings_in_number_order)
 		EXPECT_EQ(c.getkey(i).ctrl, back.getkey(i).ctrl) << i;
 		EXPECT_EQ(c.getkey(i).shift, back.getkey(i).shift) << i;
 	}
-	fs::remove_all(dir);
 }
 
 TEST(keys, unreadable_bindings_in_a_file_keep_their_values)
 {
-	std::string tmpl = (fs::temp_directory_path() / "keys_test_XXXXXX").string();
-	const fs::path dir = mkdtemp(tmpl.data());
-	const std::string file = (dir / "config").string();
+	const scratch_folder dir;
+	const std::string file = dir.path("config");
 	std::ofstream(file) << "<ovix-cfg><keys>"
 	                       "<key action=\"KEY_NO_SUCH_THING\" keysym=\"13\" />"
 	                       "<key keysym=\"13\" />"
@@ -237,7 +234,6 @@ TEST(keys, unreadable_bindings_in_a_file_keep_their_values)
 	EXPECT_EQ(1u, partial.load(file));
 	EXPECT_EQ(2, int(partial.getkey(KEY_ZOOM_MAP).keysym));
 	EXPECT_THROW(partial.getkey(KEY_CRASH_DIVE), error);
-	fs::remove_all(dir);
 }
 
 }	// namespace

@@ -1,5 +1,7 @@
 #include "foundation/log.h"
 
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -139,10 +141,8 @@ TEST(log, console_echo_prints_each_record_as_it_is_appended)
 
 TEST(log, the_exit_report_rewrites_the_file_and_leaves_out_debug_records)
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "kelvane_log_XXXXXX").string();
-	ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-	const std::filesystem::path dir = pattern;
-	const std::string file = (dir / "log.txt").string();
+	const scratch_folder dir;
+	const std::string file = dir.path("log.txt");
 	std::ofstream(file) << "old content\n";
 
 	class log lg;
@@ -151,8 +151,7 @@ TEST(log, the_exit_report_rewrites_the_file_and_leaves_out_debug_records)
 	testing::internal::CaptureStderr();
 	lg.write_at_exit(file);
 	const std::string err = testing::internal::GetCapturedStderr();
-	std::ifstream in(file);
-	const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const std::string written = scratch_folder::read(file);
 	const std::string expected = esc + "[1;33m[__main__] <T> kept" + esc + "[0m\n";
 	EXPECT_EQ(expected, without_times(err));
 	EXPECT_EQ(expected, without_times(written));
@@ -161,8 +160,7 @@ TEST(log, the_exit_report_rewrites_the_file_and_leaves_out_debug_records)
 	class log empty;
 	empty.write_at_exit(file);
 	EXPECT_EQ(0u, std::filesystem::file_size(file));
-	EXPECT_NO_THROW(empty.write_at_exit((dir / "missing" / "log.txt").string()));
-	std::filesystem::remove_all(dir);
+	EXPECT_NO_THROW(empty.write_at_exit(dir.path("missing/log.txt")));
 }
 
 } // namespace

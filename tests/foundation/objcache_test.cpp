@@ -1,7 +1,7 @@
 #include "foundation/error.h"
 #include "foundation/objcache.h"
 
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

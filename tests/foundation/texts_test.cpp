@@ -3,7 +3,7 @@
 #include "foundation/error.h"
 #include "foundation/texts.h"
 
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 #include "math/vector2.h"
 #include "math/vector3.h"
 
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,30 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 /// A fresh folder for the files of one test, removed afterwards.
-struct temp_dir
-{
-	fs::path path;
-	temp_dir()
-	{
-		std::string tmpl = (fs::temp_directory_path() / "xml_test_XXXXXX").string();
-		path = mkdtemp(tmpl.data());
-	}
-	~temp_dir() { fs::remove_all(path); }
-	std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
-std::string read_file(const std::string& name)
-{
-	std::ifstream in(name, std::ios::binary);
-	std::ostringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
-
-void write_file(const std::string& name, const std::string& text)
-{
-	std::ofstream(name, std::ios::binary) << text;
-}
 
 /// The message of the exception `f` throws as T; empty when it throws nothing.
 template <class T, class F>
@@ -160,20 +138,20 @@ TEST(xml, vectors_quaternions_and_angles_use_fixed_names)
 
 TEST(xml, quaternion_attributes_follow_existing_ones_in_order_s_x_y_z)
 {
-	temp_dir tmp;
-	xml_doc doc(tmp.file("q.xml"));
+	scratch_folder tmp;
+	xml_doc doc(tmp.path("q.xml"));
 	xml_elem e = doc.add_child("e");
 	e.set_attr(std::string("keep"), "y");	// an existing attribute keeps its place
 	e.set_attr(quaterniont<double>(1.0, 2.0, 3.0, 4.0));
 	doc.save();
-	EXPECT_NE(std::string::npos, read_file(tmp.file("q.xml")).find("<e y=\"3\" s=\"1\" x=\"2\" z=\"4\" />"))
-		<< read_file(tmp.file("q.xml"));
+	EXPECT_NE(std::string::npos, scratch_folder::read(tmp.path("q.xml")).find("<e y=\"3\" s=\"1\" x=\"2\" z=\"4\" />"))
+		<< scratch_folder::read(tmp.path("q.xml"));
 }
 
 TEST(xml, attributes_keep_their_place_and_markup_survives_a_file)
 {
-	temp_dir tmp;
-	const std::string name = tmp.file("a.xml");
+	scratch_folder tmp;
+	const std::string name = tmp.path("a.xml");
 	{
 		xml_doc doc(name);
 		xml_elem e = doc.add_child("root").add_child("e");
@@ -184,7 +162,7 @@ TEST(xml, attributes_keep_their_place_and_markup_survives_a_file)
 		e.add_child_text("x < y & z");
 		doc.save();
 	}
-	const std::string text = read_file(name);
+	const std::string text = scratch_folder::read(name);
 	EXPECT_NE(std::string::npos, text.find("<e a=\"3\" b=\"2\" c=")) << text;
 
 	xml_doc doc(name);
@@ -198,9 +176,9 @@ TEST(xml, attributes_keep_their_place_and_markup_survives_a_file)
 
 TEST(xml, white_space_in_text_is_condensed_on_reading)
 {
-	temp_dir tmp;
-	const std::string name = tmp.file("w.xml");
-	write_file(name, "<r><t>a   b\n\n c</t></r>");
+	scratch_folder tmp;
+	const std::string name = tmp.path("w.xml");
+	scratch_folder::store(name, "<r><t>a   b\n\n c</t></r>");
 	xml_doc doc(name);
 	doc.load();
 	EXPECT_EQ("a b c", doc.first_child().child("t").child_text());
@@ -260,16 +238,16 @@ TEST(xml, required_lookups_throw_naming_the_file)
 
 TEST(xml, load_failures_name_the_file_and_the_fault)
 {
-	temp_dir tmp;
-	const std::string missing = tmp.file("missing.xml");
+	scratch_folder tmp;
+	const std::string missing = tmp.path("missing.xml");
 	EXPECT_EQ("Ovix error: xml error: can't load: Failed to open file, file: " + missing,
 	          message_of<xml_error>([&] { xml_doc(missing).load(); }));
 
-	EXPECT_EQ("Ovix error: xml error: can't load: not a regular file, file: " + tmp.file(""),
-	          message_of<xml_error>([&] { xml_doc(tmp.file("")).load(); }));
+	EXPECT_EQ("Ovix error: xml error: can't load: not a regular file, file: " + tmp.path(""),
+	          message_of<xml_error>([&] { xml_doc(tmp.path("")).load(); }));
 
-	const std::string broken = tmp.file("broken.xml");
-	write_file(broken, "<root><a></root>");
+	const std::string broken = tmp.path("broken.xml");
+	scratch_folder::store(broken, "<root><a></root>");
 	const std::string msg = message_of<xml_error>([&] { xml_doc(broken).load(); });
 	EXPECT_EQ(0u, msg.find("Ovix error: xml error: can't load: ")) << msg;
 	EXPECT_NE(std::string::npos, msg.find(broken)) << msg;
@@ -277,10 +255,10 @@ TEST(xml, load_failures_name_the_file_and_the_fault)
 
 TEST(xml, save_failures_are_reported)
 {
-	temp_dir tmp;
-	xml_doc nodir(tmp.file("no/such/dir.xml"));
+	scratch_folder tmp;
+	xml_doc nodir(tmp.path("no/such/dir.xml"));
 	nodir.add_child("r");
-	EXPECT_EQ("Ovix error: xml error: can't save: , file: " + tmp.file("no/such/dir.xml"),
+	EXPECT_EQ("Ovix error: xml error: can't save: , file: " + tmp.path("no/such/dir.xml"),
 	          message_of<xml_error>([&] { nodir.save(); }));
 
 	// Writing succeeds into the buffer but fails when it is flushed: still a failure.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +37,22 @@ public:
 		std::ofstream f(p, std::ios::binary);
 		f << content;
 		return p.string();
+	}
+
+	/// The path of `name` inside the folder (nothing is created).
+	std::string path(const std::string& name) const { return (root / name).string(); }
+
+	/// Writes `content` as the file at `path`, replacing it.
+	static void store(const std::string& path, const std::string& content)
+	{
+		std::ofstream(path, std::ios::binary) << content;
+	}
+
+	/// The whole content of the file at `path` ("" when it can't be read).
+	static std::string read(const std::string& path)
+	{
+		std::ifstream f(path, std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 	}
 
 private:
