@@ -4,6 +4,7 @@
 #include "foundation/error.h"
 #include "foundation/log.h"
 #include "foundation/texts.h"
+#include "render/font.h"
 #include "render/shader.h"
 #include "render/texture.h"
 
@@ -217,10 +218,18 @@ void system::set_video_mode(unsigned w, unsigned h, bool fullscreen_)
 	if (SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, config.getb("vsync") ? 1 : 0) < 0)
 		throw sdl_error("setting VSync failed");
 
+	const bool had_window = SDL_GetVideoSurface() != nullptr;
 	if (!SDL_SetVideoMode(int(w), int(h), info->vfmt->BitsPerPixel, flags))
 		throw sdl_error("Video mode set failed");
-	// SDL may have made a new context; the entry points belong to the context.
+	// On X11 SDL resizes the window and keeps the GL context (textures and programs stay),
+	// but where it makes a new one the entry points must be resolved again.
 	oglext_init();
+	if (had_window) {
+		// Some drivers size their buffers to the window only at the next swap: swap one
+		// cleared frame so that the first real frame is drawn at the new size.
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		SDL_GL_SwapBuffers();
+	}
 
 	res_x = w;
 	res_y = h;
@@ -439,8 +448,13 @@ void system::draw_console()
 		glDrawArrays(GL_QUADS, 0, 4);
 		glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 	}
-	// The log lines (log::get_last_n_lines of res_y / (2 * font height) - 2 lines, printed at
-	// (h, h) in white without shadow) come with the font module.
+	// As many of the last log lines as fit into the upper half, less two lines of margin.
+	// Counted from the 2D height, which the background covers, and in signed arithmetic so
+	// that a small screen or a tall font gives no lines instead of wrapping round.
+	const unsigned h = console_font->get_height();
+	const int lines = h > 0 ? std::max(int(res_y_2d) / int(2 * h) - 2, 0) : 0;
+	console_font->print(int(h), int(h), log::instance().get_last_n_lines(unsigned(lines)),
+			    color(255, 255, 255, 255), false);
 	unprepare_2d_drawing();
 }
 

@@ -4,6 +4,10 @@
 #include "foundation/datadirs.h"
 #include "render/shader.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace display_fixture {
 
 namespace {
@@ -19,6 +23,26 @@ public:
 
 [[maybe_unused]] ::testing::Environment* const environment =
 	::testing::AddGlobalTestEnvironment(new display_environment);
+
+/// One draw with the plain-colour setup. The software rasterizer compiles its code for the
+/// first draw and keeps a few blocks from that code for good, which the leak checker
+/// cannot trace back to the driver; they are made here, where the checker looks away.
+void warm_up()
+{
+#if defined(__SANITIZE_ADDRESS__)
+	__lsan::ScopedDisabler not_ours;
+#endif
+	const GLfloat v[] = {0, 0, 0, 1, 0, 0, 1, 1, 0};
+	glVertexPointer(3, GL_FLOAT, 0, v);
+	for (const auto* setup : {glsl_shader_setup::default_opaque.get(), glsl_shader_setup::default_col.get(),
+				  glsl_shader_setup::default_tex.get(), glsl_shader_setup::default_coltex.get()}) {
+		setup->use();
+		glDrawArrays(GL_TRIANGLES, 0, 3);
+	}
+	glFinish();
+	glsl_shader_setup::default_opaque->use();
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
 } // namespace
 
@@ -42,6 +66,7 @@ class system& display()
 		first_error = glGetError();
 		sys->set_res_2d(1024, 768);
 		system::create_instance(sys);
+		warm_up();
 	}
 	return *system::instance_ptr();
 }
