@@ -53,8 +53,8 @@ protected:
 	}
 	void TearDown() override
 	{
-		cfg::instance().set("postprocessing", 0);
-		cfg::instance().set("sfx_quality", 0);
+		cfg::instance().register_option("postprocessing", 0);
+		cfg::instance().register_option("sfx_quality", 0);
 		black.reset();
 		gl_test::TearDown();
 	}
