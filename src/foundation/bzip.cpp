@@ -33,13 +33,7 @@ bzip_streambuf::bzip_streambuf(std::istream* in_, int bufsize_, int putback_, in
 	in_buffer.assign(bufsize, 0);
 	out_buffer.assign(size_t(bufsize) + size_t(putback), 0);
 	in->clear();
-	bz.next_in = in_buffer.data();
-	bz.avail_in = 0;
-	bz.next_out = out_buffer.data();
-	bz.avail_out = 0;
-	bz.bzalloc = nullptr;
-	bz.bzfree = nullptr;
-	bz.opaque = nullptr;
+	point_stream_at_buffers();
 	bzerror = BZ2_bzDecompressInit(&bz, 0, small);
 	if (bzerror < 0) {
 		mode = finished;	// nothing to end
@@ -59,13 +53,7 @@ bzip_streambuf::bzip_streambuf(std::ostream* out_, int blocksize_, int workfacto
 	in_buffer.assign(bufsize, 0);
 	out_buffer.assign(bufsize, 0);
 	out->clear();
-	bz.next_in = in_buffer.data();
-	bz.avail_in = 0;
-	bz.next_out = out_buffer.data();
-	bz.avail_out = 0;
-	bz.bzalloc = nullptr;
-	bz.bzfree = nullptr;
-	bz.opaque = nullptr;
+	point_stream_at_buffers();
 	// One byte of the put area stays free for the character that overflow() receives.
 	setp(in_buffer.data(), in_buffer.data() + bufsize - 1);
 	bzerror = BZ2_bzCompressInit(&bz, blocksize, 0, workfactor);
@@ -73,6 +61,17 @@ bzip_streambuf::bzip_streambuf(std::ostream* out_, int blocksize_, int workfacto
 		mode = finished;
 		throw bzip_failure(bzerror);
 	}
+}
+
+void bzip_streambuf::point_stream_at_buffers()
+{
+	bz.next_in = in_buffer.data();
+	bz.avail_in = 0;
+	bz.next_out = out_buffer.data();
+	bz.avail_out = 0;
+	bz.bzalloc = nullptr;
+	bz.bzfree = nullptr;
+	bz.opaque = nullptr;
 }
 
 bzip_streambuf::~bzip_streambuf()
@@ -129,17 +128,7 @@ bzip_streambuf::int_type bzip_streambuf::overflow(int_type c)
 		*pptr() = traits_type::to_char_type(c);
 		pbump(1);
 	}
-	bz.next_in = pbase();
-	bz.avail_in = unsigned(pptr() - pbase());
-	do {
-		bz.next_out = out_buffer.data();
-		bz.avail_out = unsigned(bufsize);
-		bzerror = BZ2_bzCompress(&bz, BZ_RUN);
-		if (bzerror < 0)
-			throw bzip_failure(bzerror);
-		out->write(out_buffer.data(), bufsize - int(bz.avail_out));
-	} while (bzerror == BZ_RUN_OK && bz.avail_in > 0);
-	setp(in_buffer.data(), in_buffer.data() + bufsize - 1);
+	compress_put_area(BZ_RUN);
 	return traits_type::eq_int_type(c, traits_type::eof()) ? traits_type::not_eof(c) : c;
 }
 
@@ -175,21 +164,29 @@ int bzip_streambuf::bzip2stream(char* dest, int n)
 	}
 }
 
+void bzip_streambuf::compress_put_area(int action)
+{
+	bz.next_in = pbase();
+	bz.avail_in = unsigned(pptr() - pbase());
+	bool more;
+	do {
+		bz.next_out = out_buffer.data();
+		bz.avail_out = unsigned(bufsize);
+		bzerror = BZ2_bzCompress(&bz, action);
+		if (bzerror < 0)
+			throw bzip_failure(bzerror);
+		out->write(out_buffer.data(), bufsize - int(bz.avail_out));
+		// BZ_RUN is done once bzip2 has taken all the input; BZ_FINISH once the stream has ended.
+		more = action == BZ_RUN ? bzerror == BZ_RUN_OK && bz.avail_in > 0 : bzerror == BZ_FINISH_OK;
+	} while (more);
+	setp(in_buffer.data(), in_buffer.data() + bufsize - 1);
+}
+
 void bzip_streambuf::flush()
 {
 	if (mode != compressing)
 		return;
-	bz.next_in = pbase();
-	bz.avail_in = unsigned(pptr() - pbase());
-	do {
-		bz.next_out = out_buffer.data();
-		bz.avail_out = unsigned(bufsize);
-		bzerror = BZ2_bzCompress(&bz, BZ_FINISH);
-		if (bzerror < 0)
-			throw bzip_failure(bzerror);
-		out->write(out_buffer.data(), bufsize - int(bz.avail_out));
-	} while (bzerror == BZ_FINISH_OK);
-	setp(in_buffer.data(), in_buffer.data() + bufsize - 1);
+	compress_put_area(BZ_FINISH);
 	out->flush();
 }
 

@@ -53,6 +53,12 @@ protected:
 	int bzip2stream(char* dest, int n);
 
 private:
+	/// Gives bzip2 empty windows on the two buffers and its default allocator.
+	void point_stream_at_buffers();
+	/// Feeds the put area to BZ2_bzCompress with `action` (BZ_RUN or BZ_FINISH), writes what
+	/// comes out to the target and empties the put area.
+	void compress_put_area(int action);
+
 	enum mode_type { compressing = 0, decompressing = 1, finished = 2 };
 
 	std::ostream* out = nullptr;
