@@ -76,11 +76,11 @@ void thread::set_failure(const std::string& text)
 	lock.unlock();
 }
 
-void thread::run()
+template <typename F>
+void thread::recording_failure(F step)
 {
 	try {
-		log::instance().new_thread(myname);
-		init();
+		step();
 	} catch (const std::exception& e) {
 		set_failure(e.what());
 		throw;
@@ -88,24 +88,26 @@ void thread::run()
 		set_failure("UNKNOWN");
 		throw;
 	}
+}
+
+void thread::run()
+{
+	recording_failure([this] {
+		log::instance().new_thread(myname);
+		init();
+	});
 
 	mutex_lock started(state_mutex);
 	state = state_running;
 	start_cond.signal();
 	started.unlock();
 
-	try {
+	recording_failure([this] {
 		while (!abort_request)
 			loop();
 		deinit();
 		log::instance().end_thread();
-	} catch (const std::exception& e) {
-		set_failure(e.what());
-		throw;
-	} catch (...) {
-		set_failure("UNKNOWN");
-		throw;
-	}
+	});
 
 	mutex_lock finished(state_mutex);
 	state = state_finished;

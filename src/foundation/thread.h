@@ -74,6 +74,8 @@ private:
 	void join();
 	/// Records the first failure: its text and the failed state, under the state mutex.
 	void set_failure(const std::string& text);
+	/// Runs one step of run(); a failure it throws is recorded with set_failure and thrown on.
+	template <typename F> void recording_failure(F step);
 	/// Logs a worker failure that could not be thrown (level 0); never throws.
 	static void report_dropped_failure(const char* text) noexcept;
 
