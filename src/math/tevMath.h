@@ -25,32 +25,15 @@ public:
 	{
 		if (col > 2)
 			return 0.0;
-		const double p = 2.0 * reduce(x);
-		const unsigned row = unsigned(p);
-		const double f = p - row;
-		const double v = angle_table[row][col];
-		if (f < min_fraction)
-			return v;
-		return v + f * (angle_table[row + 1][col] - v);
+		return interpolate(angle_table, angle_position(x), col);
 	}
 
 	/// Function col (0 arcsine, 1 arccosine, 2 arctangent) of x in radians, interpolated.
 	/// x outside [-1, 1] or a col above 2 gives 0; NaN throws std::invalid_argument.
 	double arc_trig_func_interpolate(double x, unsigned col) const
 	{
-		if (col > 2)
-			return 0.0;
-		if (x != x)
-			throw std::invalid_argument("tevMath: arc function of NaN");
-		if (x < -1.0 || x > 1.0)
-			return 0.0;
-		const double p = (x + 1.0) / arc_step;
-		const unsigned row = unsigned(p);
-		const double f = p - row;
-		const double v = arc_table[row][col];
-		if (f < min_fraction)
-			return v;
-		return v + f * (arc_table[row + 1][col] - v);
+		const double p = arc_position(x, col);
+		return p < 0.0 ? 0.0 : interpolate(arc_table, p, col);
 	}
 
 	/// The same lookups without interpolation.
@@ -58,17 +41,12 @@ public:
 	{
 		if (col > 2)
 			return 0.0;
-		return angle_table[unsigned(2.0 * reduce(x))][col];
+		return angle_table[unsigned(angle_position(x))][col];
 	}
 	double arc_trig_func(double x, unsigned col) const
 	{
-		if (col > 2)
-			return 0.0;
-		if (x != x)
-			throw std::invalid_argument("tevMath: arc function of NaN");
-		if (x < -1.0 || x > 1.0)
-			return 0.0;
-		return arc_table[unsigned((x + 1.0) / arc_step)][col];
+		const double p = arc_position(x, col);
+		return p < 0.0 ? 0.0 : arc_table[unsigned(p)][col];
 	}
 
 	static constexpr unsigned angle_rows = 721;  ///< 0 .. 360 degrees in half degrees
@@ -99,6 +77,34 @@ private:
 				x += 360.0;
 		}
 		return x;
+	}
+
+	/// The angle table's fractional row for x degrees.
+	static double angle_position(double x) { return 2.0 * reduce(x); }
+
+	/// The arc table's fractional row for x, or -1 where the lookup gives 0: a col above 2
+	/// (checked first) or x outside [-1, 1]. NaN throws.
+	static double arc_position(double x, unsigned col)
+	{
+		if (col > 2)
+			return -1.0;
+		if (x != x)
+			throw std::invalid_argument("tevMath: arc function of NaN");
+		if (x < -1.0 || x > 1.0)
+			return -1.0;
+		return (x + 1.0) / arc_step;
+	}
+
+	/// Column col of a table at fractional row p: the row's value, or the straight line to
+	/// the next row's once p is far enough past the row.
+	static double interpolate(const double (*table)[3], double p, unsigned col)
+	{
+		const unsigned row = unsigned(p);
+		const double f = p - row;
+		const double v = table[row][col];
+		if (f < min_fraction)
+			return v;
+		return v + f * (table[row + 1][col] - v);
 	}
 
 	double angle_table[angle_rows][3];  // {sin, cos, tan}
