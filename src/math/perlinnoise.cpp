@@ -38,6 +38,36 @@ unsigned checked_level_count(unsigned size, unsigned sizeminfreq, unsigned sizem
 	return levels;
 }
 
+// The levels of a size-pixel map, coarsest first: grids whose cells span sizemaxfreq down
+// to sizeminfreq pixels.
+template <typename Level>
+std::vector<Level> octave_levels(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq)
+{
+	const unsigned levels = checked_level_count(size, sizeminfreq, sizemaxfreq);
+	std::vector<Level> r;
+	r.reserve(levels);
+	for (unsigned i = 0; i < levels; ++i)
+		r.emplace_back(size / (sizemaxfreq >> i), 1);
+	return r;
+}
+
+// w x h samples from (x, y), row by row.
+template <typename T, typename F>
+std::vector<T> sample_rect(unsigned x, unsigned y, unsigned w, unsigned h, F sample)
+{
+	std::vector<T> r(size_t(w) * h);
+	for (unsigned j = 0; j < h; ++j)
+		for (unsigned i = 0; i < w; ++i)
+			r[size_t(j) * w + i] = sample(x + i, y + j);
+	return r;
+}
+
+// Level i's byte as its share of an octave sum: centred on 0, halved i times (floor).
+inline int octave_term(uint8_t level_value, unsigned i)
+{
+	return (int(level_value) - 128) >> i;
+}
+
 } // namespace
 
 perlinnoise::noise_func::noise_func(unsigned size_, unsigned frequency_, float phasex_, float phasey_)
@@ -94,12 +124,8 @@ uint8_t perlinnoise::noise_func::interpolate_sqr(fixed32 x, fixed32 y) const
 }
 
 perlinnoise::perlinnoise(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq)
-	: resultsize(size)
+	: noise_functions(octave_levels<noise_func>(size, sizeminfreq, sizemaxfreq)), resultsize(size)
 {
-	const unsigned levels = checked_level_count(size, sizeminfreq, sizemaxfreq);
-	noise_functions.reserve(levels);
-	for (unsigned i = 0; i < levels; ++i)
-		noise_functions.emplace_back(size / (sizemaxfreq >> i), 1);
 	build_table();
 }
 
@@ -147,94 +173,82 @@ uint8_t perlinnoise::to_byte(int sum)
 	return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-std::vector<uint8_t> perlinnoise::generate() const
+template <typename StartRow, typename Level>
+std::vector<uint8_t> perlinnoise::octave_map(StartRow start_row, Level level_at) const
 {
 	const unsigned S = resultsize;
 	const int32_t step = int32_t(65536 / S);
 	std::vector<uint8_t> map(size_t(S) * S);
 	for (unsigned y = 0; y < S; ++y) {
-		for (const noise_func& nf : noise_functions)
-			nf.set_line_for_interpolation(interpolation_func, raw(int32_t(y) * step));
+		const fixed32 fy = raw(int32_t(y) * step);
+		start_row(fy);
 		for (unsigned x = 0; x < S; ++x) {
+			const fixed32 fx = raw(int32_t(x) * step);
 			int sum = 0;
 			for (unsigned i = 0; i < noise_functions.size(); ++i)
-				sum += (int(noise_functions[i].interpolate(interpolation_func, raw(int32_t(x) * step))) - 128) >> i;
+				sum += octave_term(level_at(noise_functions[i], fx, fy), i);
 			map[size_t(y) * S + x] = to_byte(sum);
 		}
 	}
 	return map;
+}
+
+std::vector<uint8_t> perlinnoise::generate() const
+{
+	return octave_map(
+		[this](fixed32 y) {
+			for (const noise_func& nf : noise_functions)
+				nf.set_line_for_interpolation(interpolation_func, y);
+		},
+		[this](const noise_func& nf, fixed32 x, fixed32) { return nf.interpolate(interpolation_func, x); });
 }
 
 std::vector<uint8_t> perlinnoise::generate_sqr() const
 {
-	const unsigned S = resultsize;
-	const int32_t step = int32_t(65536 / S);
-	std::vector<uint8_t> map(size_t(S) * S);
-	for (unsigned y = 0; y < S; ++y)
-		for (unsigned x = 0; x < S; ++x) {
-			int sum = 0;
-			for (unsigned i = 0; i < noise_functions.size(); ++i)
-				sum += (int(noise_functions[i].interpolate_sqr(raw(int32_t(x) * step),
-									       raw(int32_t(y) * step))) - 128) >> i;
-			map[size_t(y) * S + x] = to_byte(sum);
-		}
-	return map;
+	return octave_map([](fixed32) {},
+			  [](const noise_func& nf, fixed32 x, fixed32 y) { return nf.interpolate_sqr(x, y); });
 }
 
-int perlinnoise::level_sum(unsigned x, unsigned y, unsigned depth) const
+template <typename F>
+void perlinnoise::for_each_level(unsigned x, unsigned y, unsigned depth, F add) const
 {
 	const unsigned S = resultsize;
 	const int32_t step = int32_t(65536 / S);
 	const unsigned d = std::min(depth, unsigned(noise_functions.size()));
 	x &= S - 1;
 	y &= S - 1;
-	int sum = 0;
 	for (unsigned i = 0; i < d; ++i) {
 		const noise_func& nf = noise_functions[i];
 		nf.set_line_for_interpolation(interpolation_func, raw(int32_t((y << i) & (S - 1)) * step));
-		sum += (int(nf.interpolate(interpolation_func, raw(int32_t((x << i) & (S - 1)) * step))) - 128) >> i;
+		add(i, nf.interpolate(interpolation_func, raw(int32_t((x << i) & (S - 1)) * step)));
 	}
-	return sum;
 }
 
 uint8_t perlinnoise::value(unsigned x, unsigned y, unsigned depth) const
 {
-	return to_byte(level_sum(x, y, depth));
+	int sum = 0;
+	for_each_level(x, y, depth, [&sum](unsigned i, uint8_t v) { sum += octave_term(v, i); });
+	return to_byte(sum);
 }
 
 float perlinnoise::valuef(unsigned x, unsigned y, unsigned depth) const
 {
-	const unsigned S = resultsize;
-	const int32_t step = int32_t(65536 / S);
-	const unsigned d = std::min(depth, unsigned(noise_functions.size()));
-	x &= S - 1;
-	y &= S - 1;
 	float sum = 0.0f, weight = 1.0f;
-	for (unsigned i = 0; i < d; ++i) {
-		const noise_func& nf = noise_functions[i];
-		nf.set_line_for_interpolation(interpolation_func, raw(int32_t((y << i) & (S - 1)) * step));
-		sum += float(int(nf.interpolate(interpolation_func, raw(int32_t((x << i) & (S - 1)) * step))) - 128) * weight;
+	for_each_level(x, y, depth, [&](unsigned, uint8_t v) {
+		sum += float(int(v) - 128) * weight;
 		weight *= 0.5f;
-	}
+	});
 	return sum;
 }
 
 std::vector<uint8_t> perlinnoise::values(unsigned x, unsigned y, unsigned w, unsigned h, unsigned depth) const
 {
-	std::vector<uint8_t> r(size_t(w) * h);
-	for (unsigned j = 0; j < h; ++j)
-		for (unsigned i = 0; i < w; ++i)
-			r[size_t(j) * w + i] = value(x + i, y + j, depth);
-	return r;
+	return sample_rect<uint8_t>(x, y, w, h, [&](unsigned px, unsigned py) { return value(px, py, depth); });
 }
 
 std::vector<float> perlinnoise::valuesf(unsigned x, unsigned y, unsigned w, unsigned h, unsigned depth) const
 {
-	std::vector<float> r(size_t(w) * h);
-	for (unsigned j = 0; j < h; ++j)
-		for (unsigned i = 0; i < w; ++i)
-			r[size_t(j) * w + i] = valuef(x + i, y + j, depth);
-	return r;
+	return sample_rect<float>(x, y, w, h, [&](unsigned px, unsigned py) { return valuef(px, py, depth); });
 }
 
 perlinnoise3d::noise_func::noise_func(unsigned size_, unsigned frequency_, float phasex_, float phasey_,
@@ -275,12 +289,8 @@ float perlinnoise3d::noise_func::interpolate(const std::vector<float>& table, fl
 }
 
 perlinnoise3d::perlinnoise3d(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq)
-	: resultsize(size)
+	: noise_functions(octave_levels<noise_func>(size, sizeminfreq, sizemaxfreq)), resultsize(size)
 {
-	const unsigned levels = checked_level_count(size, sizeminfreq, sizemaxfreq);
-	noise_functions.reserve(levels);
-	for (unsigned i = 0; i < levels; ++i)
-		noise_functions.emplace_back(size / (sizemaxfreq >> i), 1);
 	interpolation_func.resize(256);
 	for (unsigned i = 0; i < 256; ++i)
 		interpolation_func[i] = float((1.0 - std::cos(i * 3.141592653589793 / 256.0)) * 0.5);
@@ -306,11 +316,7 @@ std::vector<float> perlinnoise3d::generate(float& minv, float& maxv) const
 	for (unsigned z = 0; z < S; ++z)
 		for (unsigned y = 0; y < S; ++y)
 			for (unsigned x = 0; x < S; ++x) {
-				float sum = 0.0f, w = 1.0f;
-				for (const noise_func& nf : noise_functions) {
-					sum += nf.interpolate(interpolation_func, x * step, y * step, z * step) * w;
-					w *= 0.5f;
-				}
+				const float sum = level_sum(x * step, y * step, z * step, unsigned(noise_functions.size()));
 				r[k++] = sum;
 				minv = std::min(minv, sum);
 				maxv = std::max(maxv, sum);
@@ -326,9 +332,14 @@ float perlinnoise3d::valuef(unsigned x, unsigned y, unsigned z, unsigned depth) 
 	x &= S - 1;
 	y &= S - 1;
 	z &= S - 1;
+	return level_sum(x * step, y * step, z * step, d);
+}
+
+float perlinnoise3d::level_sum(float x, float y, float z, unsigned levels) const
+{
 	float sum = 0.0f, w = 1.0f;
-	for (unsigned i = 0; i < d; ++i) {
-		sum += noise_functions[i].interpolate(interpolation_func, x * step, y * step, z * step) * w;
+	for (unsigned i = 0; i < levels; ++i) {
+		sum += noise_functions[i].interpolate(interpolation_func, x, y, z) * w;
 		w *= 0.5f;
 	}
 	return sum;

@@ -71,7 +71,13 @@ private:
 	std::vector<fixed32> interpolation_func; ///< (1 - cos(i pi / 256)) / 2, 256 entries
 
 	void build_table();
-	int level_sum(unsigned x, unsigned y, unsigned depth) const;
+	/// The S x S map of to_byte(octave sum): start_row(y) runs before each row, and
+	/// level_at(level, x, y) reads one level at map fractions (x, y).
+	template <typename StartRow, typename Level>
+	std::vector<uint8_t> octave_map(StartRow start_row, Level level_at) const;
+	/// Calls add(i, byte) for the first depth levels at map pixel (x, y), coarsest first;
+	/// level i is read at (x << i, y << i), wrapped into the map.
+	template <typename F> void for_each_level(unsigned x, unsigned y, unsigned depth, F add) const;
 	static uint8_t to_byte(int sum);
 };
 
@@ -110,4 +116,7 @@ private:
 	std::vector<noise_func> noise_functions;
 	unsigned resultsize;
 	std::vector<float> interpolation_func; ///< (1 - cos(i pi / 256)) / 2, 256 entries
+
+	/// The first `levels` levels at (x, y, z) in map widths, weighted 0.5^i.
+	float level_sum(float x, float y, float z, unsigned levels) const;
 };
