@@ -12,53 +12,50 @@
 
 namespace {
 
-// Samples along a diagonal line that crosses many cells, negative ones included.
-void BM_simplex_noise_2D(benchmark::State& state)
+// Samples noise(x) along a diagonal line that crosses many cells, negative ones included;
+// each call counts as `items` items.
+template <typename F> void sample_along_diagonal(benchmark::State& state, F noise, int64_t items = 1)
 {
 	double x = -50.0, sum = 0.0;
 	for (auto _ : state) {
-		sum += simplex_noise::interpolate2D(vector2t<double>(x, 0.37 * x + 1.1));
+		sum += noise(x);
 		x += 0.0137;
 	}
 	benchmark::DoNotOptimize(sum);
-	state.SetItemsProcessed(state.iterations());
+	state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_simplex_noise_2D(benchmark::State& state)
+{
+	sample_along_diagonal(state, [](double x) {
+		return simplex_noise::interpolate2D(vector2t<double>(x, 0.37 * x + 1.1));
+	});
 }
 BENCHMARK(BM_simplex_noise_2D);
 
 void BM_simplex_noise_3D(benchmark::State& state)
 {
-	double x = -50.0, sum = 0.0;
-	for (auto _ : state) {
-		sum += simplex_noise::interpolate3D(vector3t<double>(x, 0.37 * x + 1.1, 2.3 - 0.71 * x));
-		x += 0.0137;
-	}
-	benchmark::DoNotOptimize(sum);
-	state.SetItemsProcessed(state.iterations());
+	sample_along_diagonal(state, [](double x) {
+		return simplex_noise::interpolate3D(vector3t<double>(x, 0.37 * x + 1.1, 2.3 - 0.71 * x));
+	});
 }
 BENCHMARK(BM_simplex_noise_3D);
 
 void BM_simplex_noise_4D(benchmark::State& state)
 {
-	double x = -50.0, sum = 0.0;
-	for (auto _ : state) {
-		sum += simplex_noise::interpolate4D(vector4t<double>(x, 0.37 * x + 1.1, 2.3 - 0.71 * x, 0.5 * x));
-		x += 0.0137;
-	}
-	benchmark::DoNotOptimize(sum);
-	state.SetItemsProcessed(state.iterations());
+	sample_along_diagonal(state, [](double x) {
+		return simplex_noise::interpolate4D(vector4t<double>(x, 0.37 * x + 1.1, 2.3 - 0.71 * x, 0.5 * x));
+	});
 }
 BENCHMARK(BM_simplex_noise_4D);
 
 // The terrain's use: the 3D octave sum, six octaves. Items are octave samples.
 void BM_simplex_noise_3D_octaves(benchmark::State& state)
 {
-	double x = -50.0, sum = 0.0;
-	for (auto _ : state) {
-		sum += simplex_noise::noise(vector3t<double>(x, 0.37 * x + 1.1, 2.3 - 0.71 * x), 6, 0.5f);
-		x += 0.0137;
-	}
-	benchmark::DoNotOptimize(sum);
-	state.SetItemsProcessed(state.iterations() * 6);
+	sample_along_diagonal(
+		state,
+		[](double x) { return simplex_noise::noise(vector3t<double>(x, 0.37 * x + 1.1, 2.3 - 0.71 * x), 6, 0.5f); },
+		6);
 }
 BENCHMARK(BM_simplex_noise_3D_octaves);
 
@@ -101,6 +98,12 @@ struct scene
 	matrix4t<float> mb = matrix4t<float>(1, 0, 0, 0.1f, 0, 0, -1, 0.5f, 0, 1, 0, -0.3f, 0, 0, 0, 1);
 	// b lifted just clear of a: no contact, but the meshes are close.
 	matrix4t<float> mb_clear = matrix4t<float>(1, 0, 0, 0.1f, 0, 0, -1, 0.5f, 0, 1, 0, 0.08f, 0, 0, 0, 1);
+
+	/// b's placement for a benchmark argument: 0 cutting through a, 1 just clear of it.
+	const matrix4t<float>& placement_of_b(const benchmark::State& state) const
+	{
+		return state.range(0) != 0 ? mb_clear : mb;
+	}
 };
 
 const scene& the_scene()
@@ -143,9 +146,8 @@ BENCHMARK(BM_bv_tree_build_10k)->Unit(benchmark::kMillisecond);
 void BM_bv_tree_closest_collision_10k(benchmark::State& state)
 {
 	const scene& s = the_scene();
-	const bool clear = state.range(0) != 0;
 	const bv_tree::param pa(*s.a.tree, s.a.vertices, s.ma);
-	const bv_tree::param pb(*s.b.tree, s.b.vertices, clear ? s.mb_clear : s.mb);
+	const bv_tree::param pb(*s.b.tree, s.b.vertices, s.placement_of_b(state));
 	bool hit = false;
 	for (auto _ : state) {
 		v3 contact;
@@ -159,9 +161,8 @@ BENCHMARK(BM_bv_tree_closest_collision_10k)->Arg(0)->Arg(1)->Unit(benchmark::kMi
 void BM_bv_tree_all_contacts_10k(benchmark::State& state)
 {
 	const scene& s = the_scene();
-	const bool clear = state.range(0) != 0;
 	const bv_tree::param pa(*s.a.tree, s.a.vertices, s.ma);
-	const bv_tree::param pb(*s.b.tree, s.b.vertices, clear ? s.mb_clear : s.mb);
+	const bv_tree::param pb(*s.b.tree, s.b.vertices, s.placement_of_b(state));
 	size_t n = 0;
 	for (auto _ : state) {
 		std::list<v3> contacts;
@@ -175,9 +176,8 @@ BENCHMARK(BM_bv_tree_all_contacts_10k)->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 void BM_brute_force_all_pairs_10k(benchmark::State& state)
 {
 	const scene& s = the_scene();
-	const bool clear = state.range(0) != 0;
 	const std::vector<v3> va = mapped(s.a, s.ma);
-	const std::vector<v3> vb = mapped(s.b, clear ? s.mb_clear : s.mb);
+	const std::vector<v3> vb = mapped(s.b, s.placement_of_b(state));
 	size_t n = 0;
 	for (auto _ : state)
 		benchmark::DoNotOptimize(n = brute_force(s.a, va, s.b, vb));

@@ -25,62 +25,50 @@ std::vector<double> angles_deg()
 	return v;
 }
 
-template <unsigned col> void bm_table_trig(benchmark::State& state)
+std::vector<double> unit_values()
 {
-	const std::vector<double> in = angles_deg();
-	const tevMath& tm = tevMath::instance();
+	random_generator rg(2);
+	std::vector<double> v(batch);
+	for (double& x : v)
+		x = rg.rndf() * 2.0 - 1.0;
+	return v;
+}
+
+// Each iteration sums f over the whole input batch; an item is one call of f.
+template <typename F> void sum_over_batch(benchmark::State& state, const std::vector<double>& in, F f)
+{
 	for (auto _ : state) {
 		double sum = 0;
-		for (double a : in)
-			sum += tm.trig_func_interpolate(a, col);
+		for (double x : in)
+			sum += f(x);
 		benchmark::DoNotOptimize(sum);
 	}
 	state.SetItemsProcessed(state.iterations() * batch);
+}
+
+template <unsigned col> void bm_table_trig(benchmark::State& state)
+{
+	const tevMath& tm = tevMath::instance();
+	sum_over_batch(state, angles_deg(), [&tm](double a) { return tm.trig_func_interpolate(a, col); });
 }
 
 template <unsigned col> void bm_std_trig(benchmark::State& state)
 {
-	const std::vector<double> in = angles_deg();
-	for (auto _ : state) {
-		double sum = 0;
-		for (double a : in) {
-			const double r = a * (std::numbers::pi / 180.0);
-			sum += col == 0 ? std::sin(r) : std::cos(r);
-		}
-		benchmark::DoNotOptimize(sum);
-	}
-	state.SetItemsProcessed(state.iterations() * batch);
+	sum_over_batch(state, angles_deg(), [](double a) {
+		const double r = a * (std::numbers::pi / 180.0);
+		return col == 0 ? std::sin(r) : std::cos(r);
+	});
 }
 
 void bm_table_asin(benchmark::State& state)
 {
-	random_generator rg(2);
-	std::vector<double> in(batch);
-	for (double& x : in)
-		x = rg.rndf() * 2.0 - 1.0;
 	const tevMath& tm = tevMath::instance();
-	for (auto _ : state) {
-		double sum = 0;
-		for (double x : in)
-			sum += tm.arc_trig_func_interpolate(x, 0);
-		benchmark::DoNotOptimize(sum);
-	}
-	state.SetItemsProcessed(state.iterations() * batch);
+	sum_over_batch(state, unit_values(), [&tm](double x) { return tm.arc_trig_func_interpolate(x, 0); });
 }
 
 void bm_std_asin(benchmark::State& state)
 {
-	random_generator rg(2);
-	std::vector<double> in(batch);
-	for (double& x : in)
-		x = rg.rndf() * 2.0 - 1.0;
-	for (auto _ : state) {
-		double sum = 0;
-		for (double x : in)
-			sum += std::asin(x);
-		benchmark::DoNotOptimize(sum);
-	}
-	state.SetItemsProcessed(state.iterations() * batch);
+	sum_over_batch(state, unit_values(), [](double x) { return std::asin(x); });
 }
 
 void bm_angle_diff(benchmark::State& state)
