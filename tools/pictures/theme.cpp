@@ -27,42 +27,75 @@ struct look
 	rgb symbol, symbol_edge, mark;	// icons: arrows and box edges, their outline, the tick
 };
 
+// What sets one look apart. The frame profiles follow one rule: both raised edges start
+// with the outline; a sunken frame's outer pixel is the raised lit edge's innermost tone,
+// and its shaded edge has the outline just inside that.
+struct palette
+{
+	rgb raised_fill, sunken_fill, track, knob, outline;
+	rgb lit[frame_size - 1], shaded[frame_size - 1];	// inside the outline
+	rgb sunk_shaded[frame_size - 2];			// inside the outline
+	rgb sunk_lit[frame_size - 1];				// inside the outer pixel
+	rgb symbol_edge;
+};
+
+look make_look(const palette& p)
+{
+	look l;
+	l.raised_fill = p.raised_fill;
+	l.sunken_fill = p.sunken_fill;
+	l.track = p.track;
+	l.knob = p.knob;
+	const rgb rim = p.lit[frame_size - 2];
+	l.lit[0] = l.shaded[0] = p.outline;
+	l.sunk_shaded[0] = l.sunk_lit[0] = rim;
+	l.sunk_shaded[1] = p.outline;
+	for (unsigned i = 1; i < frame_size; ++i) {
+		l.lit[i] = p.lit[i - 1];
+		l.shaded[i] = p.shaded[i - 1];
+		l.sunk_lit[i] = p.sunk_lit[i - 1];
+	}
+	for (unsigned i = 2; i < frame_size; ++i)
+		l.sunk_shaded[i] = p.sunk_shaded[i - 2];
+	// both looks share the menus' pale rose symbols and the gold tick
+	l.symbol = rgb::bytes(182, 146, 137);
+	l.symbol_edge = p.symbol_edge;
+	l.mark = rgb::bytes(240, 217, 127);
+	return l;
+}
+
 look menu_look()
 {
 	// dark stained wood and brass: the menus' text is a pale rose, highlights gold
-	look l;
-	l.raised_fill = rgb::bytes(52, 43, 38);
-	l.sunken_fill = rgb::bytes(29, 24, 22);
-	l.track = rgb::bytes(24, 20, 18);
-	l.knob = rgb::bytes(92, 74, 58);
-	rgb outline = rgb::bytes(12, 10, 9);
-	l.lit[0] = outline; l.lit[1] = rgb::bytes(150, 124, 92); l.lit[2] = rgb::bytes(104, 86, 68); l.lit[3] = rgb::bytes(70, 58, 50);
-	l.shaded[0] = outline; l.shaded[1] = rgb::bytes(20, 16, 14); l.shaded[2] = rgb::bytes(32, 26, 23); l.shaded[3] = rgb::bytes(42, 35, 31);
-	l.sunk_shaded[0] = rgb::bytes(70, 58, 50); l.sunk_shaded[1] = outline; l.sunk_shaded[2] = rgb::bytes(16, 13, 12); l.sunk_shaded[3] = rgb::bytes(22, 18, 16);
-	l.sunk_lit[0] = rgb::bytes(70, 58, 50); l.sunk_lit[1] = rgb::bytes(118, 98, 76); l.sunk_lit[2] = rgb::bytes(58, 48, 42); l.sunk_lit[3] = rgb::bytes(36, 30, 27);
-	l.symbol = rgb::bytes(182, 146, 137);
-	l.symbol_edge = rgb::bytes(14, 11, 10);
-	l.mark = rgb::bytes(240, 217, 127);
-	return l;
+	return make_look({
+		.raised_fill = rgb::bytes(52, 43, 38),
+		.sunken_fill = rgb::bytes(29, 24, 22),
+		.track = rgb::bytes(24, 20, 18),
+		.knob = rgb::bytes(92, 74, 58),
+		.outline = rgb::bytes(12, 10, 9),
+		.lit = {rgb::bytes(150, 124, 92), rgb::bytes(104, 86, 68), rgb::bytes(70, 58, 50)},
+		.shaded = {rgb::bytes(20, 16, 14), rgb::bytes(32, 26, 23), rgb::bytes(42, 35, 31)},
+		.sunk_shaded = {rgb::bytes(16, 13, 12), rgb::bytes(22, 18, 16)},
+		.sunk_lit = {rgb::bytes(118, 98, 76), rgb::bytes(58, 48, 42), rgb::bytes(36, 30, 27)},
+		.symbol_edge = rgb::bytes(14, 11, 10),
+	});
 }
 
 look game_look()
 {
 	// darker painted steel for the windows over the boat's stations
-	look l;
-	l.raised_fill = rgb::bytes(34, 36, 37);
-	l.sunken_fill = rgb::bytes(17, 18, 19);
-	l.track = rgb::bytes(14, 15, 16);
-	l.knob = rgb::bytes(70, 73, 74);
-	rgb outline = rgb::bytes(6, 6, 7);
-	l.lit[0] = outline; l.lit[1] = rgb::bytes(112, 116, 118); l.lit[2] = rgb::bytes(72, 75, 77); l.lit[3] = rgb::bytes(48, 50, 52);
-	l.shaded[0] = outline; l.shaded[1] = rgb::bytes(10, 10, 11); l.shaded[2] = rgb::bytes(20, 21, 22); l.shaded[3] = rgb::bytes(27, 29, 30);
-	l.sunk_shaded[0] = rgb::bytes(48, 50, 52); l.sunk_shaded[1] = outline; l.sunk_shaded[2] = rgb::bytes(9, 9, 10); l.sunk_shaded[3] = rgb::bytes(13, 14, 15);
-	l.sunk_lit[0] = rgb::bytes(48, 50, 52); l.sunk_lit[1] = rgb::bytes(86, 89, 91); l.sunk_lit[2] = rgb::bytes(40, 42, 43); l.sunk_lit[3] = rgb::bytes(24, 25, 26);
-	l.symbol = rgb::bytes(182, 146, 137);
-	l.symbol_edge = rgb::bytes(5, 5, 6);
-	l.mark = rgb::bytes(240, 217, 127);
-	return l;
+	return make_look({
+		.raised_fill = rgb::bytes(34, 36, 37),
+		.sunken_fill = rgb::bytes(17, 18, 19),
+		.track = rgb::bytes(14, 15, 16),
+		.knob = rgb::bytes(70, 73, 74),
+		.outline = rgb::bytes(6, 6, 7),
+		.lit = {rgb::bytes(112, 116, 118), rgb::bytes(72, 75, 77), rgb::bytes(48, 50, 52)},
+		.shaded = {rgb::bytes(10, 10, 11), rgb::bytes(20, 21, 22), rgb::bytes(27, 29, 30)},
+		.sunk_shaded = {rgb::bytes(9, 9, 10), rgb::bytes(13, 14, 15)},
+		.sunk_lit = {rgb::bytes(86, 89, 91), rgb::bytes(40, 42, 43), rgb::bytes(24, 25, 26)},
+		.symbol_edge = rgb::bytes(5, 5, 6),
+	});
 }
 
 void put(raster& r, unsigned x, unsigned y, const rgb& c)
