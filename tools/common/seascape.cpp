@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "common/noise.h"
 
@@ -46,6 +47,28 @@ rgb sky_at(const sea_scene& s, double x, double y)
 	// thin rain veils hanging from the darkest banks
 	double veil = smoothstep(0.5, 0.9, value_noise(x / 36, 0.5, s.seed + 9)) * cover * t * 0.15;
 	return c.mixed(s.cloud_dark, veil);
+}
+
+// A point of a ship's side view: a fraction of the length from the stern, and a height
+// above some base line in hundredths of the length.
+struct ship_point
+{
+	double f, h;
+};
+
+// A path through the points of a ship from x0, len long: a move to the first, lines on.
+void path_through(cairo_t* cr, double x0, double len, double base, std::initializer_list<ship_point> points)
+{
+	const double u = len / 100;
+	bool first = true;
+	for (const ship_point& p : points) {
+		const double x = x0 + p.f * len, y = base - p.h * u;
+		if (first)
+			cairo_move_to(cr, x, y);
+		else
+			cairo_line_to(cr, x, y);
+		first = false;
+	}
 }
 
 }
@@ -101,27 +124,39 @@ void draw_uboat(cairo_t* cr, double x0, double wl, double len, const rgb& body, 
 	const double deck_aft = wl - 1.6 * u, deck_fore = wl - 2.3 * u;
 	auto deck = [&](double f) { return deck_aft + (deck_fore - deck_aft) * f; };
 
+	auto path = [&](double base, std::initializer_list<ship_point> points) {
+		path_through(cr, x0, len, base, points);
+	};
+
 	cairo_save(cr);
 	cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 
-	// hull above the water: low aft deck, a slight sheer rising to a raked bow
-	auto hull = [&]() {
-		cairo_move_to(cr, X(0.03), wl + 0.5 * u);
+	// The upper edges that the light from behind catches: the deck from the stern with its
+	// sheer rising to the raked bow, and the bridge from its aft corner round the fore edge.
+	// Drawn without a current point, each begins with a move to its first corner.
+	auto deck_edge = [&]() {
 		cairo_line_to(cr, X(0.0), deck(0.0));
 		cairo_line_to(cr, X(0.80), deck(0.8));
 		cairo_curve_to(cr, X(0.90), deck(0.9) - 0.3 * u, X(0.96), deck(0.96) - 1.2 * u, X(1.0), deck(1.0) - 2.4 * u);
+	};
+	auto bridge_edge = [&]() {
+		double b = deck(0.45);
+		cairo_line_to(cr, X(0.38), b - 7.8 * u);
+		cairo_line_to(cr, X(0.505), b - 8.4 * u);
+		cairo_curve_to(cr, X(0.525), b - 8.2 * u, X(0.535), b - 6.8 * u, X(0.535), b - 5.5 * u);
+	};
+	// hull above the water: low aft deck, a slight sheer rising to a raked bow
+	auto hull = [&]() {
+		cairo_move_to(cr, X(0.03), wl + 0.5 * u);
+		deck_edge();
 		cairo_curve_to(cr, X(0.99), wl - 1.2 * u, X(0.975), wl, X(0.965), wl + 0.5 * u);
 		cairo_close_path(cr);
 	};
 	// conning tower with the bridge, the aft platform and the raked fore edge
 	auto tower = [&]() {
 		double b = deck(0.45);
-		cairo_move_to(cr, X(0.33), b);
-		cairo_line_to(cr, X(0.335), b - 4.2 * u);
-		cairo_line_to(cr, X(0.375), b - 4.6 * u);
-		cairo_line_to(cr, X(0.38), b - 7.8 * u);
-		cairo_line_to(cr, X(0.505), b - 8.4 * u);
-		cairo_curve_to(cr, X(0.525), b - 8.2 * u, X(0.535), b - 6.8 * u, X(0.535), b - 5.5 * u);
+		path(b, {{0.33, 0}, {0.335, 4.2}, {0.375, 4.6}});
+		bridge_edge();
 		cairo_curve_to(cr, X(0.545), b - 3.5 * u, X(0.56), b - 1.0 * u, X(0.575), b);
 		cairo_close_path(cr);
 	};
@@ -134,22 +169,14 @@ void draw_uboat(cairo_t* cr, double x0, double wl, double len, const rgb& body, 
 		// deck gun ahead of the tower: pedestal and barrel
 		double g = deck(0.64);
 		cairo_rectangle(cr, X(0.632), g - 2.2 * u, 1.4 * u, 2.3 * u);
-		cairo_move_to(cr, X(0.628), g - 2.6 * u);
-		cairo_line_to(cr, X(0.645), g - 3.4 * u);
-		cairo_line_to(cr, X(0.66), g - 2.7 * u);
+		path(g, {{0.628, 2.6}, {0.645, 3.4}, {0.66, 2.7}});
 		cairo_close_path(cr);
-		cairo_move_to(cr, X(0.64), g - 3.05 * u);
-		cairo_line_to(cr, X(0.72), g - 3.3 * u);
-		cairo_line_to(cr, X(0.72), g - 2.75 * u);
-		cairo_line_to(cr, X(0.64), g - 2.45 * u);
+		path(g, {{0.64, 3.05}, {0.72, 3.3}, {0.72, 2.75}, {0.64, 2.45}});
 		cairo_close_path(cr);
 		// light gun on the aft platform
 		double p = deck(0.45) - 4.6 * u;
 		cairo_rectangle(cr, X(0.345), p - 2.0 * u, 0.8 * u, 2.1 * u);
-		cairo_move_to(cr, X(0.35), p - 1.9 * u);
-		cairo_line_to(cr, X(0.31), p - 3.6 * u);
-		cairo_line_to(cr, X(0.305), p - 3.3 * u);
-		cairo_line_to(cr, X(0.345), p - 1.5 * u);
+		path(p, {{0.35, 1.9}, {0.31, 3.6}, {0.305, 3.3}, {0.345, 1.5}});
 		cairo_close_path(cr);
 		// net cutter on the bow
 		cairo_move_to(cr, X(0.965), deck(0.97) - 1.6 * u);
@@ -180,15 +207,11 @@ void draw_uboat(cairo_t* cr, double x0, double wl, double len, const rgb& body, 
 	// light from behind catches the upper edges
 	cairo_save(cr);
 	cairo_set_line_width(cr, std::max(0.8, 0.35 * u));
-	cairo_move_to(cr, X(0.0), deck(0.0));
-	cairo_line_to(cr, X(0.80), deck(0.8));
-	cairo_curve_to(cr, X(0.90), deck(0.9) - 0.3 * u, X(0.96), deck(0.96) - 1.2 * u, X(1.0), deck(1.0) - 2.4 * u);
+	cairo_new_path(cr);
+	deck_edge();
 	set_colour(cr, rim, 0.55);
 	cairo_stroke(cr);
-	double b = deck(0.45);
-	cairo_move_to(cr, X(0.38), b - 7.8 * u);
-	cairo_line_to(cr, X(0.505), b - 8.4 * u);
-	cairo_curve_to(cr, X(0.525), b - 8.2 * u, X(0.535), b - 6.8 * u, X(0.535), b - 5.5 * u);
+	bridge_edge();
 	set_colour(cr, rim, 0.6);
 	cairo_stroke(cr);
 	// dark band of the saddle tanks along the waterline
@@ -199,6 +222,7 @@ void draw_uboat(cairo_t* cr, double x0, double wl, double len, const rgb& body, 
 
 	// jumping wires from the bow over the tower to the stern
 	cairo_set_line_width(cr, std::max(0.6, 0.18 * u));
+	const double b = deck(0.45);
 	cairo_move_to(cr, X(0.975), deck(0.97) - 4.3 * u);
 	cairo_line_to(cr, X(0.52), b - 8.2 * u);
 	cairo_move_to(cr, X(0.38), b - 7.5 * u);
@@ -249,26 +273,14 @@ void draw_merchant(cairo_t* cr, double x0, double wl, double len, bool bow_right
 	auto X = [&](double f) { return x0 + f * len; };
 	cairo_new_path(cr);
 	// hull with raised poop, well decks, bridge island and forecastle
-	cairo_move_to(cr, X(0.02), wl);
-	cairo_line_to(cr, X(0.0), wl - 9 * u);
-	cairo_line_to(cr, X(0.12), wl - 9 * u);
-	cairo_line_to(cr, X(0.12), wl - 7 * u);
-	cairo_line_to(cr, X(0.38), wl - 7 * u);
-	cairo_line_to(cr, X(0.38), wl - 9 * u);
-	cairo_line_to(cr, X(0.60), wl - 9 * u);
-	cairo_line_to(cr, X(0.60), wl - 7 * u);
-	cairo_line_to(cr, X(0.86), wl - 7.4 * u);
-	cairo_line_to(cr, X(0.87), wl - 10 * u);
-	cairo_line_to(cr, X(1.0), wl - 11 * u);
-	cairo_line_to(cr, X(0.96), wl);
+	path_through(cr, x0, len, wl,
+		     {{0.02, 0}, {0.0, 9}, {0.12, 9}, {0.12, 7}, {0.38, 7}, {0.38, 9}, {0.60, 9}, {0.60, 7},
+		      {0.86, 7.4}, {0.87, 10}, {1.0, 11}, {0.96, 0}});
 	cairo_close_path(cr);
 	// bridge house and funnel
 	cairo_rectangle(cr, X(0.42), wl - 15 * u, 0.15 * len, 6.5 * u);
 	cairo_rectangle(cr, X(0.45), wl - 18 * u, 0.08 * len, 3.5 * u);
-	cairo_move_to(cr, X(0.46), wl - 15 * u);
-	cairo_line_to(cr, X(0.47), wl - 25 * u);
-	cairo_line_to(cr, X(0.53), wl - 25 * u);
-	cairo_line_to(cr, X(0.53), wl - 15 * u);
+	path_through(cr, x0, len, wl, {{0.46, 15}, {0.47, 25}, {0.53, 25}, {0.53, 15}});
 	cairo_close_path(cr);
 	// masts with derricks
 	cairo_rectangle(cr, X(0.24), wl - 30 * u, 0.8 * u, 23 * u);
@@ -276,14 +288,9 @@ void draw_merchant(cairo_t* cr, double x0, double wl, double len, bool bow_right
 	set_colour(cr, body);
 	cairo_fill(cr);
 	cairo_set_line_width(cr, std::max(0.5, 0.3 * u));
-	cairo_move_to(cr, X(0.245), wl - 22 * u);
-	cairo_line_to(cr, X(0.16), wl - 9 * u);
-	cairo_move_to(cr, X(0.745), wl - 22 * u);
-	cairo_line_to(cr, X(0.83), wl - 9 * u);
-	cairo_move_to(cr, X(0.0), wl - 9 * u);
-	cairo_line_to(cr, X(0.245), wl - 30 * u);
-	cairo_line_to(cr, X(0.745), wl - 30 * u);
-	cairo_line_to(cr, X(1.0), wl - 11 * u);
+	path_through(cr, x0, len, wl, {{0.245, 22}, {0.16, 9}});
+	path_through(cr, x0, len, wl, {{0.745, 22}, {0.83, 9}});
+	path_through(cr, x0, len, wl, {{0.0, 9}, {0.245, 30}, {0.745, 30}, {1.0, 11}});
 	cairo_stroke(cr);
 	cairo_restore(cr);
 }
