@@ -88,6 +88,17 @@ std::string destruct_failure(thread* t)
 	return "no failure";
 }
 
+// The text of the error that start() refuses with, or "started" when it does not.
+std::string start_refusal(thread* t)
+{
+	try {
+		t->start();
+	} catch (const error& e) {
+		return e.what();
+	}
+	return "started";
+}
+
 TEST(thread, a_refused_init_is_reported_by_start_and_again_by_destruct)
 {
 	const struct
@@ -121,12 +132,7 @@ TEST(thread, start_twice_is_refused_and_leaves_the_worker_running)
 	probe p;
 	test_worker* w = new test_worker(p);
 	w->start();
-	try {
-		w->start();
-		ADD_FAILURE() << "second start() succeeded";
-	} catch (const error& e) {
-		EXPECT_STREQ("Ovix error: thread already started, but start() called again", e.what());
-	}
+	EXPECT_EQ("Ovix error: thread already started, but start() called again", start_refusal(w));
 	EXPECT_TRUE(w->is_running());
 	EXPECT_NE(0u, w->get_id());
 	const int loops = p.loops;
@@ -144,12 +150,7 @@ TEST(thread, an_abort_before_start_refuses_the_start_and_destruct_just_deletes)
 	probe p;
 	test_worker* w = new test_worker(p);
 	w->request_abort();
-	try {
-		w->start();
-		ADD_FAILURE() << "start() succeeded";
-	} catch (const error& e) {
-		EXPECT_STREQ("Ovix error: thread abort requested, but start() called", e.what());
-	}
+	EXPECT_EQ("Ovix error: thread abort requested, but start() called", start_refusal(w));
 	EXPECT_EQ(0u, w->get_id());
 	EXPECT_EQ("no failure", destruct_failure(w));
 	EXPECT_EQ(0, p.inits);
