@@ -6,6 +6,7 @@
 #include "math/vector2.h"
 #include "math/vector3.h"
 
+#include "support/exception_text.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-/// A fresh folder for the files of one test, removed afterwards.
-
-/// The message of the exception `f` throws as T; empty when it throws nothing.
-template <class T, class F>
-std::string message_of(F f)
-{
-	try {
-		f();
-	} catch (const T& e) {
-		return e.what();
-	}
-	return {};
-}
 
 TEST(xml, getters_convert_like_the_c_library)
 {
@@ -190,7 +177,7 @@ TEST(xml, child_text_is_the_first_child_node)
 	xml_elem r = doc.add_child("r");
 	xml_elem empty = r.add_child("empty");
 	EXPECT_EQ("Ovix error: xml error: child of empty is no text node, file: mem.xml",
-	          message_of<xml_error>([&] { empty.child_text(); }));
+	          exception_text<xml_error>([&] { empty.child_text(); }));
 	xml_elem holder = r.add_child("holder");
 	holder.add_child("inner");
 	EXPECT_EQ("inner", holder.child_text());
@@ -216,9 +203,9 @@ TEST(xml, iterators_walk_children_by_name_or_all)
 	xml_elem::iterator none = r.iterate("z");
 	EXPECT_TRUE(none.end());
 	EXPECT_EQ("Ovix error: xml error: elem() on empty iterator, file: mem.xml",
-	          message_of<xml_error>([&] { none.elem(); }));
+	          exception_text<xml_error>([&] { none.elem(); }));
 	EXPECT_EQ("Ovix error: xml error: next() on empty iterator, file: mem.xml",
-	          message_of<xml_error>([&] { none.next(); }));
+	          exception_text<xml_error>([&] { none.next(); }));
 	EXPECT_TRUE(r.has_child("y"));
 	EXPECT_FALSE(r.has_child("z"));
 }
@@ -227,12 +214,12 @@ TEST(xml, required_lookups_throw_naming_the_file)
 {
 	xml_doc doc("empty.xml");
 	EXPECT_EQ("Ovix error: xml error: failed to get element <first-child>, file: empty.xml",
-	          message_of<xml_elem_error>([&] { doc.first_child(); }));
+	          exception_text<xml_elem_error>([&] { doc.first_child(); }));
 	EXPECT_EQ("Ovix error: xml error: failed to get element root, file: empty.xml",
-	          message_of<xml_elem_error>([&] { doc.child("root"); }));
+	          exception_text<xml_elem_error>([&] { doc.child("root"); }));
 	xml_elem r = doc.add_child("root");
 	EXPECT_EQ("Ovix error: xml error: failed to get element hull, file: empty.xml",
-	          message_of<xml_elem_error>([&] { r.child("hull"); }));
+	          exception_text<xml_elem_error>([&] { r.child("hull"); }));
 	EXPECT_EQ("root", doc.first_child().get_name());
 }
 
@@ -241,14 +228,14 @@ TEST(xml, load_failures_name_the_file_and_the_fault)
 	scratch_folder tmp;
 	const std::string missing = tmp.path("missing.xml");
 	EXPECT_EQ("Ovix error: xml error: can't load: Failed to open file, file: " + missing,
-	          message_of<xml_error>([&] { xml_doc(missing).load(); }));
+	          exception_text<xml_error>([&] { xml_doc(missing).load(); }));
 
 	EXPECT_EQ("Ovix error: xml error: can't load: not a regular file, file: " + tmp.path(""),
-	          message_of<xml_error>([&] { xml_doc(tmp.path("")).load(); }));
+	          exception_text<xml_error>([&] { xml_doc(tmp.path("")).load(); }));
 
 	const std::string broken = tmp.path("broken.xml");
 	scratch_folder::store(broken, "<root><a></root>");
-	const std::string msg = message_of<xml_error>([&] { xml_doc(broken).load(); });
+	const std::string msg = exception_text<xml_error>([&] { xml_doc(broken).load(); });
 	EXPECT_EQ(0u, msg.find("Ovix error: xml error: can't load: ")) << msg;
 	EXPECT_NE(std::string::npos, msg.find(broken)) << msg;
 }
@@ -259,7 +246,7 @@ TEST(xml, save_failures_are_reported)
 	xml_doc nodir(tmp.path("no/such/dir.xml"));
 	nodir.add_child("r");
 	EXPECT_EQ("Ovix error: xml error: can't save: , file: " + tmp.path("no/such/dir.xml"),
-	          message_of<xml_error>([&] { nodir.save(); }));
+	          exception_text<xml_error>([&] { nodir.save(); }));
 
 	// Writing succeeds into the buffer but fails when it is flushed: still a failure.
 	if (fs::exists("/dev/full")) {

@@ -7,20 +7,7 @@
 #include "math/bspline.h"
 #include "math/vector3.h"
 
-namespace {
-
-template <class F>
-std::string runtime_error_text(F f)
-{
-	try {
-		f();
-	} catch (const std::runtime_error& e) {
-		return e.what();
-	}
-	return "(no exception)";
-}
-
-} // namespace
+#include "support/exception_text.h"
 
 TEST(bspline, degree_one_is_the_polygon_line_with_clamped_parameter)
 {
@@ -73,11 +60,11 @@ TEST(bspline, non_uniform_find_l_takes_the_lower_interval_on_a_knot)
 
 TEST(bspline, constructor_checks_in_order)
 {
-	EXPECT_EQ(runtime_error_text([] { bsplinet<double>(3, {0.0, 1.0, 2.0}); }),
+	EXPECT_EQ(exception_text<std::runtime_error>([] { bsplinet<double>(3, {0.0, 1.0, 2.0}); }),
 		  "bspline: n too large");
-	EXPECT_EQ(runtime_error_text([] { bsplinet<double>(0, {0.0}); }),
+	EXPECT_EQ(exception_text<std::runtime_error>([] { bsplinet<double>(0, {0.0}); }),
 		  "bspline: d has too few elements");
-	EXPECT_EQ(runtime_error_text([] { non_uniform_bsplinet<double>(1, {0.0, 1.0, 2.0}, {0, 0, 1, 1}); }),
+	EXPECT_EQ(exception_text<std::runtime_error>([] { non_uniform_bsplinet<double>(1, {0.0, 1.0, 2.0}, {0, 0, 1, 1}); }),
 		  "bspline: tvec has illegal size");
 }
 
@@ -85,7 +72,7 @@ TEST(bspline, zero_length_span_throws_and_object_stays_usable)
 {
 	const non_uniform_bsplinet<double> s(1, {0.0, 10.0, 20.0}, {0.0, 0.0, 0.0, 1.0, 1.0});
 	EXPECT_EQ(s.find_l(0.0), 1u);
-	EXPECT_EQ(runtime_error_text([&] { s.value(0.0); }), "bspline: invalid number generated");
+	EXPECT_EQ(exception_text<std::runtime_error>([&] { s.value(0.0); }), "bspline: invalid number generated");
 	EXPECT_DOUBLE_EQ(s.value(0.5), 15.0);
 }
 

@@ -7,18 +7,9 @@
 #include "math/bivector.h"
 #include "math/morton_bivector.h"
 
-namespace {
+#include "support/exception_text.h"
 
-template <class E, class F>
-std::string error_text(F f)
-{
-	try {
-		f();
-	} catch (const E& e) {
-		return e.what();
-	}
-	return "(no exception)";
-}
+namespace {
 
 bivector<float> grid(int w, int h, const std::vector<float>& v)
 {
@@ -37,10 +28,10 @@ TEST(bivector, at_addresses_row_by_row_and_checks_bounds)
 	EXPECT_EQ(g.data()[5], 7);
 	EXPECT_EQ(g.at(vector2t<int>(2, 1)), 7);
 	using oor = std::out_of_range;
-	EXPECT_EQ(error_text<oor>([&] { g.at(3, 0); }), "bivector::at x=3 y=0");
-	EXPECT_EQ(error_text<oor>([&] { g.at(0, 2); }), "bivector::at x=0 y=2");
-	EXPECT_EQ(error_text<oor>([&] { g.at(vector2t<int>(0, 2)); }), "bivector::at x=0; y=2");
-	EXPECT_EQ(error_text<oor>([&] { g.at(-1, 0); }), "bivector::at x=-1 y=0");
+	EXPECT_EQ(exception_text<oor>([&] { g.at(3, 0); }), "bivector::at x=3 y=0");
+	EXPECT_EQ(exception_text<oor>([&] { g.at(0, 2); }), "bivector::at x=0 y=2");
+	EXPECT_EQ(exception_text<oor>([&] { g.at(vector2t<int>(0, 2)); }), "bivector::at x=0; y=2");
+	EXPECT_EQ(exception_text<oor>([&] { g.at(-1, 0); }), "bivector::at x=-1 y=0");
 }
 
 TEST(bivector, sub_area)
@@ -50,9 +41,9 @@ TEST(bivector, sub_area)
 	EXPECT_EQ(s.get_size(), vector2t<int>(2, 2));
 	EXPECT_EQ(s.data(), (std::vector<float>{5, 6, 8, 9}));
 	using ia = std::invalid_argument;
-	EXPECT_EQ(error_text<ia>([&] { g.sub_area({2, 0}, {2, 1}); }), "bivector::sub_area, offset.x invalid");
-	EXPECT_EQ(error_text<ia>([&] { g.sub_area({2, 2}, {2, 2}); }), "bivector::sub_area, offset.y invalid");
-	EXPECT_EQ(error_text<ia>([&] { g.sub_area({-1, 0}, {1, 1}); }), "bivector::sub_area, offset.x invalid");
+	EXPECT_EQ(exception_text<ia>([&] { g.sub_area({2, 0}, {2, 1}); }), "bivector::sub_area, offset.x invalid");
+	EXPECT_EQ(exception_text<ia>([&] { g.sub_area({2, 2}, {2, 2}); }), "bivector::sub_area, offset.y invalid");
+	EXPECT_EQ(exception_text<ia>([&] { g.sub_area({-1, 0}, {1, 1}); }), "bivector::sub_area, offset.x invalid");
 }
 
 TEST(bivector, smooth_upsampled_sizes)
@@ -60,7 +51,7 @@ TEST(bivector, smooth_upsampled_sizes)
 	const bivector<float> g(vector2t<int>(3, 3));
 	EXPECT_EQ(g.smooth_upsampled(false).get_size(), vector2t<int>(5, 5));
 	EXPECT_EQ(g.smooth_upsampled(true).get_size(), vector2t<int>(6, 6));
-	EXPECT_EQ(error_text<std::invalid_argument>([] { bivector<float>(vector2t<int>(2, 5)).smooth_upsampled(false); }),
+	EXPECT_EQ(exception_text<std::invalid_argument>([] { bivector<float>(vector2t<int>(2, 5)).smooth_upsampled(false); }),
 		  "bivector::smooth_upsampled base size invalid");
 }
 
@@ -148,8 +139,8 @@ TEST(morton_bivector, z_order_indices_and_bounds)
 		EXPECT_EQ(m.data()[c.index], short(c.index + 100));
 	}
 	using oor = std::out_of_range;
-	EXPECT_EQ(error_text<oor>([&] { m.at(4, 0); }), "morton_bivector::at x=4 y=0");
-	EXPECT_EQ(error_text<oor>([&] { m.at(vector2t<int>(0, 4)); }), "morton_bivector::at x=0; y=4");
+	EXPECT_EQ(exception_text<oor>([&] { m.at(4, 0); }), "morton_bivector::at x=4 y=0");
+	EXPECT_EQ(exception_text<oor>([&] { m.at(vector2t<int>(0, 4)); }), "morton_bivector::at x=0; y=4");
 	// The largest side: 256, index of the far corner is the last value.
 	morton_bivector<short> big(256);
 	EXPECT_EQ(big.index(255, 255), 65535u);

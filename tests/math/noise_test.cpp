@@ -11,6 +11,8 @@
 #include "math/perlinnoise.h"
 #include "math/simplex_noise.h"
 
+#include "support/exception_text.h"
+
 TEST(simplex_noise, zero_at_the_origin)
 {
 	EXPECT_EQ(simplex_noise::interpolate2D(vector2t<double>(0, 0)), 0.0);
@@ -112,21 +114,6 @@ TEST(simplex_noise, map_sizes_and_range)
 	EXPECT_EQ(*std::min_element(map.begin(), map.end()), 0);
 }
 
-namespace {
-
-template <class F>
-std::string invalid_argument_text(F f)
-{
-	try {
-		f();
-	} catch (const std::invalid_argument& e) {
-		return e.what();
-	}
-	return "(no exception)";
-}
-
-} // namespace
-
 TEST(perlinnoise, level_count_and_grid_sides)
 {
 	const perlinnoise p(256, 4, 128);
@@ -158,13 +145,13 @@ TEST(perlinnoise, constructor_checks_in_order)
 		{256, 1, 1, "sizemaxfreq out of range"},
 	};
 	for (const auto& c : cases)
-		EXPECT_EQ(invalid_argument_text([&] { perlinnoise(c.a, c.b, c.c); }), c.text)
+		EXPECT_EQ(exception_text<std::invalid_argument>([&] { perlinnoise(c.a, c.b, c.c); }), c.text)
 			<< c.a << " " << c.b << " " << c.c;
-	EXPECT_EQ(invalid_argument_text([] { perlinnoise(6, 2, 3, false); }), "levelsize is not power of two");
-	EXPECT_EQ(invalid_argument_text([] { perlinnoise(0, 2, 3, false); }), "levelsize is not power of two");
-	EXPECT_EQ(invalid_argument_text([] { perlinnoise(8, 0, 3, false); }), "sizeminfreq is not power of two");
-	EXPECT_EQ(invalid_argument_text([] { perlinnoise(8, 2, 0, false); }), "levels must be >= 1");
-	EXPECT_EQ(invalid_argument_text([] { perlinnoise(256, 256, 40, false); }), "map size too large");
+	EXPECT_EQ(exception_text<std::invalid_argument>([] { perlinnoise(6, 2, 3, false); }), "levelsize is not power of two");
+	EXPECT_EQ(exception_text<std::invalid_argument>([] { perlinnoise(0, 2, 3, false); }), "levelsize is not power of two");
+	EXPECT_EQ(exception_text<std::invalid_argument>([] { perlinnoise(8, 0, 3, false); }), "sizeminfreq is not power of two");
+	EXPECT_EQ(exception_text<std::invalid_argument>([] { perlinnoise(8, 2, 0, false); }), "levels must be >= 1");
+	EXPECT_EQ(exception_text<std::invalid_argument>([] { perlinnoise(256, 256, 40, false); }), "map size too large");
 }
 
 TEST(perlinnoise, constant_levels_give_constant_maps)
@@ -234,8 +221,8 @@ TEST(perlinnoise3d, levels_checks_and_values)
 	std::srand(3);
 	const perlinnoise3d p(16, 2, 8);
 	ASSERT_EQ(p.get_number_of_levels(), 3u);
-	EXPECT_EQ(invalid_argument_text([] { perlinnoise3d(16, 3, 8); }), "sizeminfreq is not power of two");
-	EXPECT_EQ(invalid_argument_text([] { perlinnoise3d(4, 2, 8); }), "sizemaxfreq out of range");
+	EXPECT_EQ(exception_text<std::invalid_argument>([] { perlinnoise3d(16, 3, 8); }), "sizeminfreq is not power of two");
+	EXPECT_EQ(exception_text<std::invalid_argument>([] { perlinnoise3d(4, 2, 8); }), "sizemaxfreq out of range");
 	float lo = 0, hi = 0;
 	const std::vector<float> v = p.generate(lo, hi);
 	ASSERT_EQ(v.size(), 16u * 16u * 16u);
