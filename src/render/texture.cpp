@@ -34,32 +34,6 @@ bool is_power_of_two(unsigned v)
 	return v != 0 && (v & (v - 1)) == 0;
 }
 
-/// Bytes per pixel of the unsigned-byte pixel formats we can size; 0 for any other.
-unsigned pixel_bytes(int format)
-{
-	switch (format) {
-	case GL_RGBA:
-	case GL_BGRA:
-		return 4;
-	case GL_RGB:
-	case GL_BGR:
-		return 3;
-	case GL_LUMINANCE_ALPHA:
-		return 2;
-	case GL_LUMINANCE:
-	case GL_ALPHA:
-	case GL_RED:
-		return 1;
-	default:
-		return 0;
-	}
-}
-
-bool compression_wanted()
-{
-	return cfg::instance().getb("use_compressed_textures");
-}
-
 } // namespace
 
 texture::texerror::texerror(const std::string& name, const std::string& reason)
@@ -75,19 +49,14 @@ texture::texture(unsigned w, unsigned h, int format_, mapping_mode mapping_, cla
 		 bool dontcompress)
 {
 	gl_target = GL_TEXTURE_2D;
-	mapping = mapping_;
-	clamping = clamping_;
-	check_power_of_two(w, h);
-	width = gl_width = w;
-	height = gl_height = h;
-	format = format_;
+	set_size_and_modes(w, h, format_, mapping_, clamping_);
 	check_modes();
 
 	glGenTextures(1, &opengl_name);
 	glBindTexture(GL_TEXTURE_2D, opengl_name);
 	// Here the parameters come before the image.
 	set_parameters(GL_TEXTURE_2D);
-	const int internal_format = (!dontcompress && compression_wanted()) ? compressed_format(format) : format;
+	const int internal_format = dontcompress ? format : upload_format(format);
 	// A depth render target needs depth pixels even when no data is handed over.
 	const bool depth = (format == GL_DEPTH_COMPONENT || format == GL_DEPTH_COMPONENT16
 			    || format == GL_DEPTH_COMPONENT24 || format == GL_DEPTH_COMPONENT32);
@@ -99,12 +68,7 @@ texture::texture(const std::vector<uint8_t>& pixels, unsigned w, unsigned h, int
 		 clamping_mode clamping_, bool makenormalmap, float detailh, unsigned gltarget)
 {
 	gl_target = gltarget;
-	mapping = mapping_;
-	clamping = clamping_;
-	check_power_of_two(w, h);
-	width = gl_width = w;
-	height = gl_height = h;
-	format = format_;
+	set_size_and_modes(w, h, format_, mapping_, clamping_);
 	init(pixels, makenormalmap, detailh);
 }
 
@@ -115,14 +79,27 @@ texture::~texture()
 
 // ---- checks and parameters
 
-void texture::check_power_of_two(unsigned w, unsigned h) const
+void texture::set_size_and_modes(unsigned w, unsigned h, int format_, mapping_mode mapping_,
+				 clamping_mode clamping_)
+{
+	mapping = mapping_;
+	clamping = clamping_;
+	check_power_of_two(texfilename, w, h);
+	width = gl_width = w;
+	height = gl_height = h;
+	format = format_;
+}
+
+void texture::check_power_of_two(const std::string& name, unsigned w, unsigned h, unsigned d)
 {
 	if (size_non_power_two())
 		return;
 	if (!is_power_of_two(w))
-		throw texerror(texfilename, "texture width is no power of two!");
+		throw texerror(name, "texture width is no power of two!");
 	if (!is_power_of_two(h))
-		throw texerror(texfilename, "texture height is no power of two!");
+		throw texerror(name, "texture height is no power of two!");
+	if (!is_power_of_two(d))
+		throw texerror(name, "texture depth is no power of two!");
 }
 
 void texture::check_modes() const
@@ -181,7 +158,7 @@ void texture::init(const std::vector<uint8_t>& pixels, bool makenormalmap, float
 				gluBuild2DMipmaps(GL_TEXTURE_2D, format, GLsizei(gl_width), GLsizei(gl_height), format,
 						  GL_UNSIGNED_BYTE, n.data());
 		} else {
-			const int internal_format = compression_wanted() ? compressed_format(format) : format;
+			const int internal_format = upload_format(format);
 			if (gl_target == GL_TEXTURE_1D)
 				glTexImage1D(GL_TEXTURE_1D, 0, internal_format, GLsizei(std::max(gl_width, gl_height)), 0,
 					     format, GL_UNSIGNED_BYTE, pixels.data());
@@ -251,6 +228,40 @@ bool texture::size_non_power_two()
 	return size_non_power_2 > 0;
 }
 
+unsigned texture::next_power_of_two(unsigned v)
+{
+	unsigned p = 1;
+	// Stops at the top bit instead of shifting out to 0 and looping for ever.
+	while (p < v && p < 0x80000000u)
+		p <<= 1;
+	return p;
+}
+
+int texture::upload_format(int format)
+{
+	return cfg::instance().getb("use_compressed_textures") ? compressed_format(format) : format;
+}
+
+unsigned texture::pixel_bytes(int format)
+{
+	switch (format) {
+	case GL_RGBA:
+	case GL_BGRA:
+		return 4;
+	case GL_RGB:
+	case GL_BGR:
+		return 3;
+	case GL_LUMINANCE_ALPHA:
+		return 2;
+	case GL_LUMINANCE:
+	case GL_ALPHA:
+	case GL_RED:
+		return 1;
+	default:
+		return 0;
+	}
+}
+
 int texture::compressed_format(int format)
 {
 	switch (format) {
@@ -269,12 +280,7 @@ int texture::compressed_format(int format)
 
 std::vector<uint8_t> texture::scale_half(const std::vector<uint8_t>& pixels, unsigned w, unsigned h, unsigned bpp)
 {
-	if (!size_non_power_two()) {
-		if (!is_power_of_two(w))
-			throw texerror("[scale_half]", "texture width is no power of two!");
-		if (!is_power_of_two(h))
-			throw texerror("[scale_half]", "texture height is no power of two!");
-	}
+	check_power_of_two("[scale_half]", w, h);
 	if (pixels.size() < std::size_t(w) * h * bpp)
 		throw texerror("[scale_half]", "pixel buffer too small");
 	// With odd sizes the last column or row of the source is dropped, so no block reaches

@@ -141,6 +141,9 @@ public:
 	static unsigned get_max_size();
 	/// Whether the GL has non-power-of-two textures; the display is asked once per process.
 	static bool size_non_power_two();
+	/// The smallest power of two not below v (1 for 0, 2^31 above that): a storage size for
+	/// GLs without non-power-of-two textures.
+	static unsigned next_power_of_two(unsigned v);
 	/// The picture at half width and height, each output byte the mean of a 2 x 2 block.
 	static std::vector<uint8_t> scale_half(const std::vector<uint8_t>& pixels, unsigned w, unsigned h,
 					       unsigned bpp);
@@ -153,6 +156,9 @@ public:
 							    unsigned w, unsigned h, float detailh);
 	/// The compressed counterpart of a pixel format (itself for unknown formats).
 	static int compressed_format(int format);
+	/// Bytes per pixel of the unsigned-byte pixel formats (GL_BGR and GL_BGRA, GL_ALPHA and
+	/// GL_RED too); 0 for any other.
+	static unsigned pixel_bytes(int format);
 
 	/// Reads a DDS file into dd; throws error for a missing, invalid or unsupported file.
 	void load_dds(const std::string& filename, dds_data& dd);
@@ -163,12 +169,19 @@ protected:
 
 	/// The shared upload; every field must be set. pixels holds gl_width x gl_height pixels.
 	void init(const std::vector<uint8_t>& pixels, bool makenormalmap = false, float detailh = 1.0f);
+	/// Stores the modes and w x h of `format` as both picture and storage size, after
+	/// check_power_of_two; the target and the other fields stay as they are.
+	void set_size_and_modes(unsigned w, unsigned h, int format, mapping_mode mapping, clamping_mode clamping);
 	/// Throws texerror when the mapping or clamping mode is out of range (mapping first).
 	void check_modes() const;
-	/// Throws texerror unless w and h are powers of two (or the GL takes any size).
-	void check_power_of_two(unsigned w, unsigned h) const;
+	/// Throws texerror (for `name`) unless w, h and d are powers of two, in that order, or
+	/// the GL takes any size.
+	static void check_power_of_two(const std::string& name, unsigned w, unsigned h, unsigned d = 1);
 	/// Filters, wrap modes and the configured anisotropy on `target`.
 	void set_parameters(unsigned target) const;
+	/// The internal format for uploading pixels of `format`: its compressed counterpart
+	/// when compressed textures are configured.
+	static int upload_format(int format);
 
 	static const int mapmodes[NR_OF_MAPPING_MODES];
 	static const int magfilter[NR_OF_MAPPING_MODES];

@@ -1,43 +1,15 @@
 #include "render/texture3d.h"
 
-#include "foundation/cfg.h"
-
 #include <string>
 
 namespace {
-
-bool is_power_of_two(unsigned v)
-{
-	return v != 0 && (v & (v - 1)) == 0;
-}
-
-/// Bytes per texel of an unsigned-byte pixel format; 0 for formats we cannot size.
-unsigned pixel_bytes(int format)
-{
-	switch (format) {
-	case GL_RGBA:
-	case GL_BGRA:
-		return 4;
-	case GL_RGB:
-	case GL_BGR:
-		return 3;
-	case GL_LUMINANCE_ALPHA:
-		return 2;
-	case GL_LUMINANCE:
-	case GL_ALPHA:
-	case GL_RED:
-		return 1;
-	default:
-		return 0;
-	}
-}
 
 /// Throws unless the byte buffer holds w x h x d texels of the pixel format, so that OpenGL
 /// never reads past its end.
 void check_buffer(const std::string& name, const std::vector<uint8_t>& pixels, unsigned w, unsigned h,
 		  unsigned d, int format)
 {
-	const unsigned bpp = pixel_bytes(format);
+	const unsigned bpp = texture::pixel_bytes(format);
 	if (bpp == 0)
 		throw texture::texerror(name, "unsupported pixel format " + std::to_string(format));
 	const unsigned long long needed = (unsigned long long)w * h * d * bpp;
@@ -53,20 +25,9 @@ void texture3d::check_and_store(unsigned w, unsigned h, unsigned d, int format_,
 				clamping_mode clamping_)
 {
 	texfilename.clear();
-	mapping = mapping_;
-	clamping = clamping_;
-	if (!size_non_power_two()) {
-		if (!is_power_of_two(w))
-			throw texerror(texfilename, "texture width is no power of two!");
-		if (!is_power_of_two(h))
-			throw texerror(texfilename, "texture height is no power of two!");
-		if (!is_power_of_two(d))
-			throw texerror(texfilename, "texture depth is no power of two!");
-	}
-	width = gl_width = w;
-	height = gl_height = h;
+	check_power_of_two(texfilename, w, h, d);
+	set_size_and_modes(w, h, format_, mapping_, clamping_);
 	depth = gl_depth = d;
-	format = format_;
 	check_modes();
 }
 
@@ -96,9 +57,7 @@ texture3d::texture3d(const std::vector<uint8_t>& pixels, unsigned w, unsigned h,
 	glGenTextures(1, &opengl_name);
 	glBindTexture(GL_TEXTURE_2D, 0);
 	glBindTexture(GL_TEXTURE_3D, opengl_name);
-	const int internal_format =
-		cfg::instance().getb("use_compressed_textures") ? compressed_format(format) : format;
-	glTexImage3D(GL_TEXTURE_3D, 0, internal_format, GLsizei(gl_width), GLsizei(gl_height), GLsizei(gl_depth), 0,
+	glTexImage3D(GL_TEXTURE_3D, 0, upload_format(format), GLsizei(gl_width), GLsizei(gl_height), GLsizei(gl_depth), 0,
 		     format, GL_UNSIGNED_BYTE, pixels.data());
 	set_parameters(GL_TEXTURE_3D);
 	glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, clampmodes[clamping]);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 struct area_case
@@ -182,6 +184,17 @@ TEST(texture_helpers, compressed_counterparts)
 	EXPECT_EQ(texture::compressed_format(GL_LUMINANCE), GL_COMPRESSED_LUMINANCE_ARB);
 	EXPECT_EQ(texture::compressed_format(GL_LUMINANCE_ALPHA), GL_COMPRESSED_LUMINANCE_ALPHA_ARB);
 	EXPECT_EQ(texture::compressed_format(GL_ALPHA), GL_ALPHA);
+}
+
+TEST(texture_helpers, next_power_of_two_stops_at_the_top_bit)
+{
+	const std::pair<unsigned, unsigned> rows[] = {
+		{0, 1}, {1, 1}, {3, 4}, {256, 256}, {257, 512}, {0x80000000u, 0x80000000u},
+		// Larger values have no power of two in 32 bits; the old loop never ended on them.
+		{0x80000001u, 0x80000000u}, {0xFFFFFFFFu, 0x80000000u},
+	};
+	for (const auto& [v, expected] : rows)
+		EXPECT_EQ(texture::next_power_of_two(v), expected) << v;
 }
 
 TEST(texture_helpers, scale_half_averages_2x2_blocks)
