@@ -7,31 +7,11 @@
 #include <SDL_image.h>
 
 #include <cstring>
-#include <memory>
 
 namespace {
 
-struct surface_deleter
-{
-	void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
-
 // The pseudo-extension of a colour JPEG joined with a greyscale PNG as alpha.
 const char pair_extension[] = ".jpg|png";
-
-// Keeps a surface locked for one scope, so an exception never leaves it locked.
-class surface_lock
-{
-public:
-	explicit surface_lock(SDL_Surface* s) : surf(s) { SDL_LockSurface(surf); }
-	~surface_lock() { SDL_UnlockSurface(surf); }
-	surface_lock(const surface_lock&) = delete;
-	surface_lock& operator=(const surface_lock&) = delete;
-
-private:
-	SDL_Surface* surf;
-};
 
 surface_ptr load_picture(const std::string& name);
 

@@ -4,8 +4,29 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+/// Frees an owned SDL surface.
+struct surface_deleter
+{
+	void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
+
+/// Keeps a surface locked for one scope, so an exception never leaves it locked.
+class surface_lock
+{
+public:
+	explicit surface_lock(SDL_Surface* s) : surf(s) { SDL_LockSurface(surf); }
+	~surface_lock() { SDL_UnlockSurface(surf); }
+	surface_lock(const surface_lock&) = delete;
+	surface_lock& operator=(const surface_lock&) = delete;
+
+private:
+	SDL_Surface* surf;
+};
 
 /// One picture in memory as an SDL surface. Besides every format SDL_image
 /// reads, a name ending in ".jpg|png" loads base + ".jpg" (colour) and

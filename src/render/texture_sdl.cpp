@@ -7,35 +7,8 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <memory>
 
 namespace {
-
-// Keeps a surface locked for one scope, so an exception never leaves it locked.
-class surface_lock
-{
-public:
-	explicit surface_lock(SDL_Surface* s) : surf(s) { SDL_LockSurface(surf); }
-	~surface_lock() { SDL_UnlockSurface(surf); }
-	surface_lock(const surface_lock&) = delete;
-	surface_lock& operator=(const surface_lock&) = delete;
-
-private:
-	SDL_Surface* surf;
-};
-
-struct surface_deleter
-{
-	void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-
-unsigned next_power_of_two(unsigned v)
-{
-	unsigned p = 1;
-	while (p < v)
-		p <<= 1;
-	return p;
-}
 
 // The byte masks of a surface whose pixels are the bytes red, green, blue (and alpha) in
 // memory, whatever the host's byte order.
@@ -166,7 +139,7 @@ void texture::sdl_init(SDL_Surface* surface, unsigned x, unsigned y, unsigned w,
 	} else {
 		// Pictures come as the bytes red, green, blue (and alpha); other layouts (16-bit,
 		// BGR as from BMP files, 32-bit without alpha) are converted to that first.
-		std::unique_ptr<SDL_Surface, surface_deleter> converted;
+		surface_ptr converted;
 		if (!is_packed_rgb_bytes(fmt)) {
 			const unsigned cb = fmt->Amask != 0 ? 4 : 3;
 			SDL_PixelFormat want = *fmt;
