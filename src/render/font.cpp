@@ -31,14 +31,6 @@ bool read_number(std::istream& in, long long& v)
 	return bool(in >> v);
 }
 
-unsigned next_power_of_two(unsigned v)
-{
-	unsigned p = 1;
-	while (p < v)
-		p <<= 1;
-	return p;
-}
-
 bool is_word_break(char c)
 {
 	return c == ' ' || c == '\t' || c == '\n';
@@ -53,19 +45,6 @@ unsigned hex_digit(char c)
 		return unsigned(c - 'a' + 10);
 	return 0;
 }
-
-/// Keeps a picture locked for reading while the glyphs are copied out of it.
-class image_lock
-{
-public:
-	explicit image_lock(sdl_image& img_) : img(img_) { img.lock(); }
-	~image_lock() { img.unlock(); }
-	image_lock(const image_lock&) = delete;
-	image_lock& operator=(const image_lock&) = delete;
-
-private:
-	sdl_image& img;
-};
 
 } // namespace
 
@@ -118,7 +97,8 @@ font::font(const std::string& base, unsigned spacing_) : spacing(spacing_)
 	}
 
 	sdl_image img(base + ".png");
-	image_lock lock(img);
+	// Locked for reading while the glyphs are copied out of it.
+	surface_lock lock(img.get_SDL_Surface());
 	const SDL_Surface* s = img.get_SDL_Surface();
 	if (s->format->BytesPerPixel != 1)
 		throw error("font: only grayscale images are supported! font " + base);
@@ -129,7 +109,7 @@ font::font(const std::string& base, unsigned spacing_) : spacing(spacing_)
 	const auto* pixels = static_cast<const uint8_t*>(s->pixels);
 	for (std::size_t i = 0; i < count; ++i) {
 		const character& ch = characters[i];
-		const unsigned tw = next_power_of_two(ch.width), th = next_power_of_two(ch.height);
+		const unsigned tw = texture::next_power_of_two(ch.width), th = texture::next_power_of_two(ch.height);
 		// Luminance-alpha texels: white, with the glyph's coverage as alpha.
 		std::vector<uint8_t> texels(std::size_t(tw) * th * 2, 0);
 		for (unsigned y = 0; y < ch.height; ++y) {
@@ -339,13 +319,6 @@ std::string font::to_utf8(unsigned short code)
 // the boundary: counting treats reaching the width as passing it, printing only passing it,
 // so a text that exactly fills a line prints on one line and counts as two.
 
-unsigned font::scan_width(unsigned code) const
-{
-	if (code == ' ')
-		return blank_width;
-	return in_range(code) ? characters[code - first_char].width : 0;
-}
-
 // Scans the word at pos and returns its end. On an empty line (used == 0) a word that passes
 // the limit is over-long: the scan stops at the character that overflows and sets overlong.
 // The sum counts colour codes as ordinary characters. `counting` selects the inclusive test.
@@ -359,7 +332,7 @@ unsigned font::scan_word(const std::string& text, unsigned pos, unsigned used, u
 	uint64_t s = 0;
 	unsigned p = pos;
 	while (true) {
-		s += scan_width(read_character(text, p));
+		s += get_char_width(read_character(text, p));
 		if (used == 0 && (counting ? s >= limit : s > limit)) {
 			overlong = true;
 			return p;

@@ -91,8 +91,6 @@ private:
 	/// One pass over the text from (x0, y0); the shadow pass ignores colour codes.
 	void print_text(int x0, int y0, const std::string& text, color col, bool shadow_pass) const;
 	bool in_range(unsigned code) const { return code >= first_char && code <= last_char; }
-	/// The width a wrapped word's scan counts for one code.
-	unsigned scan_width(unsigned code) const;
 	/// Scans the word at pos for word wrapping; see the .cpp. Sets overlong.
 	unsigned scan_word(const std::string& text, unsigned pos, unsigned used, unsigned limit, bool strict,
 			   bool& overlong) const;
