@@ -16,22 +16,25 @@ namespace {
 
 constexpr unsigned batch = 1024;
 
+// A batch of reproducible inputs spread evenly over [lo, lo + width).
+std::vector<double> uniform_batch(unsigned seed, double width, double lo)
+{
+	random_generator rg(seed);
+	std::vector<double> v(batch);
+	for (double& x : v)
+		x = rg.rndf() * width + lo;
+	return v;
+}
+
+// Angles of up to two turns either way, to include the table's range reduction.
 std::vector<double> angles_deg()
 {
-	random_generator rg(1);
-	std::vector<double> v(batch);
-	for (double& a : v)
-		a = rg.rndf() * 1440.0 - 720.0;
-	return v;
+	return uniform_batch(1, 1440.0, -720.0);
 }
 
 std::vector<double> unit_values()
 {
-	random_generator rg(2);
-	std::vector<double> v(batch);
-	for (double& x : v)
-		x = rg.rndf() * 2.0 - 1.0;
-	return v;
+	return uniform_batch(2, 2.0, -1.0);
 }
 
 // Each iteration sums f over the whole input batch; an item is one call of f.
