@@ -9,23 +9,15 @@
 #include "render/vertexbufferobject.h"
 
 #include <cstring>
-#include <functional>
 
 using display_fixture::gl_test;
+using display_fixture::message_of;
 using display_fixture::read_pixel;
+using display_fixture::read_pixel_2d;
+using display_fixture::read_texture;
 using namespace picture_fixture;
 
 namespace {
-
-std::string message_of(const std::function<void()>& f)
-{
-	try {
-		f();
-	} catch (const std::exception& e) {
-		return e.what();
-	}
-	return "no exception";
-}
 
 std::vector<uint8_t> buffer_content(const vertexbufferobject& v, GLenum target, unsigned size)
 {
@@ -119,8 +111,8 @@ TEST_F(buffers, drawing_from_a_vbo)
 	glVertexPointer(3, GL_FLOAT, 0, nullptr);
 	glDrawArrays(GL_QUADS, 0, 4);
 	v.unbind();
-	const auto inside = read_pixel(30, int(display_fixture::window_h) - 1 - 20);
-	const auto outside = read_pixel(70, int(display_fixture::window_h) - 1 - 20);
+	const auto inside = read_pixel_2d(30, 20);
+	const auto outside = read_pixel_2d(70, 20);
 	EXPECT_EQ(inside, (std::array<uint8_t, 4>{255, 255, 0, 255}));
 	EXPECT_NE(outside[0], 255);
 }

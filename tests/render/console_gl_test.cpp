@@ -13,15 +13,9 @@
 #include <memory>
 #include <optional>
 
-using display_fixture::read_pixel;
+using display_fixture::read_pixel_2d;
 
 namespace {
-
-/// The colour bytes of the 2D pixel (x, y), y down.
-std::array<uint8_t, 4> at(int x, int y)
-{
-	return read_pixel(x, int(display_fixture::window_h) - 1 - y);
-}
 
 bool is_black(const std::array<uint8_t, 4>& p)
 {
@@ -81,9 +75,9 @@ TEST_F(console_gl, background_covers_the_upper_half)
 	system::instance().draw_console();
 	// Below the last text line (19 lines from y 18 end at 360) only the background shows.
 	for (int x : {5, 300, 700, 1020}) {
-		EXPECT_FALSE(is_black(at(x, 370))) << "background at " << x;
-		EXPECT_FALSE(is_black(at(x, 2))) << "background at the top, " << x;
-		EXPECT_TRUE(is_black(at(x, 390))) << "lower half untouched at " << x;
+		EXPECT_FALSE(is_black(read_pixel_2d(x, 370))) << "background at " << x;
+		EXPECT_FALSE(is_black(read_pixel_2d(x, 2))) << "background at the top, " << x;
+		EXPECT_TRUE(is_black(read_pixel_2d(x, 390))) << "lower half untouched at " << x;
 	}
 	EXPECT_FALSE(system::instance().is_2d_drawing()) << "2D mode is left again";
 }
@@ -119,6 +113,6 @@ TEST_F(console_gl, without_a_font_nothing_is_drawn)
 {
 	system::instance().draw_console_with(nullptr, metal.get());
 	system::instance().draw_console();
-	EXPECT_TRUE(is_black(at(300, 370)));
+	EXPECT_TRUE(is_black(read_pixel_2d(300, 370)));
 	EXPECT_FALSE(system::instance().is_2d_drawing());
 }

@@ -6,7 +6,8 @@
 #include "render/texture.h"
 
 using display_fixture::gl_test;
-using display_fixture::read_pixel;
+using display_fixture::read_pixel_2d;
+using display_fixture::read_texture;
 using namespace picture_fixture;
 
 namespace {
@@ -82,7 +83,7 @@ void expect_levels(const texture& t, const level* levels, size_t count, unsigned
 class dds_texture : public gl_test
 {
 protected:
-	temp_dir dir;
+	scratch_folder dir;
 };
 
 } // namespace
@@ -93,8 +94,8 @@ TEST_F(dds_texture, dxt1_uploads_every_level)
 	for (const level& l : dxt1_levels)
 		for (unsigned b = 0; b < blocks(l.w, l.h); ++b)
 			dxt1_block(file, l.c565);
-	write_bytes(dir.file("t.dds"), file);
-	texture t(dir.file("t.dds"), true, texture::LINEAR_MIPMAP_LINEAR, texture::CLAMP);
+	write_bytes(dir.path("t.dds"), file);
+	texture t(dir.path("t.dds"), true, texture::LINEAR_MIPMAP_LINEAR, texture::CLAMP);
 	EXPECT_EQ(t.get_width(), 16u);
 	EXPECT_EQ(t.get_gl_height(), 8u);
 	EXPECT_EQ(t.get_name(), "");
@@ -103,7 +104,7 @@ TEST_F(dds_texture, dxt1_uploads_every_level)
 	// The complete chain makes a usable mipmapped texture: drawn at its own size it is red.
 	system::instance().prepare_2d_drawing();
 	t.draw(0, 0);
-	const auto p = read_pixel(8, int(display_fixture::window_h) - 1 - 4);
+	const auto p = read_pixel_2d(8, 4);
 	EXPECT_EQ((std::array<uint8_t, 3>{p[0], p[1], p[2]}), (std::array<uint8_t, 3>{255, 0, 0}));
 }
 
@@ -113,8 +114,8 @@ TEST_F(dds_texture, dxt5_uploads_every_level_with_alpha)
 	for (const level& l : dxt5_levels)
 		for (unsigned b = 0; b < blocks(l.w, l.h); ++b)
 			dxt5_block(file, l.c565, l.rgba[3]);
-	write_bytes(dir.file("t.dds"), file);
-	texture t(dir.file("t.dds"), true, texture::LINEAR, texture::REPEAT);
+	write_bytes(dir.path("t.dds"), file);
+	texture t(dir.path("t.dds"), true, texture::LINEAR, texture::REPEAT);
 	expect_levels(t, dxt5_levels, 4, 16, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
 }
 
@@ -124,8 +125,8 @@ TEST_F(dds_texture, any_size_is_accepted)
 	std::vector<uint8_t> file = dds_header("DXT1", 100, 60, 3000, 1);
 	for (unsigned b = 0; b < blocks(100, 60); ++b)
 		dxt1_block(file, 0x07E0);
-	write_bytes(dir.file("odd.dds"), file);
-	texture t(dir.file("odd.dds"), true, texture::NEAREST, texture::CLAMP);
+	write_bytes(dir.path("odd.dds"), file);
+	texture t(dir.path("odd.dds"), true, texture::NEAREST, texture::CLAMP);
 	EXPECT_EQ(t.get_gl_width(), 100u);
 	EXPECT_EQ(t.get_gl_height(), 60u);
 	const std::vector<uint8_t> texels = read_texture(t, GL_RGBA);
@@ -135,7 +136,7 @@ TEST_F(dds_texture, any_size_is_accepted)
 
 TEST_F(dds_texture, modes_are_checked_before_the_file)
 {
-	const std::string missing = dir.file("missing.dds");
+	const std::string missing = dir.path("missing.dds");
 	try {
 		texture t(missing, true, texture::mapping_mode(6), texture::REPEAT);
 		FAIL() << "no exception";
@@ -153,11 +154,11 @@ TEST_F(dds_texture, modes_are_checked_before_the_file)
 	// A short file is refused before any GL object exists.
 	std::vector<uint8_t> file = dds_header("DXT1", 16, 8, 64, 5);
 	file.resize(file.size() + 100);
-	write_bytes(dir.file("short.dds"), file);
+	write_bytes(dir.path("short.dds"), file);
 	GLuint probe = 0;
 	glGenTextures(1, &probe);
 	glDeleteTextures(1, &probe);
-	EXPECT_THROW(texture(dir.file("short.dds"), true, texture::LINEAR, texture::REPEAT), error);
+	EXPECT_THROW(texture(dir.path("short.dds"), true, texture::LINEAR, texture::REPEAT), error);
 	// A texture object made and left behind would be one of the next names.
 	for (GLuint n = probe; n < probe + 16; ++n)
 		EXPECT_FALSE(glIsTexture(n)) << "a refused file left texture " << n << " behind";

@@ -44,7 +44,7 @@ std::vector<uint8_t> dds_file(const char* fourcc, uint32_t w, uint32_t h, uint32
 
 TEST(dds, reads_exactly_the_mipmap_chain)
 {
-	temp_dir d;
+	scratch_folder d;
 	struct row
 	{
 		const char* fourcc;
@@ -69,10 +69,10 @@ TEST(dds, reads_exactly_the_mipmap_chain)
 		SCOPED_TRACE(std::string(r.fourcc) + " " + std::to_string(r.w) + "x" + std::to_string(r.h) + " levels "
 			     + std::to_string(r.mips));
 		// Bytes after the chain belong to no level and are left alone.
-		write_bytes(d.file("t.dds"), dds_file(r.fourcc, r.w, r.h, r.linear, r.mips, r.chain + 100));
+		write_bytes(d.path("t.dds"), dds_file(r.fourcc, r.w, r.h, r.linear, r.mips, r.chain + 100));
 		dds_reader reader;
 		texture::dds_data dd;
-		reader.load_dds(d.file("t.dds"), dd);
+		reader.load_dds(d.path("t.dds"), dd);
 		EXPECT_EQ(dd.width, r.w);
 		EXPECT_EQ(dd.height, r.h);
 		EXPECT_EQ(dd.format, r.format);
@@ -86,8 +86,8 @@ TEST(dds, reads_exactly_the_mipmap_chain)
 
 TEST(dds, refuses_bad_files_naming_them)
 {
-	temp_dir d;
-	const std::string name = d.file("bad.dds");
+	scratch_folder d;
+	const std::string name = d.path("bad.dds");
 	std::vector<uint8_t> wrong_magic = dds_file("DXT1", 4, 4, 8, 1, 8);
 	wrong_magic[3] = 'X';
 	std::vector<uint8_t> cut_header = dds_header("DXT1", 4, 4, 8, 1);
@@ -124,6 +124,6 @@ TEST(dds, refuses_bad_files_naming_them)
 		write_bytes(name, r.bytes);
 		EXPECT_EQ(load_message(name), "Ovix error: " + r.message + name);
 	}
-	EXPECT_EQ(load_message(d.file("absent.dds")),
-		  "Ovix error: couldn't find, or failed to load " + d.file("absent.dds"));
+	EXPECT_EQ(load_message(d.path("absent.dds")),
+		  "Ovix error: couldn't find, or failed to load " + d.path("absent.dds"));
 }

@@ -3,6 +3,9 @@
 #include "foundation/cfg.h"
 #include "foundation/datadirs.h"
 #include "render/shader.h"
+#include "render/texture.h"
+
+#include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -86,6 +89,71 @@ std::array<uint8_t, 4> read_pixel(int x, int y)
 	glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
 	glPixelStorei(GL_PACK_ALIGNMENT, pack);
 	return p;
+}
+
+std::array<uint8_t, 4> read_pixel_2d(int x, int y)
+{
+	return read_pixel(x, int(window_h) - 1 - y);
+}
+
+pixel_rgb rgb_2d(int x, int y)
+{
+	const auto p = read_pixel_2d(x, y);
+	return {p[0], p[1], p[2]};
+}
+
+::testing::AssertionResult near(const pixel_rgb& got, const pixel_rgb& want, int tolerance)
+{
+	for (int i = 0; i < 3; ++i)
+		if (std::abs(got[i] - want[i]) > tolerance)
+			return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2]
+							     << "), expected (" << want[0] << ", " << want[1] << ", "
+							     << want[2] << ")";
+	return ::testing::AssertionSuccess();
+}
+
+void fill_2d(float x, float y, float w, float h, const colorf& col)
+{
+	const GLfloat v[] = {x, y, 0, x + w, y, 0, x + w, y + h, 0, x, y + h, 0};
+	glsl_shader_setup::default_opaque->use();
+	glsl_shader_setup::default_opaque->get_program().set_uniform(glsl_shader_setup::loc_o_color, col);
+	glVertexPointer(3, GL_FLOAT, 0, v);
+	glDrawArrays(GL_QUADS, 0, 4);
+}
+
+unsigned bytes_per_pixel(GLenum format)
+{
+	switch (format) {
+	case GL_RGBA: return 4;
+	case GL_RGB: return 3;
+	case GL_LUMINANCE_ALPHA: return 2;
+	default: return 1;
+	}
+}
+
+std::vector<uint8_t> read_texture(const texture& t, GLenum format, int level)
+{
+	t.set_gl_texture();
+	GLint w = 0, h = 0;
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+	std::vector<uint8_t> texels(size_t(w) * size_t(h) * bytes_per_pixel(format));
+	GLint pack = 4;
+	glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glGetTexImage(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE, texels.data());
+	glPixelStorei(GL_PACK_ALIGNMENT, pack);
+	return texels;
+}
+
+std::string message_of(const std::function<void()>& f)
+{
+	try {
+		f();
+	} catch (const std::exception& e) {
+		return e.what();
+	}
+	return "(no exception)";
 }
 
 void gl_test::SetUp()

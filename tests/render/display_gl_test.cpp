@@ -6,6 +6,8 @@
 #include "render/shader.h"
 #include "render/texture.h"
 
+#include "support/scratch_folder.h"
+
 #include <SDL.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,39 +21,10 @@
 #include <thread>
 
 using display_fixture::gl_test;
+using display_fixture::fill_2d;
 using display_fixture::read_pixel;
 
 namespace {
-
-/// A fresh folder under the temporary folder, removed afterwards.
-struct temp_dir
-{
-	std::filesystem::path path;
-	temp_dir()
-	{
-		std::string templ = (std::filesystem::temp_directory_path() / "kelvane_display_XXXXXX").string();
-		if (!mkdtemp(templ.data()))
-			throw std::runtime_error("cannot create a temporary folder");
-		path = templ;
-	}
-	~temp_dir()
-	{
-		std::error_code ec;
-		std::filesystem::remove_all(path, ec);
-	}
-	std::string dir() const { return path.string() + "/"; }
-};
-
-/// Fills the 2D rectangle x, y, w, h (virtual units, y down) in one colour with the
-/// built-in plain-colour setup. Needs 2D mode.
-void fill_2d(float x, float y, float w, float h, const colorf& col)
-{
-	const GLfloat v[] = {x, y, 0, x + w, y, 0, x + w, y + h, 0, x, y + h, 0};
-	glsl_shader_setup::default_opaque->use();
-	glsl_shader_setup::default_opaque->get_program().set_uniform(glsl_shader_setup::loc_o_color, col);
-	glVertexPointer(3, GL_FLOAT, 0, v);
-	glDrawArrays(GL_QUADS, 0, 4);
-}
 
 /// SDL's X11 window resize keeps a few small blocks that the leak checker cannot trace back
 /// through the X libraries; they are SDL's, not ours.
@@ -249,7 +222,7 @@ TEST_F(gl_test, screenshot_is_the_drawn_picture_top_down)
 	fill_2d(10, 700, 3, 5, colorf(1, 1, 0, 1));        // a small yellow mark low on the left
 	sys.unprepare_2d_drawing();
 
-	temp_dir tmp;
+	scratch_folder tmp;
 	const std::string file = sys.screenshot(tmp.dir() + "shot");
 	EXPECT_EQ(file, tmp.dir() + "shot.bmp");
 	SDL_Surface* bmp = SDL_LoadBMP(file.c_str());
@@ -293,7 +266,7 @@ TEST_F(gl_test, screenshot_is_the_drawn_picture_top_down)
 TEST_F(gl_test, automatic_screenshot_names_skip_existing_files)
 {
 	class system& sys = system::instance();
-	temp_dir tmp;
+	scratch_folder tmp;
 	sys.set_screenshot_directory(tmp.dir());
 	// A picture of an earlier run must survive.
 	{
@@ -458,14 +431,14 @@ TEST_F(gl_test, quit_request_writes_the_log_and_throws)
 {
 	class system& sys = system::instance();
 	drain_events();
-	temp_dir tmp;
+	scratch_folder tmp;
 	const auto cwd = std::filesystem::current_path();
-	std::filesystem::current_path(tmp.path);
+	std::filesystem::current_path(tmp.dir());
 	SDL_Event quit{};
 	quit.type = SDL_QUIT;
 	push(key_event('a'));
 	push(quit);
 	EXPECT_THROW(sys.poll_event_queue(), system::quit_exception);
-	EXPECT_TRUE(std::filesystem::exists(tmp.path / "log.txt"));
+	EXPECT_TRUE(std::filesystem::exists(tmp.path("log.txt")));
 	std::filesystem::current_path(cwd);
 }

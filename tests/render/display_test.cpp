@@ -1,5 +1,7 @@
 // The display's arithmetic without a window: the 2D area, mouse conversion, the frame
 // schedule, the extension list, the shader header and the texture helpers.
+#include "picture_fixture.h"
+
 #include "render/oglext.h"
 #include "render/shader.h"
 #include "render/system.h"
@@ -161,13 +163,7 @@ TEST(shader_header, vendor_pragmas_quality_switch_and_defines_in_order)
 
 // ---- texture helpers
 
-/// Sets the cached answer to the non-power-of-two question, and puts it back afterwards.
-struct npot_override : texture
-{
-	explicit npot_override(int value) : saved(size_non_power_2) { size_non_power_2 = value; }
-	~npot_override() { size_non_power_2 = saved; }
-	int saved;
-};
+using picture_fixture::npot_override;
 
 TEST(texture_helpers, texerror_names_the_texture_and_the_reason)
 {

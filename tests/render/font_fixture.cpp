@@ -49,9 +49,9 @@ void write_font(const std::string& base, const std::string& metric, const std::v
 	picture_fixture::write_png(base + ".png", w, h, picture_fixture::png_kind::grey, strip);
 }
 
-std::string write_test_font(const picture_fixture::temp_dir& dir, const std::string& name)
+std::string write_test_font(const scratch_folder& dir, const std::string& name)
 {
-	const std::string base = dir.file(name);
+	const std::string base = dir.path(name);
 	const std::vector<glyph> g = test_glyphs();
 	write_font(base, metric_text(base_height, 32, 122, g), g, 32);
 	return base;
@@ -72,6 +72,20 @@ void background::clear(float r, float g, float b)
 {
 	glClearColor(r, g, b, 1);
 	glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void test_font_gl::SetUp()
+{
+	gl_test::SetUp();
+	black_background.emplace(0.0f, 0.0f, 0.0f);
+	f = std::make_unique<font>(write_test_font(dir), 1);
+}
+
+void test_font_gl::TearDown()
+{
+	f.reset();
+	black_background.reset();
+	gl_test::TearDown();
 }
 
 const std::vector<std::string>& real_font_bases()

@@ -11,12 +11,15 @@
 // one blank between them fill 7k + 5 + 7m pixels.
 #pragma once
 
+#include "display_fixture.h"
 #include "picture_fixture.h"
 
+#include "render/font.h"
 #include "render/oglext.h"
 
 #include <array>
-
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +50,7 @@ void write_font(const std::string& base, const std::string& metric_text, const s
 std::string metric_text(unsigned b, unsigned first, unsigned last, const std::vector<glyph>& glyphs);
 
 /// Writes the test font into the folder and returns its base path.
-std::string write_test_font(const picture_fixture::temp_dir& dir, const std::string& name = "testfont");
+std::string write_test_font(const scratch_folder& dir, const std::string& name = "testfont");
 
 /// Clears the colour buffer to a colour for the test and puts the display's clear colour
 /// back afterwards.
@@ -63,6 +66,20 @@ public:
 
 private:
 	std::array<GLfloat, 4> saved{};
+};
+
+/// A GL test with the test font loaded as f (spacing 1) over a black background.
+class test_font_gl : public display_fixture::gl_test
+{
+protected:
+	void SetUp() override;
+	void TearDown() override;
+	/// The top row of a test-font glyph on the line whose top is y.
+	static int glyph_top(int y) { return y + int(baseline) - int(glyph_h); }
+
+	std::optional<background> black_background;
+	scratch_folder dir;
+	std::unique_ptr<font> f;
 };
 
 /// The five global fonts of the data directory, as bases for the font constructor.

@@ -56,10 +56,10 @@ TEST(font_page, five_fonts_and_the_console)
 	sys.draw_console_with(nullptr, nullptr);
 
 	const char* keep = std::getenv("KELVANE_FONT_TEST_PAGE");
-	std::optional<picture_fixture::temp_dir> dir;
+	std::optional<scratch_folder> dir;
 	if (!keep)
 		dir.emplace();
-	const std::string written = sys.screenshot(keep ? std::string(keep) : dir->file("font_page"));
+	const std::string written = sys.screenshot(keep ? std::string(keep) : dir->path("font_page"));
 	EXPECT_GT(std::filesystem::file_size(written), 1024u * 768u * 3u);
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -74,8 +74,8 @@ namespace {
 class font_loading : public ::testing::Test
 {
 protected:
-	picture_fixture::temp_dir dir;
-	std::string base = dir.file("f");
+	scratch_folder dir;
+	std::string base = dir.path("f");
 	std::vector<glyph> glyphs = font_fixture::test_glyphs();
 
 	/// The error text of loading the font, or "" when it loads.

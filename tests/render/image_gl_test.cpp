@@ -8,7 +8,7 @@
 #include "render/texture.h"
 
 using display_fixture::gl_test;
-using display_fixture::read_pixel;
+using display_fixture::read_pixel_2d;
 using namespace picture_fixture;
 
 namespace {
@@ -34,24 +34,24 @@ void write_pattern_png(const std::string& path, unsigned w, unsigned h)
 // The colour of the 2D pixel (x, y), y down on the 1024 x 768 screen.
 std::array<uint8_t, 3> at(int x, int y)
 {
-	const auto p = read_pixel(x, int(display_fixture::window_h) - 1 - y);
+	const auto p = read_pixel_2d(x, y);
 	return {p[0], p[1], p[2]};
 }
 
 class image_test : public gl_test
 {
 protected:
-	temp_dir dir;
+	scratch_folder dir;
 };
 
 } // namespace
 
 TEST_F(image_test, grid_without_npot)
 {
-	write_pattern_png(dir.file("wide.png"), 1000, 300);
-	write_pattern_png(dir.file("screen.png"), 1024, 768);
-	write_pattern_png(dir.file("edge.png"), 257, 1);
-	write_pattern_png(dir.file("tile.png"), 256, 256);
+	write_pattern_png(dir.path("wide.png"), 1000, 300);
+	write_pattern_png(dir.path("screen.png"), 1024, 768);
+	write_pattern_png(dir.path("edge.png"), 257, 1);
+	write_pattern_png(dir.path("tile.png"), 256, 256);
 	npot_override npot(0);
 	ASSERT_GE(texture::get_max_size(), 256u);
 	struct row
@@ -67,7 +67,7 @@ TEST_F(image_test, grid_without_npot)
 	};
 	for (const row& r : rows) {
 		SCOPED_TRACE(r.file);
-		const image img(dir.file(r.file));
+		const image img(dir.path(r.file));
 		ASSERT_EQ(img.get_gridx(), r.columns.size());
 		ASSERT_EQ(img.get_gridy(), r.rows.size());
 		for (unsigned j = 0; j < img.get_gridy(); ++j)
@@ -83,9 +83,9 @@ TEST_F(image_test, grid_without_npot)
 
 TEST_F(image_test, one_texture_with_npot)
 {
-	write_pattern_png(dir.file("wide.png"), 1000, 300);
+	write_pattern_png(dir.path("wide.png"), 1000, 300);
 	npot_override npot(1);
-	const image img(dir.file("wide.png"));
+	const image img(dir.path("wide.png"));
 	EXPECT_EQ(img.get_gridx(), 1u);
 	EXPECT_EQ(img.get_gridy(), 1u);
 	EXPECT_EQ(img.get_texture(0, 0).get_gl_width(), 1000u);
@@ -95,10 +95,10 @@ TEST_F(image_test, one_texture_with_npot)
 
 TEST_F(image_test, tiles_are_drawn_side_by_side)
 {
-	write_pattern_png(dir.file("wide.png"), 300, 280);
-	write_pattern_png(dir.file("screen.png"), 1024, 768);
+	write_pattern_png(dir.path("wide.png"), 300, 280);
+	write_pattern_png(dir.path("screen.png"), 1024, 768);
 	npot_override npot(0);
-	const image wide(dir.file("wide.png"));
+	const image wide(dir.path("wide.png"));
 	ASSERT_EQ(wide.get_gridx(), 2u);
 	ASSERT_EQ(wide.get_gridy(), 2u);
 	system::instance().prepare_2d_drawing();
@@ -114,7 +114,7 @@ TEST_F(image_test, tiles_are_drawn_side_by_side)
 
 	// The tile of row 1, column 2 of a 4 x 3 grid drawn at (100, 50) lands on (612, 306).
 	glClear(GL_COLOR_BUFFER_BIT);
-	const image screen(dir.file("screen.png"));
+	const image screen(dir.path("screen.png"));
 	ASSERT_EQ(screen.get_gridx(), 4u);
 	ASSERT_EQ(screen.get_gridy(), 3u);
 	screen.draw(100, 50);
@@ -128,8 +128,8 @@ TEST_F(image_test, tiles_are_drawn_side_by_side)
 
 TEST_F(image_test, loading_failures_pass_on)
 {
-	write_jpeg(dir.file("pair.jpg"), 8, 8, std::vector<uint8_t>(8 * 8 * 3, 50));
-	write_png(dir.file("pair.png"), 8, 4, png_kind::grey, std::vector<uint8_t>(8 * 4, 7));
-	EXPECT_THROW(image(dir.file("missing.png")), file_read_error);
-	EXPECT_THROW(image(dir.file("pair.jpg|png")), texture::texerror);
+	write_jpeg(dir.path("pair.jpg"), 8, 8, std::vector<uint8_t>(8 * 8 * 3, 50));
+	write_png(dir.path("pair.png"), 8, 4, png_kind::grey, std::vector<uint8_t>(8 * 4, 7));
+	EXPECT_THROW(image(dir.path("missing.png")), file_read_error);
+	EXPECT_THROW(image(dir.path("pair.jpg|png")), texture::texerror);
 }

@@ -2,9 +2,7 @@
 #include "picture_fixture.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -25,20 +23,6 @@ bool png_guarded(png_structp png, const std::function<void()>& body)
 	return true;
 }
 
-}
-
-temp_dir::temp_dir()
-{
-	std::string templ = (std::filesystem::temp_directory_path() / "kelvane_pic_XXXXXX").string();
-	if (!mkdtemp(templ.data()))
-		throw std::runtime_error("cannot create a temporary folder");
-	path = templ;
-}
-
-temp_dir::~temp_dir()
-{
-	std::error_code ec;
-	std::filesystem::remove_all(path, ec);
 }
 
 void write_png(const std::string& path, unsigned w, unsigned h, png_kind kind, const std::vector<uint8_t>& pixels,
@@ -157,29 +141,12 @@ std::vector<uint8_t> dds_header(const char* fourcc, uint32_t w, uint32_t h, uint
 	return hdr;
 }
 
-unsigned bytes_per_pixel(GLenum format)
+std::vector<rgb> grey_ramp_palette()
 {
-	switch (format) {
-	case GL_RGBA: return 4;
-	case GL_RGB: return 3;
-	case GL_LUMINANCE_ALPHA: return 2;
-	default: return 1;
-	}
-}
-
-std::vector<uint8_t> read_texture(const texture& t, GLenum format, int level)
-{
-	t.set_gl_texture();
-	GLint w = 0, h = 0;
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
-	std::vector<uint8_t> texels(size_t(w) * size_t(h) * bytes_per_pixel(format));
-	GLint pack = 4;
-	glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glGetTexImage(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE, texels.data());
-	glPixelStorei(GL_PACK_ALIGNMENT, pack);
-	return texels;
+	std::vector<rgb> pal;
+	for (int i = 0; i < 256; ++i)
+		pal.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+	return pal;
 }
 
 }

@@ -1,30 +1,16 @@
 // Picture files written by the tests themselves: PNG (grey, paletted, RGB, RGBA, with or
-// without a transparent colour), JPEG and DDS files, each in a fresh temporary folder.
+// without a transparent colour), JPEG and DDS files, each in a fresh temporary folder (a scratch_folder).
 #pragma once
 
 #include "render/texture.h"
+
+#include "support/scratch_folder.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace picture_fixture {
-
-/// A fresh, empty folder under the system's temporary folder, removed by the destructor.
-class temp_dir
-{
-public:
-	temp_dir();
-	~temp_dir();
-	temp_dir(const temp_dir&) = delete;
-	temp_dir& operator=(const temp_dir&) = delete;
-	/// The folder path + "/" + name.
-	std::string file(const std::string& name) const { return path + "/" + name; }
-	const std::string& get_path() const { return path; }
-
-private:
-	std::string path;
-};
 
 struct rgb
 {
@@ -70,11 +56,7 @@ private:
 	int saved;
 };
 
-/// The texels of one level of a 2D texture in the given pixel format (GL_RGBA, GL_RGB,
-/// GL_LUMINANCE, ...), read back from GL; leaves the texture bound.
-std::vector<uint8_t> read_texture(const texture& t, GLenum format, int level = 0);
-
-/// Bytes per pixel of GL_RGBA, GL_RGB, GL_LUMINANCE_ALPHA and GL_LUMINANCE.
-unsigned bytes_per_pixel(GLenum format);
+/// The palette of 8-bit greyscale pictures: index i is grey i.
+std::vector<rgb> grey_ramp_palette();
 
 }

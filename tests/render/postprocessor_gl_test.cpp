@@ -17,24 +17,15 @@
 #include <filesystem>
 #include <optional>
 
-using display_fixture::read_pixel;
+using display_fixture::fill_2d;
+using display_fixture::read_pixel_2d;
 
 namespace {
 
 /// The red byte of the 2D pixel (x, y), y down.
 int red_at(int x, int y)
 {
-	return read_pixel(x, int(display_fixture::window_h) - 1 - y)[0];
-}
-
-/// Fills the 2D rectangle in one colour (components may exceed 1 for a float target).
-void fill(float x, float y, float w, float h, const colorf& col)
-{
-	const GLfloat v[] = {x, y, 0, x + w, y, 0, x + w, y + h, 0, x, y + h, 0};
-	glsl_shader_setup::default_opaque->use();
-	glsl_shader_setup::default_opaque->get_program().set_uniform(glsl_shader_setup::loc_o_color, col);
-	glVertexPointer(3, GL_FLOAT, 0, v);
-	glDrawArrays(GL_QUADS, 0, 4);
+	return read_pixel_2d(x, y)[0];
 }
 
 // The bright square of the test scene: 40 x 40 around the screen centre.
@@ -74,8 +65,8 @@ protected:
 		pp.render2texture();
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		sys.prepare_2d_drawing();
-		fill(0, 0, 1024, 768, ground);
-		fill(spot_x, spot_y, spot_size, spot_size, spot);
+		fill_2d(0, 0, 1024, 768, ground);
+		fill_2d(spot_x, spot_y, spot_size, spot_size, spot);
 		sys.unprepare_2d_drawing();
 		pp.process();
 		glMatrixMode(GL_MODELVIEW);
@@ -176,14 +167,14 @@ TEST_F(postprocessor_gl, frame_calls_must_pair)
 
 TEST_F(postprocessor_gl, every_shader_file_is_needed_even_without_an_effect)
 {
-	const picture_fixture::temp_dir dir;
-	const std::string shaders = dir.get_path() + "/shaders/";
+	const scratch_folder dir;
+	const std::string shaders = dir.path("shaders/");
 	std::filesystem::create_directories(shaders);
 	for (const char* name : {"postp_null.vshader", "postp_filter.fshader", "postp_combine.fshader",
 				 "postp_combine2.fshader"})
 		std::filesystem::copy_file(std::string(KELVANE_TEST_DATA_DIR) + "shaders/" + name, shaders + name);
 	const std::string saved = get_data_dir();
-	set_data_dir(dir.get_path() + "/");
+	set_data_dir(dir.dir());
 	std::string what;
 	try {
 		make(0, 0);

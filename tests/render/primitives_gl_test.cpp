@@ -8,19 +8,13 @@
 #include "render/texture.h"
 
 using display_fixture::gl_test;
-using display_fixture::read_pixel;
+using display_fixture::read_pixel_2d;
 
 namespace {
 
 using v2 = vector2t<float>;
 using v3 = vector3t<float>;
 using rgba = std::array<uint8_t, 4>;
-
-// The 2D pixel (x, y), y down on the 1024 x 768 screen.
-rgba at(int x, int y)
-{
-	return read_pixel(x, int(display_fixture::window_h) - 1 - y);
-}
 
 class primitives_gl : public gl_test
 {
@@ -70,14 +64,14 @@ TEST_F(primitives_gl, shapes_in_a_uniform_colour)
 	primitives::triangle(v2(100, 100), v2(200, 100), v2(100, 200), colorf(0, 1, 0, 1)).render();
 	primitives::rectangle(v2(300.5f, 300.5f), v2(340.5f, 320.5f), colorf(1, 1, 0, 1)).render();
 	primitives::line(v2(500, 10.5f), v2(600, 10.5f), colorf(0, 0, 1, 1)).render();
-	EXPECT_EQ(at(20, 30), (rgba{255, 0, 0, 255}));
-	EXPECT_EQ(at(30, 30)[0], 32) << "the quad ends before x = 30";
-	EXPECT_EQ(at(120, 120), (rgba{0, 255, 0, 255}));
-	EXPECT_NE(at(190, 190), (rgba{0, 255, 0, 255})) << "beyond the hypotenuse";
+	EXPECT_EQ(read_pixel_2d(20, 30), (rgba{255, 0, 0, 255}));
+	EXPECT_EQ(read_pixel_2d(30, 30)[0], 32) << "the quad ends before x = 30";
+	EXPECT_EQ(read_pixel_2d(120, 120), (rgba{0, 255, 0, 255}));
+	EXPECT_NE(read_pixel_2d(190, 190), (rgba{0, 255, 0, 255})) << "beyond the hypotenuse";
 	// The outline has its edges but not its inside.
-	EXPECT_EQ(at(320, 300), (rgba{255, 255, 0, 255}));
-	EXPECT_EQ(at(320, 310)[0], 32);
-	EXPECT_EQ(at(550, 10), (rgba{0, 0, 255, 255}));
+	EXPECT_EQ(read_pixel_2d(320, 300), (rgba{255, 255, 0, 255}));
+	EXPECT_EQ(read_pixel_2d(320, 310)[0], 32);
+	EXPECT_EQ(read_pixel_2d(550, 10), (rgba{0, 0, 255, 255}));
 }
 
 TEST_F(primitives_gl, per_vertex_colours_use_default_col)
@@ -87,13 +81,13 @@ TEST_F(primitives_gl, per_vertex_colours_use_default_col)
 	set_triangle(p, 3, v2(200, 0), v2(300, 0), v2(200, 100), color(0, 255, 255));
 	p.render();
 	EXPECT_EQ(glsl_program::get_used_program(), &glsl_shader_setup::default_col->get_program());
-	EXPECT_EQ(at(20, 20), (rgba{255, 0, 255, 255}));
-	EXPECT_EQ(at(220, 20), (rgba{0, 255, 255, 255}));
+	EXPECT_EQ(read_pixel_2d(20, 20), (rgba{255, 0, 255, 255}));
+	EXPECT_EQ(read_pixel_2d(220, 20), (rgba{0, 255, 255, 255}));
 	// A batch without vertex colours draws in its uniform colour.
 	primitives q(GL_TRIANGLES, 3, colorf(1, 1, 1, 1));
 	q.vertices = {v3(400, 0, 0), v3(500, 0, 0), v3(400, 100, 0)};
 	q.render();
-	EXPECT_EQ(at(420, 20), (rgba{255, 255, 255, 255}));
+	EXPECT_EQ(read_pixel_2d(420, 20), (rgba{255, 255, 255, 255}));
 }
 
 TEST_F(primitives_gl, textured_batches)
@@ -102,15 +96,15 @@ TEST_F(primitives_gl, textured_batches)
 	// Texture times a uniform colour (default_tex): the white texel shows the colour.
 	primitives::textured_quad(v2(0, 0), v2(100, 100), *t, v2(0, 0), v2(1, 1), colorf(0, 0, 1, 1)).render();
 	EXPECT_EQ(glsl_program::get_used_program(), &glsl_shader_setup::default_tex->get_program());
-	EXPECT_EQ(at(25, 25), (rgba{0, 0, 255, 255}));
-	EXPECT_EQ(at(75, 25), (rgba{0, 0, 128, 255}));
-	EXPECT_EQ(at(25, 75), (rgba{0, 0, 0, 255}));
+	EXPECT_EQ(read_pixel_2d(25, 25), (rgba{0, 0, 255, 255}));
+	EXPECT_EQ(read_pixel_2d(75, 25), (rgba{0, 0, 128, 255}));
+	EXPECT_EQ(read_pixel_2d(25, 75), (rgba{0, 0, 0, 255}));
 	// Texture coordinates beyond 1 repeat a wrapping texture: 4 across, 2 down.
 	primitives::textured_quad(v2(200, 0), v2(360, 80), *t, v2(0, 0), v2(4, 2), colorf(1, 1, 1, 1)).render();
 	for (int i = 0; i < 4; ++i)
 		for (int j = 0; j < 2; ++j) {
-			EXPECT_EQ(at(200 + 40 * i + 5, 40 * j + 5), (rgba{255, 255, 255, 255})) << i << ", " << j;
-			EXPECT_EQ(at(200 + 40 * i + 25, 40 * j + 25), (rgba{0, 255, 0, 255})) << i << ", " << j;
+			EXPECT_EQ(read_pixel_2d(200 + 40 * i + 5, 40 * j + 5), (rgba{255, 255, 255, 255})) << i << ", " << j;
+			EXPECT_EQ(read_pixel_2d(200 + 40 * i + 25, 40 * j + 25), (rgba{0, 255, 0, 255})) << i << ", " << j;
 		}
 
 	// Texture times vertex colours (default_coltex): col is not used.
@@ -125,8 +119,8 @@ TEST_F(primitives_gl, textured_batches)
 	}
 	tc.render();
 	EXPECT_EQ(glsl_program::get_used_program(), &glsl_shader_setup::default_coltex->get_program());
-	EXPECT_EQ(at(25, 225), (rgba{255, 255, 0, 255}));
-	EXPECT_EQ(at(75, 275), (rgba{0, 255, 0, 255}));
+	EXPECT_EQ(read_pixel_2d(25, 225), (rgba{255, 255, 0, 255}));
+	EXPECT_EQ(read_pixel_2d(75, 275), (rgba{0, 255, 0, 255}));
 	GLint unit = 0;
 	glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
 	EXPECT_EQ(unit, GL_TEXTURE0);
@@ -138,8 +132,8 @@ TEST_F(primitives_gl, textured_batches)
 		tu.texcoords[i] = coords[i];
 	}
 	tu.render();
-	EXPECT_EQ(at(225, 225), (rgba{255, 0, 0, 255}));
-	EXPECT_EQ(at(275, 275), (rgba{0, 0, 0, 255}));
+	EXPECT_EQ(read_pixel_2d(225, 225), (rgba{255, 0, 0, 255}));
+	EXPECT_EQ(read_pixel_2d(275, 275), (rgba{0, 0, 0, 255}));
 }
 
 TEST_F(primitives_gl, plain_batch_uses_the_program_in_use)
@@ -153,7 +147,7 @@ TEST_F(primitives_gl, plain_batch_uses_the_program_in_use)
 		c = color(10, 200, 30);
 	p.render();
 	glEnable(GL_TEXTURE_2D);
-	EXPECT_EQ(at(20, 20), (rgba{10, 200, 30, 255}));
+	EXPECT_EQ(read_pixel_2d(20, 20), (rgba{10, 200, 30, 255}));
 	glsl_shader_setup::default_opaque->use();
 }
 
@@ -164,15 +158,15 @@ TEST_F(primitives_gl, circle_and_cylinder_draw)
 	auto lit_near = [](int x, int y) {
 		for (int dy = -2; dy <= 2; ++dy)
 			for (int dx = -2; dx <= 2; ++dx)
-				if (at(x + dx, y + dy)[0] == 255)
+				if (read_pixel_2d(x + dx, y + dy)[0] == 255)
 					return true;
 		return false;
 	};
 	EXPECT_TRUE(lit_near(500, 350)) << "the circle passes through (500, 350)";
 	EXPECT_TRUE(lit_near(500, 250)) << "the circle passes through (500, 250)";
 	EXPECT_TRUE(lit_near(550, 300)) << "the circle passes through (550, 300)";
-	EXPECT_EQ(at(500, 300)[0], 32) << "the centre stays empty";
-	EXPECT_EQ(at(100, 100)[0], 32);
+	EXPECT_EQ(read_pixel_2d(500, 300)[0], 32) << "the centre stays empty";
+	EXPECT_EQ(read_pixel_2d(100, 100)[0], 32);
 	// A flat cone side (z0 = z1) is a ring between the two radii.
 	const auto t = small_texture();
 	glPushMatrix();
@@ -183,7 +177,7 @@ TEST_F(primitives_gl, circle_and_cylinder_draw)
 	glPopMatrix();
 	EXPECT_EQ(glsl_program::get_used_program(), &glsl_shader_setup::default_coltex->get_program());
 	for (const auto& [x, y] : {std::pair{575, 400}, {425, 400}, {500, 475}, {500, 325}})
-		EXPECT_NE(at(x, y), (rgba{32, 64, 192, 255})) << "ring at " << x << ", " << y;
-	EXPECT_EQ(at(500, 400), (rgba{32, 64, 192, 255})) << "inside the ring";
-	EXPECT_EQ(at(500 + 110, 400), (rgba{32, 64, 192, 255})) << "outside the ring";
+		EXPECT_NE(read_pixel_2d(x, y), (rgba{32, 64, 192, 255})) << "ring at " << x << ", " << y;
+	EXPECT_EQ(read_pixel_2d(500, 400), (rgba{32, 64, 192, 255})) << "inside the ring";
+	EXPECT_EQ(read_pixel_2d(500 + 110, 400), (rgba{32, 64, 192, 255})) << "outside the ring";
 }

@@ -26,14 +26,6 @@ std::vector<uint8_t> ramp_pixels(unsigned w, unsigned h, unsigned bpp, unsigned 
 	return p;
 }
 
-std::vector<rgb> grey_ramp_palette()
-{
-	std::vector<rgb> pal;
-	for (int i = 0; i < 256; ++i)
-		pal.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
-	return pal;
-}
-
 template <class E>
 std::string message_of(const std::string& name)
 {
@@ -52,15 +44,15 @@ std::string message_of(const std::string& name)
 // The layouts the texture conversion and the pair check rely on.
 TEST(sdl_image, loader_layouts)
 {
-	temp_dir d;
+	scratch_folder d;
 	const std::vector<uint8_t> grey = ramp_pixels(4, 2, 1, 30);
-	write_png(d.file("grey.png"), 4, 2, png_kind::grey, grey);
-	write_png(d.file("greykey.png"), 4, 2, png_kind::grey, grey, {}, 30);
-	write_png(d.file("pal2.png"), 4, 2, png_kind::palette, {0, 1, 1, 0, 1, 0, 0, 1}, {{255, 0, 0}, {0, 0, 255}});
-	write_png(d.file("pal2key.png"), 4, 2, png_kind::palette, {0, 1, 1, 0, 1, 0, 0, 1}, {{255, 0, 0}, {0, 0, 255}}, 1);
-	write_png(d.file("rgb.png"), 4, 2, png_kind::rgb, ramp_pixels(4, 2, 3, 9));
-	write_png(d.file("rgba.png"), 4, 2, png_kind::rgba, ramp_pixels(4, 2, 4, 7));
-	write_jpeg(d.file("c.jpg"), 4, 2, std::vector<uint8_t>(4 * 2 * 3, 100));
+	write_png(d.path("grey.png"), 4, 2, png_kind::grey, grey);
+	write_png(d.path("greykey.png"), 4, 2, png_kind::grey, grey, {}, 30);
+	write_png(d.path("pal2.png"), 4, 2, png_kind::palette, {0, 1, 1, 0, 1, 0, 0, 1}, {{255, 0, 0}, {0, 0, 255}});
+	write_png(d.path("pal2key.png"), 4, 2, png_kind::palette, {0, 1, 1, 0, 1, 0, 0, 1}, {{255, 0, 0}, {0, 0, 255}}, 1);
+	write_png(d.path("rgb.png"), 4, 2, png_kind::rgb, ramp_pixels(4, 2, 3, 9));
+	write_png(d.path("rgba.png"), 4, 2, png_kind::rgba, ramp_pixels(4, 2, 4, 7));
+	write_jpeg(d.path("c.jpg"), 4, 2, std::vector<uint8_t>(4 * 2 * 3, 100));
 
 	struct row
 	{
@@ -81,7 +73,7 @@ TEST(sdl_image, loader_layouts)
 	};
 	for (const row& r : rows) {
 		SCOPED_TRACE(r.file);
-		sdl_image img(d.file(r.file));
+		sdl_image img(d.path(r.file));
 		const SDL_Surface* s = img.get_SDL_Surface();
 		EXPECT_EQ(s->w, 4);
 		EXPECT_EQ(s->h, 2);
@@ -91,11 +83,11 @@ TEST(sdl_image, loader_layouts)
 		EXPECT_EQ(s->format->Amask != 0, r.alpha_mask);
 	}
 
-	sdl_image grey_img(d.file("grey.png"));
+	sdl_image grey_img(d.path("grey.png"));
 	const SDL_Palette* pal = grey_img.get_SDL_Surface()->format->palette;
 	for (int i = 0; i < 256; ++i)
 		ASSERT_TRUE(pal->colors[i].r == i && pal->colors[i].g == i && pal->colors[i].b == i) << i;
-	sdl_image key_img(d.file("pal2key.png"));
+	sdl_image key_img(d.path("pal2key.png"));
 	EXPECT_EQ(key_img.get_SDL_Surface()->format->colorkey, 1u);
 }
 
@@ -103,10 +95,10 @@ TEST(sdl_image, loader_layouts)
 // 24-bit masks, which nothing can read; the loader makes it an ordinary RGBA picture.
 TEST(sdl_image, grey_png_with_transparent_grey_becomes_rgba)
 {
-	temp_dir d;
+	scratch_folder d;
 	const std::vector<uint8_t> grey = ramp_pixels(4, 2, 1, 30);
-	write_png(d.file("greykey.png"), 4, 2, png_kind::grey, grey, {}, 60);
-	sdl_image img(d.file("greykey.png"));
+	write_png(d.path("greykey.png"), 4, 2, png_kind::grey, grey, {}, 60);
+	sdl_image img(d.path("greykey.png"));
 	unsigned w, h, bpp;
 	const std::vector<uint8_t> data = img.get_plain_data(w, h, bpp);
 	ASSERT_EQ(bpp, 4u);
@@ -120,10 +112,10 @@ TEST(sdl_image, grey_png_with_transparent_grey_becomes_rgba)
 
 TEST(sdl_image, plain_data_drops_row_padding)
 {
-	temp_dir d;
+	scratch_folder d;
 	const std::vector<uint8_t> px = ramp_pixels(3, 2, 3, 11);
-	write_png(d.file("p.png"), 3, 2, png_kind::rgb, px);
-	sdl_image img(d.file("p.png"));
+	write_png(d.path("p.png"), 3, 2, png_kind::rgb, px);
+	sdl_image img(d.path("p.png"));
 	ASSERT_EQ(img.get_SDL_Surface()->pitch, 12);
 	unsigned w = 0, h = 0, bpp = 0;
 	EXPECT_EQ(img.get_plain_data(w, h, bpp), px);
@@ -134,7 +126,7 @@ TEST(sdl_image, plain_data_drops_row_padding)
 
 TEST(sdl_image, jpg_png_pair_joins_colour_and_alpha)
 {
-	temp_dir d;
+	scratch_folder d;
 	const unsigned w = 256, h = 128;
 	std::vector<uint8_t> colour(w * h * 3), alpha(w * h);
 	for (unsigned y = 0; y < h; ++y)
@@ -145,10 +137,10 @@ TEST(sdl_image, jpg_png_pair_joins_colour_and_alpha)
 			c[2] = 200;
 			alpha[y * w + x] = uint8_t(x ^ y);
 		}
-	write_jpeg(d.file("pic.jpg"), w, h, colour);
-	write_png(d.file("pic.png"), w, h, png_kind::grey, alpha);
+	write_jpeg(d.path("pic.jpg"), w, h, colour);
+	write_png(d.path("pic.png"), w, h, png_kind::grey, alpha);
 
-	sdl_image pair(d.file("pic.jpg|png"));
+	sdl_image pair(d.path("pic.jpg|png"));
 	const SDL_Surface* s = pair.get_SDL_Surface();
 	EXPECT_EQ(s->format->BytesPerPixel, 4);
 	EXPECT_EQ(s->format->Amask, SDL_SwapLE32(0xFF000000u));
@@ -159,7 +151,7 @@ TEST(sdl_image, jpg_png_pair_joins_colour_and_alpha)
 	ASSERT_EQ(ph, h);
 	ASSERT_EQ(pbpp, 4u);
 	// The colour bytes are those SDL_image decodes from the JPEG (which is lossy).
-	sdl_image jpeg(d.file("pic.jpg"));
+	sdl_image jpeg(d.path("pic.jpg"));
 	unsigned jw, jh, jbpp;
 	const std::vector<uint8_t> decoded = jpeg.get_plain_data(jw, jh, jbpp);
 	for (unsigned i = 0; i < w * h; ++i) {
@@ -172,20 +164,20 @@ TEST(sdl_image, jpg_png_pair_joins_colour_and_alpha)
 
 TEST(sdl_image, pair_mismatches_name_the_faulty_file)
 {
-	temp_dir d;
+	scratch_folder d;
 	std::vector<uint8_t> colour(8 * 4 * 3, 90);
-	write_jpeg(d.file("tall.jpg"), 8, 4, colour);
-	write_png(d.file("tall.png"), 8, 5, png_kind::grey, std::vector<uint8_t>(8 * 5, 1));
-	write_jpeg(d.file("key.jpg"), 8, 4, colour);
-	write_png(d.file("key.png"), 8, 4, png_kind::grey, std::vector<uint8_t>(8 * 4, 1), {}, 1);
-	write_jpeg(d.file("pal.jpg"), 8, 4, colour);
+	write_jpeg(d.path("tall.jpg"), 8, 4, colour);
+	write_png(d.path("tall.png"), 8, 5, png_kind::grey, std::vector<uint8_t>(8 * 5, 1));
+	write_jpeg(d.path("key.jpg"), 8, 4, colour);
+	write_png(d.path("key.png"), 8, 4, png_kind::grey, std::vector<uint8_t>(8 * 4, 1), {}, 1);
+	write_jpeg(d.path("pal.jpg"), 8, 4, colour);
 	std::vector<rgb> pal16(16, rgb{1, 2, 3});
-	write_png(d.file("pal.png"), 8, 4, png_kind::palette, std::vector<uint8_t>(8 * 4, 3), pal16);
+	write_png(d.path("pal.png"), 8, 4, png_kind::palette, std::vector<uint8_t>(8 * 4, 3), pal16);
 	// A colour picture with alpha stored under the JPEG's name: SDL_image reads by content.
-	write_png(d.file("alpha.jpg"), 8, 4, png_kind::rgba, std::vector<uint8_t>(8 * 4 * 4, 5));
-	write_png(d.file("alpha.png"), 8, 4, png_kind::grey, std::vector<uint8_t>(8 * 4, 1));
-	write_jpeg(d.file("ramp.jpg"), 8, 4, colour);
-	write_png(d.file("ramp.png"), 8, 4, png_kind::palette, std::vector<uint8_t>(8 * 4, 3), grey_ramp_palette());
+	write_png(d.path("alpha.jpg"), 8, 4, png_kind::rgba, std::vector<uint8_t>(8 * 4 * 4, 5));
+	write_png(d.path("alpha.png"), 8, 4, png_kind::grey, std::vector<uint8_t>(8 * 4, 1));
+	write_jpeg(d.path("ramp.jpg"), 8, 4, colour);
+	write_png(d.path("ramp.png"), 8, 4, png_kind::palette, std::vector<uint8_t>(8 * 4, 3), grey_ramp_palette());
 
 	const std::string png_reason = ".png: no 8bit greyscale non-alpha-channel image!";
 	struct row
@@ -195,36 +187,36 @@ TEST(sdl_image, pair_mismatches_name_the_faulty_file)
 		std::string reason;
 	};
 	const row rows[] = {
-		{"tall.jpg|png", d.file("tall.jpg|png"), "jpg/png load: widths/heights don't match"},
-		{"key.jpg|png", d.file("key.png"), png_reason},
-		{"pal.jpg|png", d.file("pal.png"), png_reason},
-		{"alpha.jpg|png", d.file("alpha.jpg"), ".jpg: no 3 byte/pixel RGB image!"},
+		{"tall.jpg|png", d.path("tall.jpg|png"), "jpg/png load: widths/heights don't match"},
+		{"key.jpg|png", d.path("key.png"), png_reason},
+		{"pal.jpg|png", d.path("pal.png"), png_reason},
+		{"alpha.jpg|png", d.path("alpha.jpg"), ".jpg: no 3 byte/pixel RGB image!"},
 	};
 	for (const row& r : rows) {
 		SCOPED_TRACE(r.name);
-		EXPECT_EQ(message_of<texture::texerror>(d.file(r.name)),
+		EXPECT_EQ(message_of<texture::texerror>(d.path(r.name)),
 			  "Ovix error: texture \"" + r.faulty + "\" error: " + r.reason);
 	}
 	// A 256-entry grey ramp written as a palette PNG is as good as a greyscale PNG.
-	EXPECT_NO_THROW(sdl_image(d.file("ramp.jpg|png")));
+	EXPECT_NO_THROW(sdl_image(d.path("ramp.jpg|png")));
 }
 
 TEST(sdl_image, missing_or_damaged_files_are_file_read_errors)
 {
-	temp_dir d;
-	write_jpeg(d.file("only.jpg"), 4, 4, std::vector<uint8_t>(4 * 4 * 3, 9));
-	write_png(d.file("only.png"), 4, 4, png_kind::grey, std::vector<uint8_t>(16, 9));
-	write_png(d.file("good.png"), 16, 16, png_kind::rgb, std::vector<uint8_t>(16 * 16 * 3, 9));
+	scratch_folder d;
+	write_jpeg(d.path("only.jpg"), 4, 4, std::vector<uint8_t>(4 * 4 * 3, 9));
+	write_png(d.path("only.png"), 4, 4, png_kind::grey, std::vector<uint8_t>(16, 9));
+	write_png(d.path("good.png"), 16, 16, png_kind::rgb, std::vector<uint8_t>(16 * 16 * 3, 9));
 	std::vector<uint8_t> truncated;
 	{
-		std::ifstream in(d.file("good.png"), std::ios::binary);
+		std::ifstream in(d.path("good.png"), std::ios::binary);
 		truncated.assign(std::istreambuf_iterator<char>(in), {});
 	}
 	truncated.resize(truncated.size() / 2);
-	write_bytes(d.file("cut.png"), truncated);
-	write_bytes(d.file("junk.jpg"), std::vector<uint8_t>(100, 0x42));
-	std::filesystem::create_directories(d.file("dir.d"));
-	write_png(d.file("dir.d/noext"), 4, 4, png_kind::grey, std::vector<uint8_t>(16, 9));
+	write_bytes(d.path("cut.png"), truncated);
+	write_bytes(d.path("junk.jpg"), std::vector<uint8_t>(100, 0x42));
+	std::filesystem::create_directories(d.path("dir.d"));
+	write_png(d.path("dir.d/noext"), 4, 4, png_kind::grey, std::vector<uint8_t>(16, 9));
 
 	const std::string prefix = "Ovix error: failed to load: ";
 	struct row
@@ -233,14 +225,14 @@ TEST(sdl_image, missing_or_damaged_files_are_file_read_errors)
 		std::string reported;
 	};
 	const row rows[] = {
-		{d.file("absent.png"), d.file("absent.png")},
-		{d.file("cut.png"), d.file("cut.png")},
-		{d.file("junk.jpg"), d.file("junk.jpg")},
+		{d.path("absent.png"), d.path("absent.png")},
+		{d.path("cut.png"), d.path("cut.png")},
+		{d.path("junk.jpg"), d.path("junk.jpg")},
 		// A pair stops at its first missing part.
-		{d.file("nothing.jpg|png"), d.file("nothing.jpg")},
-		{d.file("only.jpg|pngx"), d.file("only.jpg|pngx")},
+		{d.path("nothing.jpg|png"), d.path("nothing.jpg")},
+		{d.path("only.jpg|pngx"), d.path("only.jpg|pngx")},
 		// Upper case is not the pair form; the name goes to the loader as it is.
-		{d.file("only.JPG|PNG"), d.file("only.JPG|PNG")},
+		{d.path("only.JPG|PNG"), d.path("only.JPG|PNG")},
 		// Without any dot the name has no extension at all.
 		{"noext", "noext"},
 	};
@@ -248,8 +240,8 @@ TEST(sdl_image, missing_or_damaged_files_are_file_read_errors)
 		SCOPED_TRACE(r.name);
 		EXPECT_EQ(message_of<file_read_error>(r.name), prefix + r.reported);
 	}
-	std::filesystem::remove(d.file("only.png"));
-	EXPECT_EQ(message_of<file_read_error>(d.file("only.jpg|png")), prefix + d.file("only.png"));
+	std::filesystem::remove(d.path("only.png"));
+	EXPECT_EQ(message_of<file_read_error>(d.path("only.jpg|png")), prefix + d.path("only.png"));
 	// A dot in a folder name with none in the file name: the full name goes to the loader.
-	EXPECT_NO_THROW(sdl_image(d.file("dir.d/noext")));
+	EXPECT_NO_THROW(sdl_image(d.path("dir.d/noext")));
 }

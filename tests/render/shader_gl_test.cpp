@@ -7,13 +7,13 @@
 #include "render/shader.h"
 #include "render/texture.h"
 
+#include "support/scratch_folder.h"
+
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 
 using display_fixture::gl_test;
-using display_fixture::read_pixel;
+using display_fixture::message_of;
+using display_fixture::read_pixel_2d;
 
 namespace {
 
@@ -29,7 +29,7 @@ std::array<uint8_t, 4> draw_corner()
 	glVertexPointer(3, GL_FLOAT, 0, v);
 	glDrawArrays(GL_QUADS, 0, 4);
 	sys.unprepare_2d_drawing();
-	return read_pixel(32, int(display_fixture::window_h) - 1 - 32);
+	return read_pixel_2d(32, 32);
 }
 
 void expect_rgba(const std::array<uint8_t, 4>& p, int r, int g, int b, const char* what)
@@ -37,16 +37,6 @@ void expect_rgba(const std::array<uint8_t, 4>& p, int r, int g, int b, const cha
 	EXPECT_NEAR(p[0], r, 1) << what;
 	EXPECT_NEAR(p[1], g, 1) << what;
 	EXPECT_NEAR(p[2], b, 1) << what;
-}
-
-std::string message_of(const std::function<void()>& f)
-{
-	try {
-		f();
-	} catch (const std::exception& e) {
-		return e.what();
-	}
-	return "(no exception)";
 }
 
 } // namespace
@@ -120,26 +110,22 @@ TEST_F(gl_test, shader_failures_name_the_shader)
 
 TEST_F(gl_test, shader_files_get_the_common_header)
 {
-	std::string dir = (std::filesystem::temp_directory_path() / "kelvane_shader_XXXXXX").string();
-	ASSERT_NE(mkdtemp(dir.data()), nullptr);
-	{
-		std::ofstream vs(dir + "/plain.vshader");
-		vs << plain_vs;
-		// The last line has no line break; the defines and HQSFX come from the header.
-		std::ofstream fs(dir + "/scaled.fshader");
-		fs << "uniform vec4 c;\n#ifdef HQSFX\nconst float q = 1.0;\n#else\nconst float q = 0.0;\n#endif\n"
-		      "void main() { gl_FragColor = vec4(c.rgb * FACTOR, 1.0) * vec4(1.0, q, 1.0, 1.0); }";
-	}
+	const scratch_folder dir;
+	const std::string vs = dir.write("plain.vshader", plain_vs);
+	// The last line has no line break; the defines and HQSFX come from the header.
+	const std::string fs =
+		dir.write("scaled.fshader",
+			  "uniform vec4 c;\n#ifdef HQSFX\nconst float q = 1.0;\n#else\nconst float q = 0.0;\n#endif\n"
+			  "void main() { gl_FragColor = vec4(c.rgb * FACTOR, 1.0) * vec4(1.0, q, 1.0, 1.0); }");
 	for (bool hq : {false, true}) {
 		glsl_shader::enable_hqsfx = hq;
-		glsl_shader_setup setup(dir + "/plain.vshader", dir + "/scaled.fshader", {"FACTOR 0.5"});
+		glsl_shader_setup setup(vs, fs, {"FACTOR 0.5"});
 		glsl_shader::enable_hqsfx = false;
 		setup.use();
 		setup.get_program().set_uniform(setup.get_program().get_uniform_location("c"), colorf(1, 1, 1, 1));
 		expect_rgba(draw_corner(), 128, hq ? 128 : 0, 128, hq ? "with HQSFX" : "without HQSFX");
 	}
 	glsl_shader_setup::default_opaque->use();
-	std::filesystem::remove_all(dir);
 }
 
 TEST_F(gl_test, a_program_that_failed_to_link_cannot_be_used)

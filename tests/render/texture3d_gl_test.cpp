@@ -12,7 +12,8 @@
 
 #include <optional>
 
-using display_fixture::read_pixel;
+using display_fixture::message_of;
+using display_fixture::read_pixel_2d;
 
 namespace {
 
@@ -25,18 +26,6 @@ std::vector<uint8_t> three_slices()
 		for (int i = 0; i < 16; ++i)
 			v.insert(v.end(), c, c + 3);
 	return v;
-}
-
-/// The error text of making a texture, or "" when it works.
-template <class F>
-std::string error_of(F make)
-{
-	try {
-		make();
-	} catch (const std::exception& e) {
-		return e.what();
-	}
-	return "";
 }
 
 class texture3d_gl : public display_fixture::gl_test
@@ -69,7 +58,7 @@ protected:
 		glDisable(GL_TEXTURE_3D);
 		glEnable(GL_TEXTURE_2D);
 		sys.unprepare_2d_drawing();
-		return read_pixel(132, int(display_fixture::window_h) - 1 - 132);
+		return read_pixel_2d(132, 132);
 	}
 
 	std::optional<font_fixture::background> black;
@@ -88,9 +77,9 @@ TEST_F(texture3d_gl, sizes_and_modes_are_checked_before_a_name_is_made)
 	{
 		// Where the GL takes only powers of two.
 		const picture_fixture::npot_override npot(0);
-		EXPECT_EQ(error_of([] { texture3d(64, 64, 0, GL_RGB, texture::LINEAR, texture::CLAMP); }),
+		EXPECT_EQ(message_of([] { texture3d(64, 64, 0, GL_RGB, texture::LINEAR, texture::CLAMP); }),
 			  "Ovix error: texture \"\" error: texture depth is no power of two!");
-		EXPECT_EQ(error_of([] { texture3d(64, 48, 4, GL_RGB, texture::LINEAR, texture::CLAMP); }),
+		EXPECT_EQ(message_of([] { texture3d(64, 48, 4, GL_RGB, texture::LINEAR, texture::CLAMP); }),
 			  "Ovix error: texture \"\" error: texture height is no power of two!");
 	}
 	{
@@ -99,12 +88,12 @@ TEST_F(texture3d_gl, sizes_and_modes_are_checked_before_a_name_is_made)
 		const texture3d t(three_slices(), 4, 4, 3, GL_RGB, texture::NEAREST, texture::CLAMP);
 		EXPECT_EQ(t.get_gl_depth(), 3u);
 	}
-	EXPECT_EQ(error_of([] { texture3d(4, 4, 4, GL_RGB, texture::mapping_mode(6), texture::CLAMP); }),
+	EXPECT_EQ(message_of([] { texture3d(4, 4, 4, GL_RGB, texture::mapping_mode(6), texture::CLAMP); }),
 		  "Ovix error: texture \"\" error: illegal mapping mode!");
-	EXPECT_EQ(error_of([] { texture3d(4, 4, 4, GL_RGB, texture::LINEAR, texture::clamping_mode(2)); }),
+	EXPECT_EQ(message_of([] { texture3d(4, 4, 4, GL_RGB, texture::LINEAR, texture::clamping_mode(2)); }),
 		  "Ovix error: texture \"\" error: illegal clamping mode!");
 	const unsigned too_large = texture::get_max_size() * 2;
-	EXPECT_EQ(error_of([&] { texture3d({}, 4, 4, too_large, GL_RGB, texture::LINEAR, texture::CLAMP); }),
+	EXPECT_EQ(message_of([&] { texture3d({}, 4, 4, too_large, GL_RGB, texture::LINEAR, texture::CLAMP); }),
 		  "Ovix error: texture \"3d tex\" error: texture values too large, not supported by card");
 }
 
@@ -112,10 +101,10 @@ TEST_F(texture3d_gl, short_pixel_buffer_is_refused)
 {
 	std::vector<uint8_t> v = three_slices();
 	v.pop_back();
-	EXPECT_NE(error_of([&] { texture3d(v, 4, 4, 3, GL_RGB, texture::NEAREST, texture::CLAMP); }).find("too small"),
+	EXPECT_NE(message_of([&] { texture3d(v, 4, 4, 3, GL_RGB, texture::NEAREST, texture::CLAMP); }).find("too small"),
 		  std::string::npos);
 	texture3d t(three_slices(), 4, 4, 3, GL_RGB, texture::NEAREST, texture::CLAMP);
-	EXPECT_NE(error_of([&] { t.sub_image(0, 0, 0, 4, 4, 1, std::vector<uint8_t>(47), GL_RGB); }).find("too small"),
+	EXPECT_NE(message_of([&] { t.sub_image(0, 0, 0, 4, 4, 1, std::vector<uint8_t>(47), GL_RGB); }).find("too small"),
 		  std::string::npos);
 }
 

@@ -13,12 +13,13 @@
 #include <memory>
 
 using display_fixture::gl_test;
-using display_fixture::read_pixel;
+using display_fixture::near;
+using display_fixture::rgb_2d;
 using namespace picture_fixture;
 
 namespace {
 
-using rgb3 = std::array<int, 3>;
+using rgb3 = display_fixture::pixel_rgb;
 
 const rgb3 red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
 // The display's clear colour.
@@ -43,24 +44,6 @@ std::unique_ptr<texture> quadrant_texture(unsigned w, unsigned h, texture::clamp
 	return t;
 }
 
-// The colour of the 2D pixel (x, y) (origin top left, y down); the window is 1024 x 768 and
-// so is the virtual 2D screen.
-rgb3 at(int x, int y)
-{
-	const auto p = read_pixel(x, int(display_fixture::window_h) - 1 - y);
-	return {p[0], p[1], p[2]};
-}
-
-::testing::AssertionResult near(const rgb3& got, const rgb3& want, int tolerance = 1)
-{
-	for (int k = 0; k < 3; ++k)
-		if (std::abs(got[k] - want[k]) > tolerance)
-			return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2]
-							     << "), expected (" << want[0] << ", " << want[1] << ", "
-							     << want[2] << ")";
-	return ::testing::AssertionSuccess();
-}
-
 class texture_draw : public gl_test
 {
 protected:
@@ -80,7 +63,7 @@ struct probe
 void expect_pixels(const std::vector<probe>& probes)
 {
 	for (const probe& p : probes)
-		EXPECT_TRUE(near(at(p.x, p.y), p.colour)) << "at (" << p.x << ", " << p.y << ")";
+		EXPECT_TRUE(near(rgb_2d(p.x, p.y), p.colour, 1)) << "at (" << p.x << ", " << p.y << ")";
 }
 
 } // namespace
@@ -129,7 +112,7 @@ TEST_F(texture_draw, subimage_stretches_a_texel_rectangle)
 	t->draw(200, 300, 150, 90);
 	for (int y = 300; y < 390; y += 7)
 		for (int x = 0; x < 150; x += 7)
-			ASSERT_EQ(at(10 + x, y), at(200 + x, y)) << "at (" << x << ", " << y << ") of the quad";
+			ASSERT_EQ(rgb_2d(10 + x, y), rgb_2d(200 + x, y)) << "at (" << x << ", " << y << ") of the quad";
 }
 
 TEST_F(texture_draw, tiles_repeat_at_storage_size)

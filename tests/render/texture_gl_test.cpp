@@ -1,29 +1,19 @@
 // Textures from pixel buffers and empty storage, read back from the driver with
 // glGetTexImage and glGetTexParameter; and the matrix exchange with OpenGL's stacks.
 #include "display_fixture.h"
+#include "picture_fixture.h"
 
 #include "foundation/cfg.h"
 #include "math/matrix4.h"
 #include "render/texture.h"
 
-#include <functional>
 
 using display_fixture::gl_test;
+using display_fixture::message_of;
+using display_fixture::read_texture;
+using picture_fixture::npot_override;
 
 namespace {
-
-std::vector<uint8_t> read_level(const texture& tex, int format, unsigned bpp, int level = 0)
-{
-	GLint w = 0, h = 0;
-	tex.set_gl_texture();
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
-	std::vector<uint8_t> out(std::size_t(w) * h * bpp);
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glGetTexImage(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE, out.data());
-	glPixelStorei(GL_PACK_ALIGNMENT, 4);
-	return out;
-}
 
 GLint parameter(const texture& tex, GLenum name)
 {
@@ -40,24 +30,6 @@ GLint internal_format(const texture& tex)
 	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &v);
 	return v;
 }
-
-std::string message_of(const std::function<void()>& f)
-{
-	try {
-		f();
-	} catch (const std::exception& e) {
-		return e.what();
-	}
-	return "(no exception)";
-}
-
-/// Sets the cached answer to the non-power-of-two question, and puts it back afterwards.
-struct npot_override : texture
-{
-	explicit npot_override(int value) : saved(size_non_power_2) { size_non_power_2 = value; }
-	~npot_override() { size_non_power_2 = saved; }
-	int saved;
-};
 
 /// Sets a bool option for one test.
 struct option_override
@@ -97,7 +69,7 @@ TEST_F(gl_test, pixel_buffer_textures_read_back_unchanged)
 		EXPECT_EQ(tex.get_format(), c.format);
 		EXPECT_EQ(tex.get_bpp(), c.bpp);
 		EXPECT_EQ(tex.get_name(), "");
-		EXPECT_EQ(read_level(tex, c.format, c.bpp), pixels) << "format " << c.format;
+		EXPECT_EQ(read_texture(tex, GLenum(c.format)), pixels) << "format " << c.format;
 		GLint bound = 0;
 		glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
 		EXPECT_EQ(GLuint(bound), tex.get_opengl_name()) << "the new texture stays bound";
@@ -136,7 +108,7 @@ TEST_F(gl_test, modes_are_checked_and_set)
 	EXPECT_EQ(parameter(a, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
 	EXPECT_EQ(parameter(a, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
 	// Mipmapped modes get the whole chain: level 3 of 8 x 8 is 1 x 1, the mean of all.
-	const auto top = read_level(a, GL_LUMINANCE, 1, 3);
+	const auto top = read_texture(a, GL_LUMINANCE, 3);
 	ASSERT_EQ(top.size(), 1u);
 
 	texture b(ramp(64), 8, 8, GL_LUMINANCE, texture::NEAREST, texture::REPEAT);
@@ -165,7 +137,7 @@ TEST_F(gl_test, height_pictures_become_normal_maps)
 	const auto heights = ramp(8 * 8);
 	texture plain(heights, 8, 8, GL_LUMINANCE, texture::NEAREST, texture::REPEAT, true, 2.0f);
 	EXPECT_EQ(plain.get_format(), GL_RGB);
-	EXPECT_EQ(read_level(plain, GL_RGB, 3), texture::make_normals(heights, 8, 8, 2.0f));
+	EXPECT_EQ(read_texture(plain, GL_RGB), texture::make_normals(heights, 8, 8, 2.0f));
 
 	std::vector<uint8_t> with_alpha;
 	for (uint8_t h : heights) {
@@ -174,13 +146,13 @@ TEST_F(gl_test, height_pictures_become_normal_maps)
 	}
 	texture alpha(with_alpha, 8, 8, GL_LUMINANCE_ALPHA, texture::LINEAR_MIPMAP_LINEAR, texture::REPEAT, true);
 	EXPECT_EQ(alpha.get_format(), GL_RGBA);
-	EXPECT_EQ(read_level(alpha, GL_RGBA, 4), texture::make_normals_with_alpha(with_alpha, 8, 8, 1.0f));
+	EXPECT_EQ(read_texture(alpha, GL_RGBA), texture::make_normals_with_alpha(with_alpha, 8, 8, 1.0f));
 
 	// Colour pictures are not height pictures: the flag has no effect.
 	const auto rgb = ramp(4 * 4 * 3);
 	texture colour(rgb, 4, 4, GL_RGB, texture::NEAREST, texture::REPEAT, true);
 	EXPECT_EQ(colour.get_format(), GL_RGB);
-	EXPECT_EQ(read_level(colour, GL_RGB, 3), rgb);
+	EXPECT_EQ(read_texture(colour, GL_RGB), rgb);
 }
 
 TEST_F(gl_test, one_dimensional_textures)
@@ -211,7 +183,7 @@ TEST_F(gl_test, empty_textures_and_sub_images)
 
 	const std::vector<uint8_t> patch(2 * 2 * 4, 200);
 	target.sub_image(3, 4, 2, 2, patch, GL_RGBA);
-	const auto back = read_level(target, GL_RGBA, 4);
+	const auto back = read_texture(target, GL_RGBA);
 	EXPECT_EQ(back[(4 * 16 + 3) * 4], 200);
 	EXPECT_EQ(back[(5 * 16 + 4) * 4 + 3], 200);
 	EXPECT_THROW(target.sub_image(0, 0, 4, 4, patch, GL_RGBA), texture::texerror);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 using display_fixture::gl_test;
+using display_fixture::read_texture;
 using namespace picture_fixture;
 
 namespace {
@@ -20,16 +21,8 @@ namespace {
 class texture_sdl : public gl_test
 {
 protected:
-	temp_dir dir;
+	scratch_folder dir;
 };
-
-std::vector<rgb> grey_ramp()
-{
-	std::vector<rgb> pal;
-	for (int i = 0; i < 256; ++i)
-		pal.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
-	return pal;
-}
 
 } // namespace
 
@@ -44,24 +37,24 @@ TEST_F(texture_sdl, picture_kinds_give_their_gl_formats)
 		rgb_px[i] = uint8_t(i * 10);
 	for (size_t i = 0; i < rgba_px.size(); ++i)
 		rgba_px[i] = uint8_t(i * 8);
-	write_png(dir.file("grey.png"), 4, 2, png_kind::grey, grey);
-	write_png(dir.file("greykey.png"), 4, 2, png_kind::grey, grey, {}, 60);
-	write_png(dir.file("ramp.png"), 4, 2, png_kind::palette, grey, grey_ramp());
-	write_png(dir.file("pal2.png"), 4, 2, png_kind::palette, idx, two);
-	write_png(dir.file("pal2key.png"), 4, 2, png_kind::palette, idx, two, 1);
-	write_png(dir.file("rgb.png"), 4, 2, png_kind::rgb, rgb_px);
-	write_png(dir.file("rgba.png"), 4, 2, png_kind::rgba, rgba_px);
+	write_png(dir.path("grey.png"), 4, 2, png_kind::grey, grey);
+	write_png(dir.path("greykey.png"), 4, 2, png_kind::grey, grey, {}, 60);
+	write_png(dir.path("ramp.png"), 4, 2, png_kind::palette, grey, grey_ramp_palette());
+	write_png(dir.path("pal2.png"), 4, 2, png_kind::palette, idx, two);
+	write_png(dir.path("pal2key.png"), 4, 2, png_kind::palette, idx, two, 1);
+	write_png(dir.path("rgb.png"), 4, 2, png_kind::rgb, rgb_px);
+	write_png(dir.path("rgba.png"), 4, 2, png_kind::rgba, rgba_px);
 	const std::vector<uint8_t> flat(4 * 2 * 3, 128);
-	write_jpeg(dir.file("flat.jpg"), 4, 2, flat);
-	write_jpeg(dir.file("pair.jpg"), 4, 2, flat);
-	write_png(dir.file("pair.png"), 4, 2, png_kind::grey, grey);
+	write_jpeg(dir.path("flat.jpg"), 4, 2, flat);
+	write_jpeg(dir.path("pair.jpg"), 4, 2, flat);
+	write_png(dir.path("pair.png"), 4, 2, png_kind::grey, grey);
 	// A BMP stores blue, green, red; the texture must still get red, green, blue.
 	{
 		SDL_Surface* packed = SDL_CreateRGBSurfaceFrom(rgb_px.data(), 4, 2, 24, 12, SDL_SwapLE32(0xFF),
 							       SDL_SwapLE32(0xFF00), SDL_SwapLE32(0xFF0000), 0);
 		SDL_Surface* bgr = SDL_ConvertSurface(packed, packed->format, SDL_SWSURFACE);
 		ASSERT_NE(bgr, nullptr);
-		ASSERT_EQ(SDL_SaveBMP(bgr, dir.file("bgr.bmp").c_str()), 0);
+		ASSERT_EQ(SDL_SaveBMP(bgr, dir.path("bgr.bmp").c_str()), 0);
 		SDL_FreeSurface(bgr);
 		SDL_FreeSurface(packed);
 	}
@@ -104,9 +97,9 @@ TEST_F(texture_sdl, picture_kinds_give_their_gl_formats)
 	npot_override npot(1);
 	for (const row& r : rows) {
 		SCOPED_TRACE(r.file);
-		texture t(dir.file(r.file));
+		texture t(dir.path(r.file));
 		EXPECT_EQ(t.get_format(), r.format);
-		EXPECT_EQ(t.get_name(), dir.file(r.file));
+		EXPECT_EQ(t.get_name(), dir.path(r.file));
 		EXPECT_EQ(t.get_width(), 4u);
 		EXPECT_EQ(t.get_height(), 2u);
 		if (!r.texels.empty()) {
@@ -114,7 +107,7 @@ TEST_F(texture_sdl, picture_kinds_give_their_gl_formats)
 		}
 	}
 	// The pair's alpha is exactly the PNG's grey values.
-	texture pair(dir.file("pair.jpg|png"));
+	texture pair(dir.path("pair.jpg|png"));
 	const std::vector<uint8_t> texels = read_texture(pair, GL_RGBA);
 	for (size_t i = 0; i < 8; ++i) {
 		EXPECT_EQ(texels[4 * i + 3], grey[i]) << i;
@@ -124,17 +117,17 @@ TEST_F(texture_sdl, picture_kinds_give_their_gl_formats)
 
 TEST_F(texture_sdl, grey_conversion_takes_the_green_byte)
 {
-	write_png(dir.file("rgb.png"), 1, 1, png_kind::rgb, {10, 200, 30});
-	write_png(dir.file("rgba.png"), 1, 1, png_kind::rgba, {10, 200, 30, 128});
+	write_png(dir.path("rgb.png"), 1, 1, png_kind::rgb, {10, 200, 30});
+	write_png(dir.path("rgba.png"), 1, 1, png_kind::rgba, {10, 200, 30, 128});
 	npot_override npot(1);
-	texture g(dir.file("rgb.png"), texture::NEAREST, texture::REPEAT, false, 1.0f, true);
+	texture g(dir.path("rgb.png"), texture::NEAREST, texture::REPEAT, false, 1.0f, true);
 	EXPECT_EQ(g.get_format(), GL_LUMINANCE);
 	EXPECT_EQ(read_texture(g, GL_LUMINANCE), std::vector<uint8_t>{200});
-	texture ga(dir.file("rgba.png"), texture::NEAREST, texture::REPEAT, false, 1.0f, true);
+	texture ga(dir.path("rgba.png"), texture::NEAREST, texture::REPEAT, false, 1.0f, true);
 	EXPECT_EQ(ga.get_format(), GL_LUMINANCE_ALPHA);
 	EXPECT_EQ(read_texture(ga, GL_LUMINANCE_ALPHA), (std::vector<uint8_t>{200, 128}));
 	// A normal map needs grey heights; from colour the flag does nothing.
-	texture plain(dir.file("rgb.png"), texture::NEAREST, texture::REPEAT, true);
+	texture plain(dir.path("rgb.png"), texture::NEAREST, texture::REPEAT, true);
 	EXPECT_EQ(plain.get_format(), GL_RGB);
 	EXPECT_EQ(read_texture(plain, GL_RGB), (std::vector<uint8_t>{10, 200, 30}));
 }
@@ -144,11 +137,11 @@ TEST_F(texture_sdl, storage_is_padded_to_powers_of_two_without_npot)
 	std::vector<uint8_t> px(100 * 60 * 3);
 	for (size_t i = 0; i < px.size(); ++i)
 		px[i] = uint8_t(1 + i % 250); // never 0, so padding is told apart
-	write_png(dir.file("pic.png"), 100, 60, png_kind::rgb, px);
-	write_png(dir.file("one.png"), 1, 1, png_kind::rgb, {1, 2, 3});
+	write_png(dir.path("pic.png"), 100, 60, png_kind::rgb, px);
+	write_png(dir.path("one.png"), 1, 1, png_kind::rgb, {1, 2, 3});
 
 	npot_override npot(0);
-	texture t(dir.file("pic.png"));
+	texture t(dir.path("pic.png"));
 	EXPECT_EQ(t.get_width(), 100u);
 	EXPECT_EQ(t.get_height(), 60u);
 	EXPECT_EQ(t.get_gl_width(), 128u);
@@ -164,10 +157,10 @@ TEST_F(texture_sdl, storage_is_padded_to_powers_of_two_without_npot)
 			}
 	EXPECT_EQ(wrong, 0u) << "the picture sits in the top-left corner, the rest is 0";
 
-	texture one(dir.file("one.png"));
+	texture one(dir.path("one.png"));
 	EXPECT_EQ(one.get_gl_width(), 1u);
 	EXPECT_EQ(one.get_gl_height(), 1u);
-	sdl_image img(dir.file("one.png"));
+	sdl_image img(dir.path("one.png"));
 	texture empty_rect(img, 0, 0, 0, 1, texture::NEAREST, texture::CLAMP);
 	EXPECT_EQ(empty_rect.get_gl_width(), 1u);
 	{
@@ -182,8 +175,8 @@ TEST_F(texture_sdl, rectangle_of_a_picture)
 	std::vector<uint8_t> px(64 * 64 * 4);
 	for (size_t i = 0; i < px.size(); ++i)
 		px[i] = uint8_t(i * 13 + i / 256);
-	write_png(dir.file("big.png"), 64, 64, png_kind::rgba, px);
-	sdl_image img(dir.file("big.png"));
+	write_png(dir.path("big.png"), 64, 64, png_kind::rgba, px);
+	sdl_image img(dir.path("big.png"));
 	npot_override npot(0);
 	texture t(img, 16, 32, 16, 16, texture::NEAREST, texture::CLAMP);
 	EXPECT_EQ(t.get_name(), "");
@@ -200,8 +193,8 @@ TEST_F(texture_sdl, rectangle_of_a_picture)
 
 TEST_F(texture_sdl, failures_name_the_file)
 {
-	write_png(dir.file("ok.png"), 4, 4, png_kind::rgb, std::vector<uint8_t>(48, 5));
-	const std::string missing = dir.file("missing.png");
+	write_png(dir.path("ok.png"), 4, 4, png_kind::rgb, std::vector<uint8_t>(48, 5));
+	const std::string missing = dir.path("missing.png");
 	try {
 		texture t(missing);
 		FAIL() << "a missing picture gave a texture";
@@ -209,10 +202,10 @@ TEST_F(texture_sdl, failures_name_the_file)
 		EXPECT_EQ(std::string(e.what()), "Ovix error: failed to load: " + missing);
 	}
 	try {
-		texture t(dir.file("ok.png"), texture::mapping_mode(6));
+		texture t(dir.path("ok.png"), texture::mapping_mode(6));
 		FAIL() << "an illegal mapping mode gave a texture";
 	} catch (const texture::texerror& e) {
 		EXPECT_EQ(std::string(e.what()),
-			  "Ovix error: texture \"" + dir.file("ok.png") + "\" error: illegal mapping mode!");
+			  "Ovix error: texture \"" + dir.path("ok.png") + "\" error: illegal mapping mode!");
 	}
 }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-using display_fixture::read_pixel;
+using display_fixture::read_pixel_2d;
 using namespace font_fixture;
 
 namespace {
@@ -19,35 +19,11 @@ namespace {
 /// Whether anything is drawn at the 2D pixel (x, y) (y down) over the black background.
 bool lit(int x, int y)
 {
-	const auto p = read_pixel(x, int(display_fixture::window_h) - 1 - y);
+	const auto p = read_pixel_2d(x, y);
 	return p[0] > 128 || p[1] > 128 || p[2] > 128;
 }
 
-/// The top row of a test-font glyph on the line whose top is y.
-int glyph_top(int y)
-{
-	return y + int(baseline) - int(glyph_h);
-}
-
-class wrap_gl : public display_fixture::gl_test
-{
-protected:
-	void SetUp() override
-	{
-		gl_test::SetUp();
-		black_background.emplace(0.0f, 0.0f, 0.0f);
-		f = std::make_unique<font>(write_test_font(dir), 1);
-	}
-	void TearDown() override
-	{
-		f.reset();
-		black_background.reset();
-		gl_test::TearDown();
-	}
-	std::optional<background> black_background;
-	picture_fixture::temp_dir dir;
-	std::unique_ptr<font> f;
-};
+using wrap_gl = test_font_gl;
 
 // Letters of the test font measure 7 with their spacing, a blank 5: "BBB BBB" needs
 // 21 + 5 + 21 = 47 pixels, "BBBBBBBBBB" 70 (its scan sum without the last spacing is 69).
@@ -161,13 +137,12 @@ TEST_F(wrap_gl, colour_code_colours_the_rest_of_its_word_only)
 	system::instance().prepare_2d_drawing();
 	f->print_wrapped(100, 100, 300, 0, "B$00ff00B B", color(255, 0, 0), false, 0);
 	const int top = glyph_top(100);
-	const auto at = [](int x, int y) { return read_pixel(x, int(display_fixture::window_h) - 1 - y); };
-	EXPECT_EQ(at(102, top)[0], 255);
-	EXPECT_EQ(at(109, top)[1], 255) << "green after the code";
-	EXPECT_EQ(at(109, top)[0], 0);
+	EXPECT_EQ(read_pixel_2d(102, top)[0], 255);
+	EXPECT_EQ(read_pixel_2d(109, top)[1], 255) << "green after the code";
+	EXPECT_EQ(read_pixel_2d(109, top)[0], 0);
 	// The next word starts at 100 + 14 + 5 in the given red again.
-	EXPECT_EQ(at(121, top)[0], 255);
-	EXPECT_EQ(at(121, top)[1], 0);
+	EXPECT_EQ(read_pixel_2d(121, top)[0], 255);
+	EXPECT_EQ(read_pixel_2d(121, top)[1], 0);
 }
 
 TEST_F(wrap_gl, shadow_of_each_word)
@@ -177,7 +152,7 @@ TEST_F(wrap_gl, shadow_of_each_word)
 	f->print_wrapped(100, 100, 30, 0, "BBB BBB", color(255, 0, 0), true, 0);
 	// Second word on the second line; its shadow shows 2 right and 2 down past its corner.
 	const int top = glyph_top(100 + int(line_height));
-	const auto p = read_pixel(100 + 20 + 1, int(display_fixture::window_h) - 1 - (top + 9));
+	const auto p = read_pixel_2d(100 + 20 + 1, top + 9);
 	EXPECT_LT(p[0], 10);
 	EXPECT_LT(p[1], 10);
 }
