@@ -60,9 +60,9 @@ public:
 	std::string child_text() const;
 	/// Appends a plain text node.
 	void add_child_text(const std::string& text);
-	/// Walks the child elements named `name`; the handle must outlive the iterator.
+	/// Walks the child elements named `name`.
 	iterator iterate(const std::string& name) const;
-	/// Walks all child elements; the handle must outlive the iterator.
+	/// Walks all child elements.
 	iterator iterate() const;
 
 	bool has_attr(const std::string& name) const;
@@ -123,7 +123,10 @@ private:
 	iterator(const xml_elem& parent_, TiXmlElement* e_, bool samename_)
 		: parent(parent_), e(e_), samename(samename_) {}
 
-	const xml_elem& parent;
+	// A copy of the handle (one pointer), not a reference: a loop over the children of a
+	// temporary handle, e.g. doc.child("a").iterate("b"), must still name the file when
+	// elem() or next() throws at the end.
+	xml_elem parent;
 	TiXmlElement* e;
 	bool samename;
 };

@@ -208,6 +208,16 @@ TEST(xml, iterators_walk_children_by_name_or_all)
 	          exception_text<xml_error>([&] { none.next(); }));
 	EXPECT_TRUE(r.has_child("y"));
 	EXPECT_FALSE(r.has_child("z"));
+
+	// An iterator over the children of a temporary handle outlives that handle and still
+	// names the file when it runs past the end.
+	xml_elem::iterator of_temporary = doc.child("r").iterate("x");
+	std::vector<int> seen;
+	for (; !of_temporary.end(); of_temporary.next())
+		seen.push_back(of_temporary.elem().attri("n"));
+	EXPECT_EQ((std::vector<int>{1, 3}), seen);
+	EXPECT_EQ("Ovix error: xml error: next() on empty iterator, file: mem.xml",
+	          exception_text<xml_error>([&] { of_temporary.next(); }));
 }
 
 TEST(xml, required_lookups_throw_naming_the_file)
