@@ -32,9 +32,12 @@ public:
 	}
 
 	/// Deletes the element in slot i (when not null) and stores p (which may be null).
+	/// Storing the element that the slot already holds changes nothing.
 	void reset(std::size_t i, T* p = nullptr)
 	{
 		T* old = data[i];
+		if (old == p)
+			return;
 		data[i] = p;
 		delete old;
 	}

@@ -25,9 +25,13 @@ public:
 	}
 
 	/// Installs an instance built with arguments, deleting the current one first.
+	/// Installing the instance that is already there changes nothing (deleting it first would
+	/// leave the singleton pointing at a dead object).
 	static void create_instance(T* p)
 	{
 		T*& cur = instance_ptr();
+		if (p == cur)
+			return;
 		T* old = cur;
 		cur = nullptr;
 		delete old;

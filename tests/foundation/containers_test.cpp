@@ -62,6 +62,9 @@ TEST(ptrvector, reset_deletes_the_old_element_and_keeps_the_size)
 	v.reset(0, new tracked(3, deaths));
 	v.reset(1, new tracked(4, deaths));
 	EXPECT_EQ((std::vector<int>{1, 2}), deaths);
+	v.reset(1, v[1]);  // storing what the slot holds must not delete it
+	EXPECT_EQ((std::vector<int>{1, 2}), deaths);
+	EXPECT_EQ((std::vector<int>{3, 4}), ids(v));
 	v.clear();
 	EXPECT_TRUE(v.empty());
 	EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), deaths);
@@ -168,6 +171,10 @@ TEST(singleton, instance_creates_once_and_the_helpers_own_the_object)
 	s::create_instance(new counted);  // the old one goes first
 	EXPECT_EQ(1, counted::alive);
 	EXPECT_NE(nullptr, s::instance_ptr());
+	counted* installed = s::instance_ptr();
+	s::create_instance(installed);  // installing it again keeps it alive
+	EXPECT_EQ(1, counted::alive);
+	EXPECT_EQ(installed, s::instance_ptr());
 
 	counted* released = s::release_instance();
 	EXPECT_EQ(nullptr, s::instance_ptr());
