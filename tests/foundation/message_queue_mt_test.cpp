@@ -162,7 +162,7 @@ TEST(message_queue, destroying_the_queue_answers_a_waiting_sender_with_false)
 	EXPECT_TRUE(order.empty());
 }
 
-TEST(message_queue, acknowledge_needs_a_message)
+TEST(message_queue, send_and_acknowledge_need_a_message)
 {
 	message_queue q;
 	try {
@@ -171,6 +171,14 @@ TEST(message_queue, acknowledge_needs_a_message)
 	} catch (const error& e) {
 		EXPECT_STREQ("Ovix error: acknowledge without message called", e.what());
 	}
+	// A null request is refused before anything is queued, so no waiting sender can hang.
+	try {
+		q.send(nullptr, true);
+		ADD_FAILURE() << "send(nullptr) succeeded";
+	} catch (const error& e) {
+		EXPECT_STREQ("Ovix error: send without message called", e.what());
+	}
+	EXPECT_EQ(0u, q.size());
 }
 
 TEST(message_queue, a_foreign_exception_in_a_request_still_answers_the_whole_batch)
