@@ -6,6 +6,7 @@
 #include <numbers>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "math/random_generator.h"
@@ -18,6 +19,24 @@ public:
 	bivector() = default;
 	/// A grid of sz.x columns and sz.y rows, all zero.
 	explicit bivector(const vector2t<int>& sz) : size(sz), values(checked_count(sz), T(0)) {}
+	bivector(const bivector&) = default;
+	bivector& operator=(const bivector&) = default;
+	/// A moved-from grid is empty (size 0 x 0), so its size never promises values it lost.
+	bivector(bivector&& o) noexcept : size(o.size), values(std::move(o.values))
+	{
+		o.size = vector2t<int>();
+		o.values.clear();
+	}
+	bivector& operator=(bivector&& o) noexcept
+	{
+		if (this != &o) {
+			size = o.size;
+			values = std::move(o.values);
+			o.size = vector2t<int>();
+			o.values.clear();
+		}
+		return *this;
+	}
 
 	const vector2t<int>& get_size() const { return size; }
 	std::vector<T>& data() { return values; }

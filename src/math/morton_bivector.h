@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "math/vector2.h"
@@ -43,8 +44,23 @@ public:
 		return *this;
 	}
 
-	morton_bivector(morton_bivector&&) noexcept = default;
-	morton_bivector& operator=(morton_bivector&&) noexcept = default;
+	/// A moved-from grid has side 0, so its side never promises tables or values it lost.
+	morton_bivector(morton_bivector&& o) noexcept
+		: xtable(std::move(o.xtable)), ytable(std::move(o.ytable)), n(o.n), values(std::move(o.values))
+	{
+		o.clear();
+	}
+	morton_bivector& operator=(morton_bivector&& o) noexcept
+	{
+		if (this != &o) {
+			xtable = std::move(o.xtable);
+			ytable = std::move(o.ytable);
+			n = o.n;
+			values = std::move(o.values);
+			o.clear();
+		}
+		return *this;
+	}
 
 	int get_size() const { return n; }
 	/// The values in storage (Z) order; the tile reader fills them directly.
@@ -66,6 +82,14 @@ private:
 	std::vector<uint32_t> ytable; ///< bits of y spread to the odd bit positions
 	int n = 0;
 	std::vector<T> values;
+
+	void clear() noexcept
+	{
+		n = 0;
+		xtable.clear();
+		ytable.clear();
+		values.clear();
+	}
 
 	void build_tables()
 	{

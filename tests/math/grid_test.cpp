@@ -160,3 +160,32 @@ TEST(morton_bivector, copy_keeps_values_by_position)
 	EXPECT_EQ(c.data(), m.data());
 	EXPECT_EQ(c.at(5, 3), 43);
 }
+
+TEST(grids, moved_from_grid_is_empty_and_still_checked)
+{
+	// A grid that keeps its size after its values were moved away would pass the bounds
+	// check and read freed storage.
+	bivector<float> a(vector2t<int>(3, 2));
+	a.at(2, 1) = 5.0f;
+	bivector<float> b(std::move(a));
+	EXPECT_EQ(b.at(2, 1), 5.0f);
+	EXPECT_EQ(a.get_size(), vector2t<int>(0, 0));
+	EXPECT_THROW(a.at(0, 0), std::out_of_range);
+	bivector<float> c;
+	c = std::move(b);
+	EXPECT_EQ(c.get_size(), vector2t<int>(3, 2));
+	EXPECT_EQ(b.get_size(), vector2t<int>(0, 0));
+	EXPECT_THROW(b.at(0, 0), std::out_of_range);
+
+	morton_bivector<short> m(4);
+	m.at(3, 3) = 7;
+	morton_bivector<short> n(std::move(m));
+	EXPECT_EQ(n.at(3, 3), 7);
+	EXPECT_EQ(m.get_size(), 0);
+	EXPECT_THROW(m.at(0, 0), std::out_of_range);
+	morton_bivector<short> k;
+	k = std::move(n);
+	EXPECT_EQ(k.at(3, 3), 7);
+	EXPECT_EQ(n.get_size(), 0);
+	EXPECT_THROW(n.at(0, 0), std::out_of_range);
+}
