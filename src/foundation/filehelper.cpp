@@ -2,11 +2,11 @@
 
 #include "foundation/error.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -62,10 +62,11 @@ bool is_file(const std::string& path)
 	// The host lets a folder be opened for reading, so rule folders out first.
 	if (is_directory(path))
 		return false;
-	std::FILE* f = std::fopen(path.c_str(), "r");
-	if (!f)
+	// Without O_NONBLOCK, opening a named pipe that nobody writes to would wait for ever.
+	const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+	if (fd < 0)
 		return false;
-	std::fclose(f);
+	::close(fd);
 	return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,11 @@ TEST(filehelper, predicates_and_make_dir)
 	EXPECT_FALSE(is_directory(file));
 	EXPECT_FALSE(is_file(tmp.dir() + "missing"));
 	EXPECT_FALSE(is_directory(tmp.dir() + "missing"));
+	// A named pipe without a writer is answered at once instead of blocking the test.
+	const std::string pipe = tmp.dir() + "pipe";
+	ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+	EXPECT_TRUE(is_file(pipe));
+	EXPECT_FALSE(is_directory(pipe));
 }
 
 TEST(filehelper, current_directory_ends_with_the_host_separator)
