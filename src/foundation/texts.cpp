@@ -61,6 +61,8 @@ texts::texts(const std::string& code)
 
 void texts::read_category(category ct)
 {
+	if (unsigned(ct) > unsigned(formats))
+		throw error("invalid category for texts::read_category()");
 	parser p(texts_dir() + categoryfiles[ct] + ".csv", ';');
 	if (p.get_cell() != "CODE")
 		p.error("no CODE keyword in texts file");

@@ -58,6 +58,8 @@ TEST(texts, lookup_errors)
 		  "Ovix error: invalid text nummer for texts::get() 2, valid 0...2 category=2");
 	EXPECT_EQ(message_of([] { texts::get(0, texts::category(3)); }),
 		  "Ovix error: invalid category for texts::get()");
+	EXPECT_EQ(message_of([] { texts::obj()->read_category(texts::category(3)); }),
+		  "Ovix error: invalid category for texts::read_category()");
 }
 
 TEST(texts, failed_language_change_keeps_the_current_language)
