@@ -38,12 +38,18 @@ unsigned checked_level_count(unsigned size, unsigned sizeminfreq, unsigned sizem
 	return levels;
 }
 
+// The 2D map is read in 16.16 fractions of its width: a side above 65536 pixels makes the
+// pixel step 0, and every pixel would read the same spot.
+constexpr unsigned max_map_side_2d = 65536;
+
 // The levels of a size-pixel map, coarsest first: grids whose cells span sizemaxfreq down
-// to sizeminfreq pixels.
+// to sizeminfreq pixels. max_side limits the map's side (0: no limit).
 template <typename Level>
-std::vector<Level> octave_levels(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq)
+std::vector<Level> octave_levels(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq, unsigned max_side)
 {
 	const unsigned levels = checked_level_count(size, sizeminfreq, sizemaxfreq);
+	if (max_side != 0 && size > max_side)
+		throw std::invalid_argument("map size too large");
 	std::vector<Level> r;
 	r.reserve(levels);
 	for (unsigned i = 0; i < levels; ++i)
@@ -124,7 +130,8 @@ uint8_t perlinnoise::noise_func::interpolate_sqr(fixed32 x, fixed32 y) const
 }
 
 perlinnoise::perlinnoise(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq)
-	: noise_functions(octave_levels<noise_func>(size, sizeminfreq, sizemaxfreq)), resultsize(size)
+	: noise_functions(octave_levels<noise_func>(size, sizeminfreq, sizemaxfreq, max_map_side_2d)),
+	  resultsize(size)
 {
 	build_table();
 }
@@ -140,7 +147,7 @@ perlinnoise::perlinnoise(unsigned levelsize, unsigned sizeminfreq, unsigned leve
 		throw std::invalid_argument("levels must be >= 1");
 	// The map side must stay within one 16.16 map width, or the pixel step becomes 0.
 	const uint64_t s = (uint64_t(levelsize) * sizeminfreq) << std::min(levels - 1, 40u);
-	if (s > 65536)
+	if (s > max_map_side_2d)
 		throw std::invalid_argument("map size too large");
 	resultsize = unsigned(s);
 	noise_functions.reserve(levels);
@@ -289,7 +296,7 @@ float perlinnoise3d::noise_func::interpolate(const std::vector<float>& table, fl
 }
 
 perlinnoise3d::perlinnoise3d(unsigned size, unsigned sizeminfreq, unsigned sizemaxfreq)
-	: noise_functions(octave_levels<noise_func>(size, sizeminfreq, sizemaxfreq)), resultsize(size)
+	: noise_functions(octave_levels<noise_func>(size, sizeminfreq, sizemaxfreq, 0)), resultsize(size)
 {
 	interpolation_func.resize(256);
 	for (unsigned i = 0; i < 256; ++i)

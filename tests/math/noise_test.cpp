@@ -152,6 +152,9 @@ TEST(perlinnoise, constructor_checks_in_order)
 	EXPECT_EQ(exception_text<std::invalid_argument>([] { perlinnoise(8, 0, 3, false); }), "sizeminfreq is not power of two");
 	EXPECT_EQ(exception_text<std::invalid_argument>([] { perlinnoise(8, 2, 0, false); }), "levels must be >= 1");
 	EXPECT_EQ(exception_text<std::invalid_argument>([] { perlinnoise(256, 256, 40, false); }), "map size too large");
+	// Both constructors refuse a side beyond one 16.16 map width, before any grid is made.
+	EXPECT_EQ(exception_text<std::invalid_argument>([] { perlinnoise(1u << 20, 1, 2); }), "map size too large");
+	EXPECT_EQ(perlinnoise(65536, 16384, 32768).get_size(), 65536u);
 }
 
 TEST(perlinnoise, constant_levels_give_constant_maps)
