@@ -41,9 +41,20 @@ namespace {
 
 // Floor that treats 0 as lying in the cell below; the noise is continuous across cell
 // borders, so this only shifts which cell is used for points exactly on a border.
-inline int fastfloor(double v)
+// Octave sums scale points by up to 2^31, far beyond int, so cells are 64-bit; a point
+// beyond even that range (or not a number) gets cell 0 and its offsets carry the result.
+inline int64_t fastfloor(double v)
 {
-	return v > 0 ? int(v) : int(v) - 1;
+	constexpr double limit = 1.0e18; // four of them still add up inside int64_t
+	if (!(v > -limit && v < limit))
+		return 0;
+	return v > 0 ? int64_t(v) : int64_t(v) - 1;
+}
+
+// The permutation index of a cell coordinate: its low 8 bits (two's complement).
+inline int cell8(int64_t c)
+{
+	return int(c & 255);
 }
 
 // Lattice skew and unskew constants, kept as the decimal values the noise was tuned with.
@@ -88,16 +99,16 @@ const int32_t simplex_noise::simplex4D[64][4] = {
 double simplex_noise::interpolate2D(const vector2t<double>& p)
 {
 	const double s = (p.x + p.y) * F2;
-	const int i = fastfloor(p.x + s);
-	const int j = fastfloor(p.y + s);
-	const double t = (i + j) * G2;
+	const int64_t i = fastfloor(p.x + s);
+	const int64_t j = fastfloor(p.y + s);
+	const double t = double(i + j) * G2;
 	const double x0 = p.x - (i - t);
 	const double y0 = p.y - (j - t);
 	const int i1 = x0 > y0 ? 1 : 0;
 	const int j1 = x0 > y0 ? 0 : 1;
 	const double x1 = x0 - i1 + G2, y1 = y0 - j1 + G2;
 	const double x2 = x0 - 1.0 + G2x2, y2 = y0 - 1.0 + G2x2;
-	const int ii = i & 255, jj = j & 255;
+	const int ii = cell8(i), jj = cell8(j);
 	const int g0 = perm[ii + perm[jj]] % 12;
 	const int g1 = perm[ii + i1 + perm[jj + j1]] % 12;
 	const int g2 = perm[ii + 1 + perm[jj + 1]] % 12;
@@ -111,10 +122,10 @@ double simplex_noise::interpolate2D(const vector2t<double>& p)
 double simplex_noise::interpolate3D(const vector3t<double>& p)
 {
 	const double s = (p.x + p.y + p.z) * F3;
-	const int i = fastfloor(p.x + s);
-	const int j = fastfloor(p.y + s);
-	const int k = fastfloor(p.z + s);
-	const double t = (i + j + k) * G3;
+	const int64_t i = fastfloor(p.x + s);
+	const int64_t j = fastfloor(p.y + s);
+	const int64_t k = fastfloor(p.z + s);
+	const double t = double(i + j + k) * G3;
 	const double x0 = p.x - (i - t), y0 = p.y - (j - t), z0 = p.z - (k - t);
 	int i1, j1, k1, i2, j2, k2;
 	if (x0 >= y0) {
@@ -137,7 +148,7 @@ double simplex_noise::interpolate3D(const vector3t<double>& p)
 	const double x1 = x0 - i1 + G3, y1 = y0 - j1 + G3, z1 = z0 - k1 + G3;
 	const double x2 = x0 - i2 + G3x2, y2 = y0 - j2 + G3x2, z2 = z0 - k2 + G3x2;
 	const double x3 = x0 - 1.0 + G3x3, y3 = y0 - 1.0 + G3x3, z3 = z0 - 1.0 + G3x3;
-	const int ii = i & 255, jj = j & 255, kk = k & 255;
+	const int ii = cell8(i), jj = cell8(j), kk = cell8(k);
 	const int g0 = perm[ii + perm[jj + perm[kk]]] % 12;
 	const int g1 = perm[ii + i1 + perm[jj + j1 + perm[kk + k1]]] % 12;
 	const int g2 = perm[ii + i2 + perm[jj + j2 + perm[kk + k2]]] % 12;
@@ -156,17 +167,17 @@ double simplex_noise::interpolate3D(const vector3t<double>& p)
 double simplex_noise::interpolate4D(const vector4t<double>& p)
 {
 	const double s = (p.x + p.y + p.z + p.w) * F4;
-	const int c[4] = {fastfloor(p.x + s), fastfloor(p.y + s), fastfloor(p.z + s),
-			  fastfloor(p.w + s)};
-	const double t = (c[0] + c[1] + c[2] + c[3]) * G4;
-	const double x0[4] = {p.x - (c[0] - t), p.y - (c[1] - t), p.z - (c[2] - t),
-			      p.w - (c[3] - t)};
+	const int64_t c[4] = {fastfloor(p.x + s), fastfloor(p.y + s), fastfloor(p.z + s),
+			      fastfloor(p.w + s)};
+	const double t = double(c[0] + c[1] + c[2] + c[3]) * G4;
+	const double x0[4] = {p.x - (double(c[0]) - t), p.y - (double(c[1]) - t),
+			      p.z - (double(c[2]) - t), p.w - (double(c[3]) - t)};
 	const int pattern = (x0[0] > x0[1] ? 32 : 0) + (x0[0] > x0[2] ? 16 : 0) +
 			    (x0[1] > x0[2] ? 8 : 0) + (x0[0] > x0[3] ? 4 : 0) +
 			    (x0[1] > x0[3] ? 2 : 0) + (x0[2] > x0[3] ? 1 : 0);
 	const int32_t* rank = simplex4D[pattern];
 	const double offset[5] = {0.0, G4, G4x2, G4x3, G4x4};
-	const int ci[4] = {c[0] & 255, c[1] & 255, c[2] & 255, c[3] & 255};
+	const int ci[4] = {cell8(c[0]), cell8(c[1]), cell8(c[2]), cell8(c[3])};
 	double n = 0.0;
 	for (int m = 0; m <= 4; ++m) {
 		int o[4];

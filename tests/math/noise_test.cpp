@@ -243,3 +243,19 @@ TEST(perlinnoise3d, levels_checks_and_values)
 	EXPECT_FLOAT_EQ(lo, 0.75f);
 	EXPECT_FLOAT_EQ(hi, 0.75f);
 }
+
+TEST(simplex_noise, far_and_non_finite_points_stay_defined)
+{
+	// Octave sums multiply the point by up to 2^31, so cell indices leave the int range.
+	for (const double far : {3e9, -3e9, 1e17, -1e17}) {
+		EXPECT_LE(std::fabs(simplex_noise::interpolate2D({far, 0.5})), 1.5) << far;
+		EXPECT_LE(std::fabs(simplex_noise::interpolate3D({0.5, far, 0.25})), 1.5) << far;
+		EXPECT_LE(std::fabs(simplex_noise::interpolate4D({0.5, 0.25, far, 0.75})), 1.5) << far;
+	}
+	EXPECT_TRUE(std::isfinite(simplex_noise::noise(vector3t<double>(0.3, 0.7, 0.1), 40, 0.5f)));
+	// A point that is not a number yields no number, never an error.
+	const double nan = std::numeric_limits<double>::quiet_NaN();
+	EXPECT_TRUE(std::isnan(simplex_noise::interpolate2D({nan, 0.0})));
+	EXPECT_TRUE(std::isnan(simplex_noise::interpolate3D({0.0, nan, 0.0})));
+	EXPECT_TRUE(std::isnan(simplex_noise::interpolate4D({0.0, 0.0, nan, 0.0})));
+}
