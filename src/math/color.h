@@ -3,6 +3,7 @@
 // b, a in this order; full intensity and opacity is 255 or 1.0.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 class colorf;
@@ -19,6 +20,15 @@ public:
 	/// Each float component times 255, truncated toward zero; components outside [0, 1]
 	/// (bright HDR light colours) are clamped rather than wrapped.
 	constexpr explicit color(const colorf& c);
+	/// From float components (1.0 = full), converted as from a colorf. Only floating-point
+	/// arguments choose this form: without it, color(1.0f, 0.5f, 0.0f) would silently
+	/// become the bytes (1, 0, 0).
+	template <std::floating_point R, std::floating_point G, std::floating_point B,
+		  std::floating_point A = float>
+	constexpr color(R r_, G g_, B b_, A a_ = A(1))
+		: r(to_byte(float(r_))), g(to_byte(float(g_))), b(to_byte(float(b_))), a(to_byte(float(a_)))
+	{
+	}
 
 	static constexpr color white() { return color(255, 255, 255); }
 	static constexpr color black() { return color(0, 0, 0); }

@@ -11,6 +11,13 @@ TEST(color, float_to_byte_truncates)
 {
 	EXPECT_EQ(color(colorf(1, 0.5f, 0, 1)), color(255, 127, 0, 255));
 	EXPECT_EQ(color(colorf(0.999f, 0.004f, 0.2f, 0.5f)), color(254, 1, 51, 127));
+	// Float components directly, float or double, alpha opaque when left out; byte
+	// arguments keep meaning bytes.
+	EXPECT_EQ(color(1.0f, 0.5f, 0.0f, 1.0f), color(255, 127, 0, 255));
+	EXPECT_EQ(color(1.0, 0.5f, 0.0), color(255, 127, 0, 255));
+	EXPECT_EQ(color(0.999f, 0.004f, 0.2f, 0.5f), color(colorf(0.999f, 0.004f, 0.2f, 0.5f)));
+	EXPECT_EQ(color(1, 2, 3).a, 255);
+	EXPECT_EQ(color(1, 2, 3, 4).r, 1);
 }
 
 TEST(color, byte_to_float_divides_by_255)
