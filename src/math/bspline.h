@@ -102,7 +102,13 @@ public:
 
 	unsigned find_l(double t) const override
 	{
-		const unsigned l = this->n + unsigned(std::trunc((this->m - this->n + 1) * t));
-		return l < this->m ? l : this->m;
+		// A t outside [0, 1] (or NaN) would convert out of the unsigned range: the first
+		// and last intervals take them.
+		const double f = std::trunc((this->m - this->n + 1) * t);
+		if (!(f > 0.0))
+			return this->n;
+		if (f >= double(this->m - this->n))
+			return this->m;
+		return this->n + unsigned(f);
 	}
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,7 +43,9 @@ TEST(bspline, quadratic_knots_and_midpoint)
 TEST(bspline, uniform_find_l_by_arithmetic)
 {
 	const bsplinet<double> s(2, std::vector<double>(6, 0.0)); // n = 2, m = 5
-	const struct { double t; unsigned l; } cases[] = {{0.0, 2}, {0.5, 4}, {1.0, 5}, {0.2499, 2}, {0.25, 3}};
+	const struct { double t; unsigned l; } cases[] = {{0.0, 2}, {0.5, 4}, {1.0, 5}, {0.2499, 2}, {0.25, 3},
+		// Outside [0, 1] the end intervals answer.
+		{-7.0, 2}, {1e30, 5}, {std::numeric_limits<double>::quiet_NaN(), 2}, {-1e30, 2}};
 	for (const auto& c : cases)
 		EXPECT_EQ(s.find_l(c.t), c.l) << "t=" << c.t;
 }
