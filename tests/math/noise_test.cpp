@@ -259,3 +259,24 @@ TEST(simplex_noise, far_and_non_finite_points_stay_defined)
 	EXPECT_TRUE(std::isnan(simplex_noise::interpolate3D({0.0, nan, 0.0})));
 	EXPECT_TRUE(std::isnan(simplex_noise::interpolate4D({0.0, 0.0, nan, 0.0})));
 }
+
+TEST(perlinnoise, quadratic_reading_bends_towards_the_lower_neighbour)
+{
+	// One level of side 2 read half-way between two grid points (a quarter map width).
+	perlinnoise p(64, 32, 32);
+	ASSERT_EQ(p.get_number_of_levels(), 1u);
+	perlinnoise::noise_func& nf = p.level(0);
+	ASSERT_EQ(nf.size, 2u);
+	const fixed32 half_cell = fixed32::from_raw(16384), zero = fixed32::from_raw(0);
+	const struct { uint8_t grid[4]; fixed32 x, y; int expected; const char* what; } cases[] = {
+		{{0, 255, 0, 255}, half_cell, zero, 63, "rising along the row: weight f^2"},
+		{{255, 0, 255, 0}, half_cell, zero, 63, "falling along the row: weight 2f - f^2"},
+		{{0, 0, 255, 255}, zero, half_cell, 63, "rising between rows"},
+		{{255, 255, 0, 0}, zero, half_cell, 63, "falling between rows"},
+		{{0, 255, 0, 255}, zero, zero, 0, "on a grid point"},
+	};
+	for (const auto& c : cases) {
+		nf.data.assign(c.grid, c.grid + 4);
+		EXPECT_EQ(int(nf.interpolate_sqr(c.x, c.y)), c.expected) << c.what;
+	}
+}
