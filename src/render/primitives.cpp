@@ -209,6 +209,9 @@ primitives primitives::circle(const vector2t<float>& c, float r, const colorf& c
 primitives primitives::cylinder_z(double r0, double r1, double z0, double z1, double alpha,
 				  const texture& tex, double u_max, unsigned n, bool inverse)
 {
+	// The angle step is a full turn divided by n.
+	if (n == 0)
+		throw std::invalid_argument("primitives::cylinder_z: a cylinder needs at least one segment");
 	primitives p(GL_QUAD_STRIP, 2 * n + 2, tex);
 	const tevMath& tm = tevMath::instance();
 	const uint8_t a0 = uint8_t(int(alpha * 127 + 128));

@@ -89,7 +89,8 @@ public:
 	static primitives circle(const vector2t<float>& c, float r, const colorf& col);
 	/// The side of a truncated cone around the z axis (radius r0 at z0, r1 at z1) as a quad
 	/// strip of n segments, turning clockwise seen from above; textured, with alpha bytes
-	/// alpha * 127 + 128 at the bottom and alpha * 255 at the top. n must be at least 1.
+	/// alpha * 127 + 128 at the bottom and alpha * 255 at the top. Throws std::invalid_argument
+	/// for n = 0.
 	static primitives cylinder_z(double r0, double r1, double z0, double z1, double alpha,
 				     const texture& tex, double u_max, unsigned n, bool inverse);
 };

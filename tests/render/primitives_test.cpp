@@ -128,4 +128,11 @@ TEST(primitives, cylinder_z_turns_clockwise_with_alpha_ramp)
 	EXPECT_EQ(transparent.colors[1].a, 0);
 	// inverse mirrors x: the first pair lies at -r0 instead of r0.
 	EXPECT_NEAR(transparent.vertices[0].x, -2, 1e-5);
+	// No segments: the angle step would divide by zero; the message names the shape.
+	try {
+		primitives::cylinder_z(2, 1, 0, 1, 1, t, 1, 0, false);
+		ADD_FAILURE() << "a cylinder without segments was made";
+	} catch (const std::invalid_argument& e) {
+		EXPECT_STREQ(e.what(), "primitives::cylinder_z: a cylinder needs at least one segment");
+	}
 }
