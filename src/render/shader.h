@@ -34,7 +34,8 @@ public:
 
 	/// Creates and compiles the shader. For the file types the first argument is the full path,
 	/// for the string types the source text. Throws file_read_error for a file that cannot be
-	/// opened, std::runtime_error when compiling fails (with the compiler's log appended).
+	/// opened, std::runtime_error "compiling of shader failed : " + the first argument when
+	/// compiling fails (the compiler's log is not part of the message).
 	glsl_shader(const std::string& filename_or_source, type t, const std::list<std::string>& defines);
 	~glsl_shader();
 	glsl_shader(const glsl_shader&) = delete;
@@ -67,7 +68,7 @@ public:
 
 	void attach(glsl_shader& s);
 	void detach(glsl_shader& s);
-	/// Throws std::runtime_error "linking of program failed" (with the linker's log appended).
+	/// Throws std::runtime_error "linking of program failed" (without the linker's log).
 	void link();
 	bool is_linked() const { return linked; }
 	unsigned get_id() const { return id; }
