@@ -6,6 +6,23 @@
 #include <stdexcept>
 #include <vector>
 
+#include "math/vector2.h"
+#include "math/vector3.h"
+
+namespace bspline_detail {
+/// (1 - alpha) a + alpha b, computed in double.
+template <class T> T blend(const T& a, const T& b, double alpha) { return a * (1.0 - alpha) + b * alpha; }
+/// Vectors of any component type blend in double and are stored back in their own type.
+template <class U> vector2t<U> blend(const vector2t<U>& a, const vector2t<U>& b, double alpha)
+{
+	return vector2t<U>(vector2t<double>(a) * (1.0 - alpha) + vector2t<double>(b) * alpha);
+}
+template <class U> vector3t<U> blend(const vector3t<U>& a, const vector3t<U>& b, double alpha)
+{
+	return vector3t<U>(vector3t<double>(a) * (1.0 - alpha) + vector3t<double>(b) * alpha);
+}
+}
+
 /// Curve over an explicit knot vector.
 template <class T>
 class non_uniform_bsplinet
@@ -65,7 +82,7 @@ public:
 				// Point i of the new level sits at index i - (l - n + r) of it; its two
 				// parents at indices i - 1 and i relative to l - n + r - 1 in the level above.
 				const unsigned k = i - (l - n + r);
-				work[base + k] = work[upper + k] * (1.0 - alpha) + work[upper + k + 1] * alpha;
+				work[base + k] = bspline_detail::blend(work[upper + k], work[upper + k + 1], alpha);
 			}
 		}
 		return work[0];

@@ -33,6 +33,14 @@ TEST(bspline, clamped_ends_hit_the_first_and_last_control_points)
 	}
 }
 
+TEST(bspline, float_points_blend_in_double)
+{
+	// Blending in float would give 167772.234 here; in double, rounded once, 167772.25.
+	const bsplinet<vector3t<float>> s(1, {{0.1f, 0, 0}, {16777215.0f, 0, 0}});
+	EXPECT_EQ(s.value(0.01).x, float((1.0 - 0.01) * double(0.1f) + 0.01 * 16777215.0));
+	EXPECT_EQ(s.value(0.01).x, 167772.25f);
+}
+
 TEST(bspline, quadratic_knots_and_midpoint)
 {
 	const bsplinet<double> s(2, {0.0, 1.0, 0.0});
