@@ -40,6 +40,9 @@ void vertexbufferobject::init_data(unsigned size_, const void* data, int usage)
 	bind();
 	glBufferData(target, size_, data, usage);
 	unbind();
+	// New storage ends a mapping of the old one; the flag must follow, or the next map()
+	// would be refused and unmap() would unmap a buffer that is no longer mapped.
+	mapped = false;
 }
 
 void vertexbufferobject::init_sub_data(unsigned offset, unsigned size_, const void* data)

@@ -16,7 +16,7 @@ public:
 	void bind() const;
 	void unbind() const;
 	/// New storage of size bytes, filled from data when it is not null; leaves no
-	/// buffer bound.
+	/// buffer bound. A mapping of the old storage ends.
 	void init_data(unsigned size, const void* data, int usage);
 	/// Replaces size bytes at offset; leaves no buffer bound.
 	void init_sub_data(unsigned offset, unsigned size, const void* data);

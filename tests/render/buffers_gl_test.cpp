@@ -96,6 +96,19 @@ TEST_F(buffers, vbo_failures_and_destruction_while_mapped)
 	EXPECT_FALSE(empty.is_mapped());
 	glGetError(); // the refused map left its GL error
 	empty.unbind();
+
+	// New storage ends the mapping: the buffer can be mapped again and unmapped cleanly.
+	vertexbufferobject renewed(false);
+	renewed.init_data(16, nullptr, GL_STREAM_DRAW);
+	renewed.map(GL_WRITE_ONLY);
+	renewed.init_data(32, nullptr, GL_STREAM_DRAW);
+	EXPECT_FALSE(renewed.is_mapped());
+	auto* p = static_cast<uint8_t*>(renewed.map(GL_WRITE_ONLY));
+	ASSERT_NE(p, nullptr);
+	p[31] = 77;
+	renewed.unmap();
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+	EXPECT_EQ(buffer_content(renewed, GL_ARRAY_BUFFER, 32)[31], 77);
 }
 
 TEST_F(buffers, drawing_from_a_vbo)
