@@ -28,9 +28,17 @@ std::vector<uint8_t> normals(const std::vector<uint8_t>& in, unsigned w, unsigne
 			const float dy = height(x, next_y) - height(x, prev_y);
 			const float len = std::sqrt(dx * dx + dy * dy + zh * zh);
 			uint8_t* o = &out[(std::size_t(y) * w + x) * out_bpp];
-			o[0] = encode(dx / len);
-			o[1] = encode(dy / len);
-			o[2] = encode(zh / len);
+			if (std::isinf(zh)) {
+				// A detail height of 0: the relief vanishes and every normal points straight
+				// out (inf / inf would give NaN, which has no byte value).
+				o[0] = encode(0);
+				o[1] = encode(0);
+				o[2] = encode(1);
+			} else {
+				o[0] = encode(dx / len);
+				o[1] = encode(dy / len);
+				o[2] = encode(zh / len);
+			}
 			if (out_bpp == 4)
 				o[3] = in[(std::size_t(y) * w + x) * in_bpp + 1];
 		}

@@ -40,6 +40,7 @@ TEST(normal_map, encoded_normal_of_one_texel)
 		{"next row 255, previous row 0", neighbours(100, 100, 0, 255), 1.0f, {128, 217, 217}},
 		{"dx 10, dy -20", neighbours(110, 100, 120, 100), 1.0f, {132, 118, 254}},
 		{"steeper with detailh 2", neighbours(0, 255, 100, 100), 2.0f, {14, 128, 184}},
+		{"detailh 0 is no relief at all", neighbours(0, 255, 0, 255), 0.0f, {128, 128, 255}},
 	};
 	for (const auto& c : cases)
 		EXPECT_EQ(texel(texture::make_normals(c.heights, 4, 4, c.detailh), 4, 1, 1), c.expected) << c.what;
