@@ -15,9 +15,11 @@ bool log::copy_output_to_console = false;
 
 struct log::impl
 {
-	mutex mtx;                                    // guards both fields below
+	mutex mtx;                                    // guards records and thread_names
 	std::vector<log_msg> records;                 // in the order of appending, never trimmed
 	std::map<uint32_t, const char*> thread_names; // SDL thread id -> name
+	std::size_t reported_to_terminal = 0;         // records shown on stderr by exit reports,
+	                                              // which only the main thread writes
 };
 
 namespace {
@@ -116,8 +118,15 @@ const char* log::printing_thread_name() const
 
 void log::write(std::ostream& out, level lvl) const
 {
+	write_from(out, lvl, 0);
+}
+
+std::size_t log::write_from(std::ostream& out, level lvl, std::size_t first) const
+{
 	mutex_lock lock(data->mtx);
-	for (const log_msg& m : data->records) {
+	const std::size_t count = data->records.size();
+	for (std::size_t i = first; i < count; ++i) {
+		const log_msg& m = data->records[i];
 		if (m.level > lvl)
 			continue;
 		std::ostringstream oss;
@@ -125,11 +134,13 @@ void log::write(std::ostream& out, level lvl) const
 		out << oss.str() << std::flush;
 	}
 	lock.unlock();
+	return count;
 }
 
-void log::write_at_exit(const std::string& filename) const
+void log::write_at_exit(const std::string& filename)
 {
-	write(std::cerr, level_info);
+	const std::size_t shown = write_from(std::cerr, level_info, data->reported_to_terminal);
+	data->reported_to_terminal = shown;
 	std::ofstream file(filename, std::ios::out | std::ios::trunc);
 	if (file)
 		write(file, level_info);

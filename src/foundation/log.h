@@ -9,6 +9,7 @@
 
 #include "foundation/singleton.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -72,14 +73,18 @@ public:
 	void write(std::ostream& out, level lvl) const;
 
 	/// The report at exit and on a quit request: levels up to 2 to the standard error stream,
-	/// then to the file (truncated); a file that cannot be opened is skipped silently.
-	void write_at_exit(const std::string& filename = "log.txt") const;
+	/// then to the file (truncated); a file that cannot be opened is skipped silently. The
+	/// report may run more than once (a quit request, then the normal shutdown): the terminal
+	/// gets only the records no earlier report showed, the file always the whole log.
+	void write_at_exit(const std::string& filename = "log.txt");
 
 	/// Exactly n lines for the console: blank lines first when there are fewer records, then
 	/// the last records, oldest first, with console colour codes.
 	std::string get_last_n_lines(unsigned n) const;
 
 private:
+	/// Records from index first on with a level of at most lvl; returns the record count.
+	std::size_t write_from(std::ostream& out, level lvl, std::size_t first) const;
 	/// The calling thread's name, or unnamed_thread_name; called with the mutex held.
 	const char* printing_thread_name() const;
 

@@ -2,6 +2,7 @@
 
 #include "foundation/cfg.h"
 #include "foundation/error.h"
+#include "foundation/filehelper.h"
 #include "foundation/log.h"
 #include "foundation/texts.h"
 #include "render/font.h"
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iostream>
 #include <stdexcept>
 #include <vector>
 
@@ -28,22 +27,6 @@ GLenum hint_mode(int option)
 	default:
 		return GL_DONT_CARE;
 	}
-}
-
-bool file_exists(const std::string& path)
-{
-	std::ifstream f(path);
-	return f.good();
-}
-
-/// The log as written at exit: to the standard error stream and to "log.txt".
-void write_log_at_exit()
-{
-	const auto level = log::level(2);
-	log::instance().write(std::cerr, level);
-	std::ofstream out("log.txt", std::ios::out | std::ios::trunc);
-	if (out)
-		log::instance().write(out, level);
 }
 
 } // namespace
@@ -333,7 +316,7 @@ std::list<SDL_Event> system::poll_event_queue()
 				events.push_back(event);
 				break;
 			case SDL_QUIT:
-				write_log_at_exit();
+				log::instance().write_at_exit();
 				throw quit_exception();
 			default:
 				events.push_back(event);
@@ -484,7 +467,7 @@ std::string system::screenshot(const std::string& name)
 		do {
 			filename = screenshot_dir + "screenshot" + std::to_string(screenshot_nr) + ".bmp";
 			++screenshot_nr;
-		} while (file_exists(filename));
+		} while (is_file(filename));
 	}
 
 	SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(pixels.data(), int(res_x), int(res_y), 24, int(row),

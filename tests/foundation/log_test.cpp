@@ -139,7 +139,7 @@ TEST(log, console_echo_prints_each_record_as_it_is_appended)
 	EXPECT_EQ(esc + "[1;33m[__main__] <T> echo" + esc + "[0m\n", without_times(echoed));
 }
 
-TEST(log, the_exit_report_rewrites_the_file_and_leaves_out_debug_records)
+TEST(log, the_exit_report_rewrites_the_file_and_shows_the_terminal_each_record_once)
 {
 	const scratch_folder dir;
 	const std::string file = dir.path("log.txt");
@@ -155,6 +155,15 @@ TEST(log, the_exit_report_rewrites_the_file_and_leaves_out_debug_records)
 	const std::string expected = esc + "[1;33m[__main__] <T> kept" + esc + "[0m\n";
 	EXPECT_EQ(expected, without_times(err));
 	EXPECT_EQ(expected, without_times(written));
+
+	// A second report (a quit request, then the shutdown) shows the terminal only what is
+	// new, and rewrites the whole log into the file.
+	lg.append(log::level_warning, "later");
+	testing::internal::CaptureStderr();
+	lg.write_at_exit(file);
+	const std::string later = esc + "[1;34m[__main__] <T> later" + esc + "[0m\n";
+	EXPECT_EQ(later, without_times(testing::internal::GetCapturedStderr()));
+	EXPECT_EQ(expected + later, without_times(scratch_folder::read(file)));
 
 	// An empty log empties the file; a file that cannot be opened is skipped.
 	class log empty;
