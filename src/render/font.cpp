@@ -50,41 +50,49 @@ unsigned hex_digit(char c)
 
 // ---- construction
 
-font::font(const std::string& base, unsigned spacing_) : spacing(spacing_)
+font::metric font::read_metric(const std::string& base)
 {
-	std::ifstream metric(base + ".metric");
+	std::ifstream in(base + ".metric");
 	long long b = 0, first = 0, last = 0;
-	if (!metric.is_open() || !read_number(metric, b) || !read_number(metric, first) || !read_number(metric, last))
+	if (!in.is_open() || !read_number(in, b) || !read_number(in, first) || !read_number(in, last))
 		throw error(metric_error_text(base));
 	// An empty range (first = last + 1) is a font without glyphs; anything else outside the
 	// 16-bit codes is damage.
 	if (b < 0 || b > max_base_height || first < 0 || first > max_code + 1 || last < -1 || last > max_code
 	    || first > last + 1)
 		throw error(metric_error_text(base));
-	first_char = unsigned(first);
-	last_char = unsigned(last);
-
-	const std::size_t count = std::size_t(last + 1 - first);
-	characters.resize(count);
-	textures.resize(count);
-	for (character& ch : characters) {
+	metric m;
+	m.base_height = unsigned(b);
+	m.first = unsigned(first);
+	m.last = unsigned(last);
+	m.characters.resize(std::size_t(last + 1 - first));
+	for (character& ch : m.characters) {
 		long long w = 0, h = 0, l = 0, t = 0;
 		// Every field of every record must be there, the last record's too.
-		if (!read_number(metric, w) || !read_number(metric, h) || !read_number(metric, l)
-		    || !read_number(metric, t) || w < 0 || h < 0 || w > INT_MAX || h > INT_MAX || l < INT_MIN
-		    || l > INT_MAX || t < INT_MIN || t > INT_MAX)
+		if (!read_number(in, w) || !read_number(in, h) || !read_number(in, l) || !read_number(in, t)
+		    || w < 0 || h < 0 || w > INT_MAX || h > INT_MAX || l < INT_MIN || l > INT_MAX || t < INT_MIN
+		    || t > INT_MAX)
 			throw error(metric_error_text(base));
 		ch.width = unsigned(w);
 		ch.height = unsigned(h);
 		ch.left = int(l);
 		ch.top = int(t);
 	}
-	metric.close();
+	return m;
+}
 
-	const unsigned b_u = unsigned(b);
+font::font(const std::string& base, unsigned spacing_) : spacing(spacing_)
+{
+	metric m = read_metric(base);
+	first_char = m.first;
+	last_char = m.last;
+	characters = std::move(m.characters);
+	const std::size_t count = characters.size();
+	textures.resize(count);
+
 	blank_width = in_range('x') ? characters['x' - first_char].width : 8;
-	height = b_u * 3 / 2;
-	base_height = b_u * 7 / 6;
+	height = m.base_height * 3 / 2;
+	base_height = m.base_height * 7 / 6;
 
 	// Column of each glyph in the strip: the running sum of the widths before it.
 	std::vector<uint64_t> column(count);

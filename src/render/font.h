@@ -30,6 +30,20 @@ public:
 		int top = 0;   ///< from the baseline up to the glyph's top row
 	};
 
+	/// What a ".metric" file holds: the base height and one record per code from first to
+	/// last (an empty range has first = last + 1).
+	struct metric
+	{
+		unsigned base_height = 0;
+		unsigned first = 0;
+		unsigned last = 0;
+		std::vector<character> characters;
+	};
+
+	/// Reads base + ".metric" completely; needs no GL. Throws error for a missing, short or
+	/// damaged file.
+	static metric read_metric(const std::string& base);
+
 	/// What read_character gives for a byte that starts no character we decode.
 	static constexpr unsigned invalid_character = ~0u;
 

@@ -1,4 +1,4 @@
-// The five global fonts: metric files that the font loader reads completely, strips that
+// The five global fonts: metric files that the game's font loader reads completely, strips that
 // hold every glyph the metric file describes, and the characters a German text needs.
 #include <gtest/gtest.h>
 
@@ -9,38 +9,21 @@
 
 #include "data_fixture.h"
 
+#include "render/font.h"
+
 namespace {
 
-struct glyph_record
-{
-	unsigned width = 0, height = 0;
-	int left = 0, top = 0;
-};
+using glyph_record = font::character;
 
-struct metric_file
+/// The number of whitespace-separated fields in a file: a metric file holds exactly its
+/// header and its records, nothing after them.
+std::size_t field_count(const std::string& path)
 {
-	unsigned base = 0, first = 0, last = 0;
-	std::vector<glyph_record> glyphs;
-	bool complete = false;		// every record read
-	bool trailing = false;		// numbers after the last record
-};
-
-metric_file read_metric(const std::string& path)
-{
-	metric_file m;
 	std::ifstream in(path);
-	if (!(in >> m.base >> m.first >> m.last) || m.last < m.first)
-		return m;
-	for (unsigned c = m.first; c <= m.last; ++c) {
-		glyph_record g;
-		if (!(in >> g.width >> g.height >> g.left >> g.top))
-			return m;
-		m.glyphs.push_back(g);
-	}
-	m.complete = true;
-	std::string rest;
-	m.trailing = bool(in >> rest);
-	return m;
+	std::size_t n = 0;
+	for (std::string field; in >> field;)
+		++n;
+	return n;
 }
 
 const char* const font_names[] = {"font_arial", "font_jphsl", "font_vtremington10",
@@ -56,22 +39,22 @@ protected:
 
 TEST_P(font_files, metric_covers_latin1_in_one_record_per_code)
 {
-	metric_file m = read_metric(data_path(base() + ".metric"));
-	ASSERT_TRUE(m.complete) << base() << ".metric is unreadable or cut short";
-	EXPECT_FALSE(m.trailing) << "numbers after the last record";
+	// The game's own loader reads the file completely (it throws on a short or damaged one).
+	const font::metric m = font::read_metric(data_path(base()));
+	EXPECT_EQ(field_count(data_path(base() + ".metric")), 3 + 4 * m.characters.size())
+		<< "fields after the last record";
 	EXPECT_EQ(m.first, 32u);
 	EXPECT_EQ(m.last, 255u);
-	EXPECT_EQ(m.glyphs.size(), 224u);
+	EXPECT_EQ(m.characters.size(), 224u);
 	// line layout: baseline at 7/6 and line advance at 3/2 of the base height must give
 	// readable text on the 1024 x 768 screen
-	EXPECT_GE(m.base * 3 / 2, 14u);
-	EXPECT_LE(m.base * 3 / 2, 32u);
+	EXPECT_GE(m.base_height * 3 / 2, 14u);
+	EXPECT_LE(m.base_height * 3 / 2, 32u);
 }
 
 TEST_P(font_files, strip_is_grey_and_holds_every_glyph)
 {
-	metric_file m = read_metric(data_path(base() + ".metric"));
-	ASSERT_TRUE(m.complete);
+	const font::metric m = font::read_metric(data_path(base()));
 	surface_ptr s = load_picture(base() + ".png");
 	ASSERT_TRUE(s) << IMG_GetError();
 	// the loader takes one byte per pixel as coverage: an 8-bit grey PNG without
@@ -83,7 +66,7 @@ TEST_P(font_files, strip_is_grey_and_holds_every_glyph)
 
 	// glyphs stand side by side from column 0 without gaps, all from row 0
 	unsigned sum = 0, tallest = 0;
-	for (const glyph_record& g : m.glyphs) {
+	for (const glyph_record& g : m.characters) {
 		sum += g.width;
 		tallest = std::max(tallest, g.height);
 	}
@@ -94,8 +77,8 @@ TEST_P(font_files, strip_is_grey_and_holds_every_glyph)
 	SDL_LockSurface(s.get());
 	auto px = [&](unsigned x, unsigned y) { return static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x]; };
 	unsigned x0 = 0;
-	for (unsigned i = 0; i < m.glyphs.size(); ++i) {
-		const glyph_record& g = m.glyphs[i];
+	for (unsigned i = 0; i < m.characters.size(); ++i) {
+		const glyph_record& g = m.characters[i];
 		for (unsigned y = g.height; y < unsigned(s->h); ++y)
 			for (unsigned x = x0; x < x0 + g.width; ++x)
 				ASSERT_EQ(px(x, y), 0) << "ink below the glyph of code " << (m.first + i);
@@ -110,13 +93,12 @@ TEST_P(font_files, strip_is_grey_and_holds_every_glyph)
 
 TEST_P(font_files, letters_digits_umlauts_and_sharp_s_have_ink)
 {
-	metric_file m = read_metric(data_path(base() + ".metric"));
-	ASSERT_TRUE(m.complete);
+	const font::metric m = font::read_metric(data_path(base()));
 	surface_ptr s = load_picture(base() + ".png");
 	ASSERT_TRUE(s);
-	std::vector<unsigned> offset(m.glyphs.size() + 1, 0);
-	for (unsigned i = 0; i < m.glyphs.size(); ++i)
-		offset[i + 1] = offset[i] + m.glyphs[i].width;
+	std::vector<unsigned> offset(m.characters.size() + 1, 0);
+	for (unsigned i = 0; i < m.characters.size(); ++i)
+		offset[i + 1] = offset[i] + m.characters[i].width;
 
 	std::vector<unsigned> codes;
 	for (unsigned c = 'A'; c <= 'Z'; ++c)
@@ -132,7 +114,7 @@ TEST_P(font_files, letters_digits_umlauts_and_sharp_s_have_ink)
 	SDL_LockSurface(s.get());
 	auto coverage = [&](unsigned c) {
 		unsigned long sum = 0;
-		for (unsigned y = 0; y < m.glyphs[c - m.first].height && y < unsigned(s->h); ++y)
+		for (unsigned y = 0; y < m.characters[c - m.first].height && y < unsigned(s->h); ++y)
 			for (unsigned x = offset[c - m.first]; x < offset[c - m.first + 1]; ++x)
 				sum += static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x];
 		return sum;
@@ -143,7 +125,7 @@ TEST_P(font_files, letters_digits_umlauts_and_sharp_s_have_ink)
 	EXPECT_NE(coverage(220), coverage('U'));
 	EXPECT_NE(coverage(228), coverage('a'));
 	for (unsigned c : codes) {
-		const glyph_record& g = m.glyphs[c - m.first];
+		const glyph_record& g = m.characters[c - m.first];
 		EXPECT_GT(g.width, 0u) << "code " << c;
 		EXPECT_GT(g.height, 0u) << "code " << c;
 		EXPECT_GT(g.top, 0) << "code " << c << " should stand on the baseline";
@@ -156,9 +138,9 @@ TEST_P(font_files, letters_digits_umlauts_and_sharp_s_have_ink)
 	SDL_UnlockSurface(s.get());
 
 	// the blank is as wide as 'x'; control codes 127 to 159 take no room
-	EXPECT_GT(m.glyphs['x' - m.first].width, 2u);
+	EXPECT_GT(m.characters['x' - m.first].width, 2u);
 	for (unsigned c = 127; c < 160; ++c)
-		EXPECT_EQ(m.glyphs[c - m.first].width, 0u) << "code " << c;
+		EXPECT_EQ(m.characters[c - m.first].width, 0u) << "code " << c;
 }
 
 INSTANTIATE_TEST_SUITE_P(data, font_files, testing::ValuesIn(font_names),

@@ -1,5 +1,5 @@
-# The data tests read the assembled data directory through SDL_image; they link no
-# subsystem library ("kelvane_data" is the target that assembles the directory, not a
-# library, so it must not be linked).
+# The data tests read the assembled data directory through SDL_image and the game's font
+# metric reader. "kelvane_data" is the target that assembles the directory, not a library,
+# so it must not be linked.
 set(lib)
-set(extra PkgConfig::SDL_IMAGE PkgConfig::SDL)
+set(extra kelvane_render PkgConfig::SDL_IMAGE PkgConfig::SDL)
