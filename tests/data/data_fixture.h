@@ -2,16 +2,9 @@
 // loaded the way the game loads them (IMG_Load).
 #pragma once
 
-#include <memory>
+#include "render/sdl_image.h"
+
 #include <string>
-
-#include <SDL.h>
-
-struct surface_deleter
-{
-	void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using surface_ptr = std::unique_ptr<SDL_Surface, surface_deleter>;
 
 std::string data_path(const std::string& name);
 

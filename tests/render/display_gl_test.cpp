@@ -3,6 +3,7 @@
 #include "display_fixture.h"
 
 #include "foundation/error.h"
+#include "render/sdl_image.h"
 #include "render/shader.h"
 #include "render/texture.h"
 
@@ -225,8 +226,9 @@ TEST_F(gl_test, screenshot_is_the_drawn_picture_top_down)
 	scratch_folder tmp;
 	const std::string file = sys.screenshot(tmp.dir() + "shot");
 	EXPECT_EQ(file, tmp.dir() + "shot.bmp");
-	SDL_Surface* bmp = SDL_LoadBMP(file.c_str());
-	ASSERT_NE(bmp, nullptr) << SDL_GetError();
+	const surface_ptr loaded(SDL_LoadBMP(file.c_str()));
+	ASSERT_NE(loaded, nullptr) << SDL_GetError();
+	SDL_Surface* bmp = loaded.get();
 	ASSERT_EQ(bmp->w, 1024);
 	ASSERT_EQ(bmp->h, 768);
 	ASSERT_EQ(bmp->format->BytesPerPixel, 3);
@@ -235,7 +237,7 @@ TEST_F(gl_test, screenshot_is_the_drawn_picture_top_down)
 	glPixelStorei(GL_PACK_ALIGNMENT, 1);
 	glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
 	glPixelStorei(GL_PACK_ALIGNMENT, 4);
-	SDL_LockSurface(bmp);
+	const surface_lock lock(bmp);
 	unsigned mismatches = 0;
 	for (int y = 0; y < 768; ++y) {
 		const uint8_t* row = static_cast<const uint8_t*>(bmp->pixels) + y * bmp->pitch;
@@ -259,8 +261,6 @@ TEST_F(gl_test, screenshot_is_the_drawn_picture_top_down)
 	EXPECT_EQ(rgb_at(10, 10), (std::array<int, 3>{255, 0, 0}));
 	EXPECT_EQ(rgb_at(1000, 700), (std::array<int, 3>{0, 255, 0}));
 	EXPECT_EQ(rgb_at(11, 702), (std::array<int, 3>{255, 255, 0}));
-	SDL_UnlockSurface(bmp);
-	SDL_FreeSurface(bmp);
 }
 
 TEST_F(gl_test, automatic_screenshot_names_skip_existing_files)

@@ -4,6 +4,7 @@
 #include "display_fixture.h"
 #include "picture_fixture.h"
 
+#include "render/sdl_image.h"
 #include "render/shader.h"
 #include "render/texture.h"
 
@@ -37,11 +38,9 @@ std::unique_ptr<texture> quadrant_texture(unsigned w, unsigned h, texture::clamp
 			for (int k = 0; k < 3; ++k)
 				px[(y * w + x) * 3 + k] = uint8_t(c[k]);
 		}
-	SDL_Surface* s = SDL_CreateRGBSurfaceFrom(px.data(), int(w), int(h), 24, int(w * 3), SDL_SwapLE32(0xFF),
-						  SDL_SwapLE32(0xFF00), SDL_SwapLE32(0xFF0000), 0);
-	auto t = std::make_unique<texture>(s, 0, 0, w, h, texture::NEAREST, clamping);
-	SDL_FreeSurface(s);
-	return t;
+	const surface_ptr s(SDL_CreateRGBSurfaceFrom(px.data(), int(w), int(h), 24, int(w * 3), SDL_SwapLE32(0xFF),
+						     SDL_SwapLE32(0xFF00), SDL_SwapLE32(0xFF0000), 0));
+	return std::make_unique<texture>(s.get(), 0, 0, w, h, texture::NEAREST, clamping);
 }
 
 class texture_draw : public gl_test

@@ -50,13 +50,11 @@ TEST_F(texture_sdl, picture_kinds_give_their_gl_formats)
 	write_png(dir.path("pair.png"), 4, 2, png_kind::grey, grey);
 	// A BMP stores blue, green, red; the texture must still get red, green, blue.
 	{
-		SDL_Surface* packed = SDL_CreateRGBSurfaceFrom(rgb_px.data(), 4, 2, 24, 12, SDL_SwapLE32(0xFF),
-							       SDL_SwapLE32(0xFF00), SDL_SwapLE32(0xFF0000), 0);
-		SDL_Surface* bgr = SDL_ConvertSurface(packed, packed->format, SDL_SWSURFACE);
+		const surface_ptr packed(SDL_CreateRGBSurfaceFrom(rgb_px.data(), 4, 2, 24, 12, SDL_SwapLE32(0xFF),
+								  SDL_SwapLE32(0xFF00), SDL_SwapLE32(0xFF0000), 0));
+		const surface_ptr bgr(SDL_ConvertSurface(packed.get(), packed->format, SDL_SWSURFACE));
 		ASSERT_NE(bgr, nullptr);
-		ASSERT_EQ(SDL_SaveBMP(bgr, dir.path("bgr.bmp").c_str()), 0);
-		SDL_FreeSurface(bgr);
-		SDL_FreeSurface(packed);
+		ASSERT_EQ(SDL_SaveBMP(bgr.get(), dir.path("bgr.bmp").c_str()), 0);
 	}
 
 	auto with_alpha = [](const std::vector<uint8_t>& colours, const std::vector<uint8_t>& alpha) {
