@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "foundation/texts.h"
 #include "render/font.h"
+#include "render/primitives.h"
 #include "render/shader.h"
 #include "render/texture.h"
 
@@ -419,17 +420,9 @@ void system::draw_console()
 	if (console_background) {
 		// The background repeats four times across and twice down the upper half.
 		const float w = float(res_x_2d), h = float(res_y_2d / 2);
-		const GLfloat vertices[] = {0, 0, 0, w, 0, 0, w, h, 0, 0, h, 0};
-		const GLfloat texcoords[] = {0, 0, 4, 0, 4, 2, 0, 2};
-		const glsl_shader_setup& setup = *glsl_shader_setup::default_tex;
-		setup.use();
-		setup.get_program().set_uniform(glsl_shader_setup::loc_t_color, colorf(1, 1, 1, 0.75f));
-		setup.get_program().set_gl_texture(*console_background, glsl_shader_setup::loc_t_tex, 0);
-		glVertexPointer(3, GL_FLOAT, 0, vertices);
-		glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-		glTexCoordPointer(2, GL_FLOAT, 0, texcoords);
-		glDrawArrays(GL_QUADS, 0, 4);
-		glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+		primitives::textured_quad(vector2t<float>(0, 0), vector2t<float>(w, h), *console_background,
+					  vector2t<float>(0, 0), vector2t<float>(4, 2), colorf(1, 1, 1, 0.75f))
+			.render();
 	}
 	// As many of the last log lines as fit into the upper half, less two lines of margin.
 	// Counted from the 2D height, which the background covers, and in signed arithmetic so
