@@ -1,0 +1,391 @@
+#include "ocean/water_phases.h"
+
+#include "foundation/cfg.h"
+#include "foundation/error.h"
+#include "math/rnd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+/// Wind of every sea: from the south-west, in m/s.
+const vector2t<float> wind_direction(1.0f, 1.0f);
+constexpr float wind_speed_ms = 12.0f;
+/// The spectrum's amplitude per FFT sample per side.
+constexpr float amplitude_per_sample = 1e-8f;
+/// The choppy displacement's strength (the sign makes crests pointed).
+constexpr float choppiness = -2.0f;
+/// Bytes per sample of a level: sample, normal, foam amount, normal bytes.
+constexpr size_t bytes_per_sample = 2 * sizeof(vector3t<float>) + sizeof(float) + 3;
+/// Length of the foam decay's jitter table.
+constexpr unsigned foam_jitter_count = 37;
+
+std::string text_of(double v)
+{
+	std::ostringstream os;
+	os << v;
+	return os.str();
+}
+
+[[noreturn]] void refuse(const char* option, const std::string& rule, const std::string& value)
+{
+	throw error(std::string("water: option ") + option + " " + rule + ", not " + value);
+}
+
+/// The smallest power of two not below v (v >= 1).
+unsigned round_up_to_power_of_two(int v)
+{
+	unsigned p = 1;
+	while (p < unsigned(v))
+		p <<= 1;
+	return p;
+}
+
+unsigned log2_of(unsigned power_of_two)
+{
+	unsigned s = 0;
+	while ((1u << s) < power_of_two)
+		++s;
+	return s;
+}
+
+bool positive_number(float v)
+{
+	return v > 0.0f && std::isfinite(v) && std::isfinite(1.0f / v);
+}
+
+}
+
+// ---- settings
+
+water_settings water_settings::from_cfg()
+{
+	const cfg& c = cfg::instance();
+	water_settings s;
+	s.wave_phases = c.geti("wave_phases");
+	s.wavetile_length = c.getf("wavetile_length");
+	s.wave_tidecycle_time = c.getf("wave_tidecycle_time");
+	s.wave_fft_res = c.geti("wave_fft_res");
+	s.water_detail = c.geti("water_detail");
+	s.use_hqsfx = c.getb("use_hqsfx");
+	return s;
+}
+
+void water_settings::check() const
+{
+	if (wave_phases < 1 || wave_phases > max_wave_phases)
+		refuse("wave_phases", "must lie between 1 and " + std::to_string(max_wave_phases),
+		       std::to_string(wave_phases));
+	if (!positive_number(wavetile_length))
+		refuse("wavetile_length", "must be a positive number of metres", text_of(wavetile_length));
+	if (!positive_number(wave_tidecycle_time))
+		refuse("wave_tidecycle_time", "must be a positive number of seconds", text_of(wave_tidecycle_time));
+	if (wave_fft_res < min_fft_res || wave_fft_res > max_fft_res)
+		refuse("wave_fft_res", "must lie between " + std::to_string(min_fft_res) + " and " +
+		       std::to_string(max_fft_res), std::to_string(wave_fft_res));
+	if (water_detail < min_detail || water_detail > max_detail)
+		refuse("water_detail", "must lie between " + std::to_string(min_detail) + " and " +
+		       std::to_string(max_detail), std::to_string(water_detail));
+	if (table_bytes() > max_table_bytes)
+		throw error("water: options wave_phases " + std::to_string(wave_phases) + " and wave_fft_res " +
+			    std::to_string(wave_fft_res) + " would need " +
+			    std::to_string(unsigned(table_bytes() / (1024 * 1024))) +
+			    " MB of wave tables, more than " + std::to_string(unsigned(max_table_bytes / (1024 * 1024))));
+}
+
+unsigned water_settings::resolution() const
+{
+	return round_up_to_power_of_two(wave_fft_res);
+}
+
+unsigned water_settings::detail() const
+{
+	return round_up_to_power_of_two(water_detail);
+}
+
+double water_settings::table_bytes() const
+{
+	double samples = 0;
+	for (unsigned n = resolution(); n >= 2; n /= 2)
+		samples += double(n) * n;
+	return samples * bytes_per_sample * wave_phases;
+}
+
+// ---- mipmap levels
+
+water_phases::wavetile_phase::mipmap_level::mipmap_level(const std::vector<vector2t<float>>& displacements,
+							  const std::vector<float>& heights, unsigned shift_,
+							  double spacing_)
+	: resolution(1u << shift_), shift(shift_), spacing(spacing_)
+{
+	const size_t count = size_t(resolution) * resolution;
+	if (displacements.size() != count || heights.size() != count)
+		throw std::invalid_argument("water: wave tile of the wrong size");
+	samples.resize(count);
+	for (size_t k = 0; k < count; ++k)
+		samples[k] = vector3t<float>(displacements[k].x, displacements[k].y, heights[k]);
+	amount_of_foam.assign(count, 0.0f);
+	compute_normals();
+}
+
+water_phases::wavetile_phase::mipmap_level::mipmap_level(const std::vector<vector3t<float>>& finer,
+							  unsigned shift_, double spacing_)
+	: resolution(1u << shift_), shift(shift_), spacing(spacing_)
+{
+	const unsigned n = resolution, fn = 2 * resolution;
+	if (finer.size() != size_t(fn) * fn)
+		throw std::invalid_argument("water: finer wave level of the wrong size");
+	samples.resize(size_t(n) * n);
+	for (unsigned j = 0; j < n; ++j)
+		for (unsigned c = 0; c < n; ++c) {
+			const size_t f = size_t(2 * j) * fn + 2 * c;
+			samples[size_t(j) * n + c] = (finer[f] + finer[f + 1] + finer[f + fn] + finer[f + fn + 1]) * 0.25f;
+		}
+	amount_of_foam.assign(samples.size(), 0.0f);
+	compute_normals();
+}
+
+void water_phases::wavetile_phase::mipmap_level::compute_normals()
+{
+	const int n = int(resolution);
+	const float s = float(spacing);
+	// Two face normals per cell (c, j): A over (p00, p11, p01), B over (p00, p10, p11).
+	std::vector<vector3t<float>> face_a(samples.size()), face_b(samples.size());
+	for (int j = 0; j < n; ++j)
+		for (int c = 0; c < n; ++c) {
+			const vector3t<float>& p00 = sample(c, j);
+			const vector3t<float> p10 = sample(c + 1, j) - p00 + vector3t<float>(s, 0, 0);
+			const vector3t<float> p01 = sample(c, j + 1) - p00 + vector3t<float>(0, s, 0);
+			const vector3t<float> p11 = sample(c + 1, j + 1) - p00 + vector3t<float>(s, s, 0);
+			face_a[index(c, j)] = p11.cross(p01).normal();
+			face_b[index(c, j)] = p10.cross(p11).normal();
+		}
+	normals.resize(samples.size());
+	normal_bytes.resize(3 * samples.size());
+	for (int j = 0; j < n; ++j)
+		for (int c = 0; c < n; ++c) {
+			// The six triangles that share the sample.
+			const vector3t<float> sum = face_a[index(c, j)] + face_b[index(c, j)] + face_b[index(c - 1, j)] +
+						    face_a[index(c - 1, j - 1)] + face_b[index(c - 1, j - 1)] +
+						    face_a[index(c, j - 1)];
+			const size_t k = index(c, j);
+			normals[k] = sum.normal();
+			normal_bytes[3 * k] = uint8_t(normals[k].x * 127 + 128);
+			normal_bytes[3 * k + 1] = uint8_t(normals[k].y * 127 + 128);
+			normal_bytes[3 * k + 2] = uint8_t(normals[k].z * 127 + 128);
+		}
+}
+
+size_t water_phases::wavetile_phase::mipmap_level::bytes() const
+{
+	return samples.size() * sizeof(samples[0]) + normals.size() * sizeof(normals[0]) +
+	       amount_of_foam.size() * sizeof(float) + normal_bytes.size();
+}
+
+// ---- the worker
+
+class water_phases::worker : public thread
+{
+public:
+	worker(water_phases& owner_, const ocean_wave_generator<float>& g, unsigned first_, unsigned step_)
+		: thread("waterwrk"), owner(owner_), generator(g), first(first_), step(step_)
+	{
+	}
+
+protected:
+	~worker() override = default;
+
+	void loop() override
+	{
+		owner.construction_threaded(generator, first, step);
+		request_abort();
+	}
+
+private:
+	water_phases& owner;
+	ocean_wave_generator<float> generator;  ///< its own plans and arrays
+	unsigned first, step;
+};
+
+// ---- the phases
+
+water_phases::water_phases(const water_settings& s)
+	: nr_of_phases(unsigned(s.wave_phases)), tile_length(s.wavetile_length), tile_length_inv(1.0f / s.wavetile_length),
+	  tidecycle_time(s.wave_tidecycle_time), resolution(s.resolution()), resolution_shift(log2_of(resolution)),
+	  phases(nr_of_phases),
+	  generator(int(resolution), wind_direction, wind_speed_ms, float(resolution) * amplitude_per_sample,
+		    tile_length, float(tidecycle_time))
+{
+}
+
+void water_phases::compute_phases()
+{
+	// The copy (with its own FFT plans) is made here, on the building thread, and
+	// destroyed here too when the worker ends.
+	thread::auto_ptr<worker> w(new worker(*this, generator, 1, 2));
+	w->start();
+	construction_threaded(generator, 0, 2);
+	w.reset();
+}
+
+void water_phases::construction_threaded(ocean_wave_generator<float>& g, unsigned first, unsigned step)
+{
+	for (unsigned i = first; i < nr_of_phases; i += step)
+		generate_wavetile(g, i * tidecycle_time / nr_of_phases, phases[i]);
+}
+
+void water_phases::generate_wavetile(ocean_wave_generator<float>& g, double t, wavetile_phase& phase) const
+{
+	const double in_cycle = t - tidecycle_time * std::trunc(t / tidecycle_time);
+	g.compute_htilde(float(in_cycle));
+	std::vector<float> heights;
+	std::vector<vector2t<float>> displacements;
+	g.compute_heights(heights);
+	g.compute_displacements(choppiness, displacements);
+	const double spacing = double(tile_length) / resolution;
+	phase.levels.clear();
+	phase.levels.reserve(resolution_shift);
+	phase.levels.emplace_back(displacements, heights, resolution_shift, spacing);
+	for (unsigned i = 1; i < resolution_shift; ++i)
+		phase.levels.emplace_back(phase.levels[i - 1].samples, resolution_shift - i, spacing * (1u << i));
+}
+
+void water_phases::compute_amount_of_foam(std::vector<wavetile_phase>& phases, float tile_length)
+{
+	const unsigned nr_of_phases = unsigned(phases.size());
+	const int n = int(phases.at(0).levels.at(0).resolution);
+	const auto at = [n](int c, int j) { return size_t(j & (n - 1)) * n + size_t(c & (n - 1)); };
+	float jitter[foam_jitter_count];
+	for (float& v : jitter)
+		v = float(rnd());
+	std::vector<float> foam(size_t(n) * n, 0.0f);
+	const float o = float(n) * (1.0f / tile_length);  // 1 / level-0 spacing
+	const float decay_base = 4.0f / nr_of_phases;
+	const float decay_jitter = 0.25f / nr_of_phases;
+	// Two passes over the cycle: the first only brings the foam into the state it has
+	// when the cycle repeats, so that the last phase joins the first without a seam.
+	for (unsigned m = 0; m < 2 * nr_of_phases; ++m) {
+		const unsigned p = m % nr_of_phases;
+		const std::vector<vector3t<float>>& d = phases[p].levels[0].samples;
+		for (int j = 0; j < n; ++j)
+			for (int c = 0; c < n; ++c) {
+				// Jacobian of the displaced grid; below 0 the surface folds over.
+				const float jxx = 1 + o * (d[at(c + 1, j)].x - d[at(c - 1, j)].x);
+				const float jyy = 1 + o * (d[at(c, j + 1)].y - d[at(c, j - 1)].y);
+				const float jxy = o * (d[at(c, j + 1)].x - d[at(c, j - 1)].x);
+				const float jyx = o * (d[at(c + 1, j)].y - d[at(c - 1, j)].y);
+				const float jac = jxx * jyy - jxy * jyx;
+				if (jac < 0) {
+					const float a = 0.25f * std::min(-jac, 1.0f);
+					const float b = a * 0.5f;
+					foam[at(c, j)] += a;
+					foam[at(c, j - 1)] += b;
+					foam[at(c, j + 1)] += b;
+					foam[at(c - 1, j)] += b;
+					foam[at(c + 1, j)] += b;
+				}
+			}
+		for (int j = 0; j < n; ++j)
+			for (int c = 0; c < n; ++c) {
+				float& f = foam[at(c, j)];
+				f = std::max(0.0f, std::min(f, 1.0f) -
+							(decay_base + decay_jitter * jitter[(5 * j + 3 * c) % foam_jitter_count]));
+			}
+		if (m < nr_of_phases)
+			continue;
+		std::vector<wavetile_phase::mipmap_level>& levels = phases[p].levels;
+		levels[0].amount_of_foam = foam;
+		for (size_t k = 1; k < levels.size(); ++k) {
+			const unsigned ln = levels[k].resolution, fn = levels[k - 1].resolution;
+			const std::vector<float>& finer = levels[k - 1].amount_of_foam;
+			for (unsigned j = 0; j < ln; ++j)
+				for (unsigned c = 0; c < ln; ++c) {
+					const size_t f = size_t(2 * j) * fn + 2 * c;
+					levels[k].amount_of_foam[size_t(j) * ln + c] =
+						(finer[f] + finer[f + 1] + finer[f + fn] + finer[f + fn + 1]) * 0.25f;
+				}
+		}
+	}
+}
+
+unsigned water_phases::phase_index(double t) const
+{
+	double f = t / tidecycle_time - std::trunc(t / tidecycle_time);
+	if (f < 0)
+		f += 1;  // times before the epoch count back from the cycle's end
+	return unsigned(nr_of_phases * f) % nr_of_phases;
+}
+
+bool water_phases::select_phase(double t)
+{
+	const wavetile_phase* p = &phases[phase_index(t)];
+	if (p == current)
+		return false;
+	current = p;
+	return true;
+}
+
+const water_phases::wavetile_phase& water_phases::current_phase() const
+{
+	if (!current)
+		throw std::logic_error("water: no wave phase selected yet");
+	return *current;
+}
+
+void water_phases::grid_position(const vector2t<double>& pos, int& i, int& j, float& fx, float& fy) const
+{
+	const double l = tile_length;
+	const float x = float(pos.x - l * std::floor(pos.x / l));
+	const float y = float(pos.y - l * std::floor(pos.y / l));
+	const float scale = float(resolution) * tile_length_inv;
+	const float gx = x * scale, gy = y * scale;
+	i = int(std::floor(gx));
+	j = int(std::floor(gy));
+	fx = gx - float(i);
+	fy = gy - float(j);
+}
+
+double water_phases::get_height(const vector2t<double>& pos) const
+{
+	current_phase();
+	int i, j;
+	float fx, fy;
+	grid_position(pos, i, j, fx, fy);
+	return (1 - fy) * ((1 - fx) * height_at(i, j) + fx * height_at(i + 1, j)) +
+	       fy * ((1 - fx) * height_at(i, j + 1) + fx * height_at(i + 1, j + 1));
+}
+
+vector3t<float> water_phases::get_wave_normal_at(unsigned c, unsigned j) const
+{
+	current_phase();
+	const int ci = int(c), ji = int(j);
+	const float dx = height_at(ci + 1, ji) - height_at(ci - 1, ji);
+	const float dy = height_at(ci, ji + 1) - height_at(ci, ji - 1);
+	return vector3t<float>(-dx, -dy, 1) * (1.0f / std::sqrt(dx * dx + dy * dy + 1));
+}
+
+vector3t<float> water_phases::get_normal(const vector2t<double>& pos, double f) const
+{
+	current_phase();
+	int i, j;
+	float fx, fy;
+	grid_position(pos, i, j, fx, fy);
+	const unsigned m = resolution - 1;
+	const auto wn = [&](int c, int r) { return get_wave_normal_at(unsigned(c) & m, unsigned(r) & m); };
+	vector3t<float> nv = (wn(i, j) * (1 - fx) + wn(i + 1, j) * fx) * (1 - fy) +
+			     (wn(i, j + 1) * (1 - fx) + wn(i + 1, j + 1) * fx) * fy;
+	nv.z *= float(1.0 / f);
+	return nv.normal();
+}
+
+size_t water_phases::table_bytes() const
+{
+	size_t sum = 0;
+	for (const wavetile_phase& p : phases)
+		for (const wavetile_phase::mipmap_level& l : p.levels)
+			sum += l.bytes();
+	return sum;
+}

@@ -1,0 +1,31 @@
+#include "ocean/water_phases.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST(water_phases_threads, worker_and_builder_compute_disjoint_halves)
+{
+	// Seven phases: the building thread computes 0, 2, 4, 6 and "waterwrk" 1, 3, 5 with its
+	// own copy of the generator; both halves must equal a plain evaluation on one thread.
+	water_settings s;
+	s.wave_phases = 7;
+	s.wave_fft_res = 16;
+	s.wavetile_length = 32.0f;
+	std::srand(21);
+	water_phases sea(s);
+	sea.compute_phases();
+	std::srand(21);
+	water_phases single(s);
+	ocean_wave_generator<float> g(single.get_generator());
+	single.construction_threaded(g, 0, 1);
+	for (unsigned i = 0; i < 7; ++i) {
+		const auto& a = sea.get_phases()[i].levels;
+		const auto& b = single.get_phases()[i].levels;
+		ASSERT_EQ(a.size(), b.size()) << "phase " << i;
+		for (size_t k = 0; k < a.size(); ++k) {
+			EXPECT_EQ(a[k].samples, b[k].samples) << "phase " << i << " level " << k;
+			EXPECT_EQ(a[k].normal_bytes, b[k].normal_bytes) << "phase " << i << " level " << k;
+		}
+	}
+}

@@ -1,0 +1,294 @@
+#include "ocean/water_phases.h"
+
+#include "support/exception_text.h"
+
+#include "foundation/error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+using level = water_phases::wavetile_phase::mipmap_level;
+
+/// A small sea: 16 samples on a 16 m tile (1 m apart), computed on two threads.
+water_settings small_settings(int phases = 8)
+{
+	water_settings s;
+	s.wave_phases = phases;
+	s.wavetile_length = 16.0f;
+	s.wave_fft_res = 16;
+	return s;
+}
+
+struct small_sea
+{
+	water_phases sea;
+	explicit small_sea(const water_settings& s, unsigned seed = 5) : sea((std::srand(seed), s))
+	{
+		sea.compute_phases();
+		sea.compute_amount_of_foam();
+		sea.select_phase(0.0);
+	}
+};
+
+}
+
+TEST(water_settings, defaults_pass_and_round_up_to_powers_of_two)
+{
+	water_settings s;
+	EXPECT_NO_THROW(s.check());
+	EXPECT_EQ(s.resolution(), 128u);
+	EXPECT_EQ(s.detail(), 128u);
+	s.wave_fft_res = 100;
+	s.water_detail = 100;
+	EXPECT_NO_THROW(s.check());
+	EXPECT_EQ(s.resolution(), 128u);
+	EXPECT_EQ(s.detail(), 128u);
+	s.wave_fft_res = 8;
+	s.water_detail = 16;
+	EXPECT_EQ(s.resolution(), 8u);
+	EXPECT_EQ(s.detail(), 16u);
+}
+
+TEST(water_settings, refuses_values_the_water_cannot_be_built_from)
+{
+	struct bad_case
+	{
+		const char* option;
+		void (*spoil)(water_settings&);
+	};
+	const bad_case cases[] = {
+		{"wave_phases", [](water_settings& s) { s.wave_phases = 0; }},
+		{"wave_phases", [](water_settings& s) { s.wave_phases = -256; }},
+		{"wave_phases", [](water_settings& s) { s.wave_phases = 100000; }},
+		{"wavetile_length", [](water_settings& s) { s.wavetile_length = 0.0f; }},
+		{"wavetile_length", [](water_settings& s) { s.wavetile_length = -256.0f; }},
+		{"wavetile_length", [](water_settings& s) { s.wavetile_length = std::numeric_limits<float>::infinity(); }},
+		{"wavetile_length", [](water_settings& s) { s.wavetile_length = 1e-39f; }},
+		{"wave_tidecycle_time", [](water_settings& s) { s.wave_tidecycle_time = 0.0f; }},
+		{"wave_tidecycle_time", [](water_settings& s) { s.wave_tidecycle_time = std::numeric_limits<float>::quiet_NaN(); }},
+		{"wave_fft_res", [](water_settings& s) { s.wave_fft_res = 4; }},
+		{"wave_fft_res", [](water_settings& s) { s.wave_fft_res = -1; }},
+		{"wave_fft_res", [](water_settings& s) { s.wave_fft_res = 4096; }},
+		{"water_detail", [](water_settings& s) { s.water_detail = 8; }},
+		{"water_detail", [](water_settings& s) { s.water_detail = 600; }},
+		{"water_detail", [](water_settings& s) { s.water_detail = -128; }},
+		{"would need", [](water_settings& s) { s.wave_phases = 4096; s.wave_fft_res = 1024; }},
+	};
+	for (const bad_case& c : cases) {
+		water_settings s;
+		c.spoil(s);
+		const std::string msg = exception_text<error>([&] { s.check(); });
+		EXPECT_NE(msg.find(c.option), std::string::npos) << msg;
+		EXPECT_EQ(msg.rfind("Ovix error: water: option", 0), 0u) << msg;
+	}
+}
+
+TEST(water_phases, every_phase_holds_a_level_pyramid)
+{
+	small_sea w(small_settings(3));
+	ASSERT_EQ(w.sea.get_phases().size(), 3u);
+	for (const auto& phase : w.sea.get_phases()) {
+		ASSERT_EQ(phase.levels.size(), 4u);
+		for (unsigned i = 0; i < 4; ++i) {
+			const level& l = phase.levels[i];
+			EXPECT_EQ(l.resolution, 16u >> i);
+			EXPECT_EQ(l.spacing, double(1u << i));
+			EXPECT_EQ(l.samples.size(), size_t(l.resolution) * l.resolution);
+			EXPECT_EQ(l.normals.size(), l.samples.size());
+			EXPECT_EQ(l.amount_of_foam.size(), l.samples.size());
+			EXPECT_EQ(l.normal_bytes.size(), 3 * l.samples.size());
+		}
+		// a coarser sample is the mean of its 2 x 2 block
+		const level& fine = phase.levels[0];
+		const vector3t<float> mean =
+			(fine.sample(4, 6) + fine.sample(5, 6) + fine.sample(4, 7) + fine.sample(5, 7)) * 0.25f;
+		EXPECT_EQ(phase.levels[1].sample(2, 3), mean);
+	}
+	EXPECT_EQ(w.sea.table_bytes(), size_t(small_settings(3).table_bytes()));
+}
+
+TEST(water_phases, default_sea_has_seven_levels_from_two_metres)
+{
+	water_settings s;
+	s.wave_phases = 1;
+	std::srand(1);
+	water_phases sea(s);
+	sea.compute_phases();
+	const auto& levels = sea.get_phases()[0].levels;
+	ASSERT_EQ(levels.size(), 7u);
+	EXPECT_EQ(levels[0].spacing, 2.0);
+	EXPECT_EQ(levels[6].resolution, 2u);
+}
+
+TEST(water_phases, phase_i_is_the_surface_at_its_time_of_the_cycle)
+{
+	// The worker's half (odd phases, with a copy of the generator) and the building
+	// thread's half must both equal a plain evaluation at i * T / phases.
+	small_sea w(small_settings(5));
+	std::srand(5);
+	water_phases single(small_settings(5));
+	ocean_wave_generator<float> g(single.get_generator());
+	const double cycle = single.get_tidecycle_time();
+	for (unsigned i = 0; i <= 5; ++i) {
+		water_phases::wavetile_phase expected;
+		single.generate_wavetile(g, i * cycle / 5, expected);
+		EXPECT_EQ(expected.levels[0].samples, w.sea.get_phases()[i % 5].levels[0].samples) << "phase " << i;
+	}
+}
+
+TEST(water_phases, construction_threaded_fills_every_step_th_phase)
+{
+	std::srand(5);
+	water_phases sea(small_settings(5));
+	ocean_wave_generator<float> g(sea.get_generator());
+	sea.construction_threaded(g, 1, 2);
+	for (unsigned i = 0; i < 5; ++i)
+		EXPECT_EQ(sea.get_phases()[i].levels.empty(), i % 2 == 0) << "phase " << i;
+}
+
+TEST(water_phases, flat_level_has_upright_normals)
+{
+	const level flat(std::vector<vector2t<float>>(64), std::vector<float>(64), 3, 2.0);
+	for (size_t k = 0; k < 64; ++k) {
+		ASSERT_EQ(flat.normals[k], vector3t<float>(0, 0, 1));
+		ASSERT_EQ(flat.normal_bytes[3 * k], 128);
+		ASSERT_EQ(flat.normal_bytes[3 * k + 1], 128);
+		ASSERT_EQ(flat.normal_bytes[3 * k + 2], 255);
+	}
+}
+
+TEST(water_phases, normals_lean_away_from_a_rising_slope)
+{
+	// heights rising along x (columns) by 1 m per 2 m sample: normal (-1, 0, 2) / sqrt 5
+	std::vector<float> heights(64);
+	for (unsigned j = 0; j < 8; ++j)
+		for (unsigned c = 1; c < 7; ++c)
+			heights[j * 8 + c] = float(c);
+	const level slope(std::vector<vector2t<float>>(64), heights, 3, 2.0);
+	const vector3t<float> n = slope.normals[3 * 8 + 3];
+	EXPECT_NEAR(n.x, -1 / std::sqrt(5.0f), 1e-6f);
+	EXPECT_NEAR(n.y, 0.0f, 1e-6f);
+	EXPECT_NEAR(n.z, 2 / std::sqrt(5.0f), 1e-6f);
+}
+
+TEST(water_phases, phase_selection_follows_the_tide_cycle)
+{
+	std::srand(1);
+	water_phases sea(small_settings(8));
+	const double T = sea.get_tidecycle_time();
+	EXPECT_EQ(sea.phase_index(0.0), 0u);
+	for (unsigned k = 0; k < 8; ++k)
+		EXPECT_EQ(sea.phase_index(T * (k + 0.5) / 8), k);
+	EXPECT_EQ(sea.phase_index(T), 0u);
+	EXPECT_EQ(sea.phase_index(1e9 * T + T * 3.5 / 8), 3u);
+	EXPECT_EQ(sea.get_current_phase(), nullptr);
+	EXPECT_TRUE(sea.select_phase(T * 0.5 / 8));
+	EXPECT_FALSE(sea.select_phase(T * 0.9 / 8)) << "same phase";
+	EXPECT_TRUE(sea.select_phase(T * 1.1 / 8));
+	EXPECT_EQ(sea.get_current_phase(), &sea.get_phases()[1]);
+}
+
+TEST(water_phases, height_needs_a_selected_phase)
+{
+	std::srand(1);
+	water_phases sea(small_settings(2));
+	EXPECT_THROW(sea.get_height(vector2t<double>(0, 0)), std::logic_error);
+}
+
+TEST(water_phases, height_hits_the_samples_and_repeats_over_the_tile)
+{
+	small_sea w(small_settings(2));
+	const level& l0 = w.sea.get_current_phase()->levels[0];
+	for (int j = 0; j < 16; j += 3)
+		for (int c = 0; c < 16; c += 5)
+			ASSERT_EQ(w.sea.get_height(vector2t<double>(c, j)), double(l0.sample(c, j).z)) << c << ", " << j;
+	// between the samples of column 15 and column 0, across the tile's edge
+	EXPECT_NEAR(w.sea.get_height(vector2t<double>(-0.5, 0)), 0.5 * l0.sample(15, 0).z + 0.5 * l0.sample(0, 0).z,
+		    1e-6);
+	for (const vector2t<double> p : {vector2t<double>(3.3, 7.9), vector2t<double>(0.01, 15.99), vector2t<double>(-4.7, -0.2)})
+		for (int k = -3; k <= 3; ++k)
+			for (int m = -3; m <= 3; ++m)
+				ASSERT_NEAR(w.sea.get_height(p + vector2t<double>(16.0 * k, 16.0 * m)), w.sea.get_height(p), 1e-5)
+					<< p << " shifted by " << k << ", " << m << " tiles";
+	// a far position still lands inside its tile
+	EXPECT_NEAR(w.sea.get_height(vector2t<double>(-160000.5, 320000.0)), w.sea.get_height(vector2t<double>(-0.5, 0)),
+		    1e-4);
+}
+
+TEST(water_phases, wave_normal_of_a_sample_comes_from_its_neighbours)
+{
+	small_sea w(small_settings(2));
+	const level& l0 = w.sea.get_current_phase()->levels[0];
+	const float dx = l0.sample(0, 5).z - l0.sample(14, 5).z, dy = l0.sample(15, 6).z - l0.sample(15, 4).z;
+	const vector3t<float> n = w.sea.get_wave_normal_at(15, 5);
+	EXPECT_NEAR(n.x, -dx / std::sqrt(dx * dx + dy * dy + 1), 1e-6f);
+	EXPECT_NEAR(n.y, -dy / std::sqrt(dx * dx + dy * dy + 1), 1e-6f);
+	// at a sample, get_normal with factor 1 is that sample's normal
+	const vector3t<float> g = w.sea.get_normal(vector2t<double>(15, 5), 1.0);
+	EXPECT_NEAR(g.x, n.x, 1e-6f);
+	EXPECT_NEAR(g.z, n.z, 1e-6f);
+}
+
+namespace {
+
+/// n phases of an 8 x 8 tile, 1 m apart: phase 0 folds over at sample (3, 3), where the
+/// columns' displacement jumps back by 2 m (Jacobian -1); every other phase is flat.
+std::vector<water_phases::wavetile_phase> folding_phases(unsigned n, bool fold)
+{
+	std::vector<water_phases::wavetile_phase> phases(n);
+	for (unsigned p = 0; p < n; ++p) {
+		std::vector<vector2t<float>> d(64);
+		if (p == 0 && fold)
+			d[3 * 8 + 4].x = -2.0f;
+		phases[p].levels.emplace_back(d, std::vector<float>(64), 3, 1.0);
+		for (unsigned i = 1; i < 3; ++i)
+			phases[p].levels.emplace_back(phases[p].levels[i - 1].samples, 3 - i, double(1u << i));
+	}
+	return phases;
+}
+
+}
+
+TEST(water_foam, no_fold_no_foam)
+{
+	auto phases = folding_phases(16, false);
+	water_phases::compute_amount_of_foam(phases, 8.0f);
+	for (const auto& p : phases)
+		for (const auto& l : p.levels)
+			for (float f : l.amount_of_foam)
+				ASSERT_EQ(f, 0.0f);
+}
+
+TEST(water_foam, a_fold_foams_its_sample_and_neighbours_then_decays)
+{
+	std::srand(9);
+	auto phases = folding_phases(256, true);
+	water_phases::compute_amount_of_foam(phases, 8.0f);
+	const std::vector<float>& f0 = phases[0].levels[0].amount_of_foam;
+	const std::vector<float>& f1 = phases[1].levels[0].amount_of_foam;
+	// phase 0 adds 0.25 at the fold and 0.125 at its four neighbours, each already less one
+	// decay step of 4/256 to 4.25/256
+	const float lo = 4.0f / 256, hi = 4.25f / 256;
+	EXPECT_GE(f0[3 * 8 + 3], 0.25f - hi);
+	EXPECT_LE(f0[3 * 8 + 3], 0.25f - lo);
+	for (size_t k : {2 * 8 + 3, 4 * 8 + 3, 3 * 8 + 2, 3 * 8 + 4}) {
+		EXPECT_GE(f0[k], 0.125f - hi) << k;
+		EXPECT_LE(f0[k], 0.125f - lo) << k;
+	}
+	EXPECT_EQ(f0[0], 0.0f);
+	// the next phase takes away one more step
+	const float step = f0[3 * 8 + 3] - f1[3 * 8 + 3];
+	EXPECT_GE(step, lo * 0.9999f);
+	EXPECT_LE(step, hi * 1.0001f);
+	// the foam of the cycle's end is gone before phase 0 comes round again
+	for (float f : phases[255].levels[0].amount_of_foam)
+		ASSERT_EQ(f, 0.0f);
+	// coarser levels average 2 x 2 blocks
+	const float block = (f0[2 * 8 + 2] + f0[2 * 8 + 3] + f0[3 * 8 + 2] + f0[3 * 8 + 3]) * 0.25f;
+	EXPECT_FLOAT_EQ(phases[0].levels[1].amount_of_foam[1 * 4 + 1], block);
+}
