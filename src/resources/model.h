@@ -497,6 +497,10 @@ public:
 	void read_off_file(const std::string& fn);
 	/// Reads the ".phys" file next to the model file fn, when there is a readable one.
 	void read_phys_file(const std::string& fn);
+	/// For models that a simulated object moves: `error` naming the model when it has no
+	/// physical data, a volume that is not positive or a singular inertia tensor (the object
+	/// would get mass 0 and NaN positions).
+	void require_physical_data() const;
 	/// A copy with every character passed through tolower.
 	static std::string tolower(const std::string& s);
 
