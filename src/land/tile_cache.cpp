@@ -1,0 +1,174 @@
+#include "land/tile_cache.h"
+
+#include "foundation/bzip.h"
+#include "foundation/error.h"
+#include "render/system.h"
+
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+/// Floor division for a positive divisor.
+int floor_div(int a, int b)
+{
+	return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+bool is_tile_side(int n)
+{
+	return n > 0 && n <= 256 && (n & (n - 1)) == 0;
+}
+
+}
+
+template <class T>
+void tile<T>::load(const std::string& filename, const vector2t<int>& origin_, unsigned tile_size, unsigned now)
+{
+	if (int(tile_size) != data.get_size())
+		data = morton_bivector<T>(int(tile_size));
+	origin = origin_;
+	last_access = now;
+
+	std::ifstream file(filename, std::ios::in | std::ios::binary);
+	if (!file)
+		throw error("height tile " + filename + " is missing or can't be read");
+	const std::size_t count = std::size_t(tile_size) * tile_size;
+	std::vector<uint8_t> bytes(count * 2);
+	try {
+		bzip_istream in(&file, 256, 8, 0);
+		in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+		in.finish();
+	} catch (const bzip_failure& e) {
+		// A read past the end of a complete bzip2 stream is out of sequence.
+		if (e.bzerror == BZ_SEQUENCE_ERROR)
+			throw error("height tile " + filename + " is short: it holds fewer than " + std::to_string(count)
+				    + " heights");
+		throw error("height tile " + filename + " is damaged: " + e.what());
+	} catch (const std::exception& e) {
+		throw error("height tile " + filename + " is damaged: " + e.what());
+	}
+	// Little-endian whatever the machine; stored in the file's (Morton) order.
+	std::vector<T>& values = data.data();
+	for (std::size_t i = 0; i < count; ++i)
+		values[i] = T(int16_t(uint16_t(bytes[2 * i]) | uint16_t(bytes[2 * i + 1]) << 8));
+}
+
+template <class T>
+T tile<T>::get_value(const vector2t<int>& pos, unsigned now)
+{
+	last_access = now;
+	// Stored rows run from the south; callers count from the north.
+	return data.at(pos.x, data.get_size() - 1 - pos.y);
+}
+
+template <class T>
+tile_cache<T>::tile_cache(std::string tile_dir_, int rows_, int columns_, int tile_size_, unsigned max_tiles_,
+			  unsigned max_age_, clock now_)
+	: tile_dir(std::move(tile_dir_)), rows(rows_), columns(columns_), tile_size(tile_size_),
+	  max_tiles(max_tiles_), max_age(max_age_), now(std::move(now_))
+{
+	if (!is_tile_side(tile_size))
+		throw error("height tiles in " + tile_dir + ": tile size " + std::to_string(tile_size)
+			    + " is not a power of two of at most 256");
+	if (rows <= 0 || columns <= 0)
+		throw error("height tiles in " + tile_dir + ": the data size " + std::to_string(columns) + " x "
+			    + std::to_string(rows) + " is empty");
+	if (!now)
+		now = [] { return system::instance().millisec(); };
+}
+
+template <class T>
+std::string tile_cache<T>::tile_name(const vector2t<int>& origin)
+{
+	return std::to_string(origin.y) + "_" + std::to_string(origin.x) + ".bz2";
+}
+
+template <class T>
+T tile_cache<T>::get_value(const vector2t<int>& pos)
+{
+	// One correction per axis: the terrain never asks further than one data width away.
+	int xc = pos.x;
+	if (xc >= columns)
+		xc -= columns;
+	int yc = rows - pos.y;
+	if (yc >= rows)
+		yc -= rows;
+	if (xc < 0)
+		xc += columns;
+	if (yc < 0)
+		yc += rows;
+	const vector2t<int> key(floor_div(xc, tile_size) * tile_size, floor_div(yc, tile_size) * tile_size);
+	const unsigned t = now();
+
+	auto it = tiles.find(key);
+	if (it == tiles.end()) {
+		if (max_tiles != 0 && tiles.size() >= max_tiles)
+			free_slot();
+		it = tiles.emplace(key, tile<T>()).first;
+		try {
+			it->second.load(tile_dir + tile_name(key), key, unsigned(tile_size), t);
+		} catch (...) {
+			// A tile that failed stays out of the cache, so the next read reports it again.
+			tiles.erase(it);
+			throw;
+		}
+	}
+	const T v = it->second.get_value(vector2t<int>(xc - key.x, yc - key.y), t);
+	if (max_age != 0)
+		drop_idle_tiles(t);
+	return v;
+}
+
+template <class T>
+void tile_cache<T>::drop_idle_tiles(unsigned t)
+{
+	for (auto it = tiles.begin(); it != tiles.end();) {
+		if (t - it->second.get_last_access() >= max_age)
+			it = tiles.erase(it);
+		else
+			++it;
+	}
+}
+
+template <class T>
+void tile_cache<T>::free_slot()
+{
+	if (tiles.empty())
+		return;
+	// "<=" so that among equally old tiles the last in map order goes.
+	auto victim = tiles.begin();
+	for (auto it = tiles.begin(); it != tiles.end(); ++it)
+		if (it->second.get_last_access() <= victim->second.get_last_access())
+			victim = it;
+	tiles.erase(victim);
+}
+
+void write_height_tile(const std::string& filename, const std::vector<int16_t>& heights, unsigned tile_size)
+{
+	if (!is_tile_side(int(tile_size)) || heights.size() != size_t(tile_size) * tile_size)
+		throw error("height tile " + filename + ": " + std::to_string(heights.size()) + " heights are no tile of "
+			    + std::to_string(tile_size) + " x " + std::to_string(tile_size) + " samples");
+	const morton_bivector<short> order{int(tile_size)};
+	std::vector<char> raw(heights.size() * 2);
+	for (unsigned r = 0; r < tile_size; ++r)
+		for (unsigned x = 0; x < tile_size; ++x) {
+			const uint16_t v = uint16_t(heights[size_t(r) * tile_size + x]);
+			const size_t i = order.index(int(x), int(r));
+			raw[2 * i] = char(v & 0xFF);
+			raw[2 * i + 1] = char(v >> 8);
+		}
+	std::vector<char> packed(raw.size() + raw.size() / 100 + 700);
+	unsigned len = unsigned(packed.size());
+	if (BZ2_bzBuffToBuffCompress(packed.data(), &len, raw.data(), unsigned(raw.size()), 9, 0, 0) != BZ_OK)
+		throw error("height tile " + filename + ": compression failed");
+	std::ofstream out(filename, std::ios::out | std::ios::binary | std::ios::trunc);
+	out.write(packed.data(), len);
+	out.close();
+	if (!out)
+		throw error("height tile " + filename + " can't be written");
+}
+
+template class tile<short>;
+template class tile_cache<short>;
