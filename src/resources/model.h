@@ -172,7 +172,7 @@ public:
 	class mesh
 	{
 	public:
-		enum primitive_type
+		enum primitive_type : unsigned
 		{
 			triangles = 0,       ///< three indices per triangle
 			triangle_strip = 1,  ///< one strip: triangle n uses indices n, n+1, n+2
@@ -276,6 +276,12 @@ public:
 		void compile();
 		/// Vertices by m (affine), normals by its 3 x 3 block (not renormalised); nothing else.
 		void transform(const matrix4t<float>& m);
+		/// v / |v|, or the fallback when v has no usable length (zero, too short to invert,
+		/// or not finite): what degenerate normals and tangents get instead of NaN.
+		static vector3f normalized_or(const vector3f& v, const vector3f& fallback);
+		/// The strip indices of a w x h height field: stripes of about 32 columns, row pairs
+		/// walked back and forth, joined by degenerate triangles.
+		static std::vector<unsigned> height_field_strip(unsigned w, unsigned h);
 
 		// -- drawing
 		void display(const texture* caustic_map = nullptr) const;
