@@ -1,0 +1,238 @@
+#include "ocean/water_clipmap.h"
+
+#include "foundation/error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+void clipmap_indices::add(unsigned i)
+{
+	indices.push_back(i);
+	min_index = std::min(min_index, i);
+	max_index = std::max(max_index, i);
+}
+
+clipmap_indices clipmap_strip(unsigned D, unsigned l, unsigned border, unsigned xo, unsigned yo, unsigned C,
+			      unsigned Rw)
+{
+	if (l == 0 && border != border_none)
+		throw error("can't use border on innermost level");
+	if (C == 0 || Rw == 0)
+		throw std::invalid_argument("water clipmap: a patch needs at least one column and one row");
+	const auto V = [&](unsigned x, unsigned y) { return clipmap_vertex(D, l, xo + x, yo + y); };
+	const auto fine = [&](unsigned c, unsigned j) { return clipmap_vertex(D, l - 1, c, j); };
+	// The corner of the hole that a corner patch takes from the finer level.
+	unsigned corner = UINT_MAX, corner_fine = 0;
+	switch (border) {
+	case ring_bottom_left: corner = V(C, Rw); corner_fine = fine(0, 0); break;
+	case ring_bottom_right: corner = V(0, Rw); corner_fine = fine(D, 0); break;
+	case ring_top_left: corner = V(C, 0); corner_fine = fine(0, D); break;
+	case ring_top_right: corner = V(0, 0); corner_fine = fine(D, D); break;
+	default: break;
+	}
+	const auto own = [&](unsigned v) { return v == corner ? corner_fine : v; };
+
+	clipmap_indices p;
+	p.indices.reserve(2 * Rw * (C + 2) - 2 + 4 + 4 * std::max(C, Rw) + 2 * D);
+	for (unsigned b = 0; b < Rw; ++b) {
+		const bool even = (b % 2) == 0;
+		if (b > 0) {
+			// Two degenerate triangles join the bands: the last index repeated, then the
+			// next band's first, which keeps the level's own vertex.
+			p.add(p.indices.back());
+			p.add(even ? V(0, b + 1) : V(C, b));
+		}
+		for (unsigned i = 0; i <= C; ++i) {
+			const unsigned x = even ? i : C - i;
+			if (even) {
+				p.add(own(V(x, b + 1)));
+				p.add(own(V(x, b)));
+			} else {
+				p.add(own(V(x, b)));
+				p.add(own(V(x, b + 1)));
+			}
+		}
+	}
+	// Edge patches stitch their row or column next to the hole to all D+1 boundary
+	// vertices of the finer level, one coarse vertex serving two fine ones.
+	const auto stitch = [&](auto coarse_of, auto fine_of, bool downwards) {
+		const unsigned first_f = downwards ? D : 0;
+		p.add(p.indices.back());
+		p.add(coarse_of(first_f));
+		for (unsigned k = 0; k <= D; ++k) {
+			const unsigned f = downwards ? D - k : k;
+			p.add(coarse_of(f));
+			p.add(fine_of(f));
+		}
+	};
+	switch (border) {
+	case ring_bottom:
+		stitch([&](unsigned f) { return V((f + 1) / 2, Rw); }, [&](unsigned f) { return fine(f, 0); }, true);
+		break;
+	case ring_top:
+		stitch([&](unsigned f) { return V(f / 2, 0); }, [&](unsigned f) { return fine(f, D); }, false);
+		break;
+	case ring_left:
+		stitch([&](unsigned f) { return V(C, f / 2); }, [&](unsigned f) { return fine(0, f); }, false);
+		break;
+	case ring_right:
+		stitch([&](unsigned f) { return V(0, (f + 1) / 2); }, [&](unsigned f) { return fine(D, f); }, true);
+		break;
+	default:
+		break;
+	}
+	return p;
+}
+
+clipmap_indices clipmap_fan(unsigned D, unsigned l, unsigned border)
+{
+	const auto H = [&](unsigned k) { return (l + 1) * (D + 1) * (D + 1) + k; };
+	const auto V = [&](unsigned c, unsigned j) { return clipmap_vertex(D, l, c, j); };
+	clipmap_indices p;
+	p.fan = true;
+	switch (border) {
+	case 1:
+		p.add(H(6));
+		p.add(H(5));
+		for (unsigned x = 0; x <= D; ++x)
+			p.add(V(x, D));
+		p.add(H(7));
+		break;
+	case 2:
+		p.add(H(4));
+		p.add(H(7));
+		for (unsigned y = D + 1; y-- > 0;)
+			p.add(V(D, y));
+		p.add(H(2));
+		break;
+	case 4:
+		p.add(H(1));
+		p.add(H(2));
+		for (unsigned x = D + 1; x-- > 0;)
+			p.add(V(x, 0));
+		p.add(H(0));
+		break;
+	case 8:
+		p.add(H(3));
+		p.add(H(0));
+		for (unsigned y = 0; y <= D; ++y)
+			p.add(V(0, y));
+		p.add(H(5));
+		break;
+	default:
+		throw std::invalid_argument("water clipmap: a horizon fan needs border 1, 2, 4 or 8");
+	}
+	return p;
+}
+
+std::vector<clipmap_indices> clipmap_ring(unsigned D, unsigned l, int dx, int dy)
+{
+	const int q = int(D) / 4, h = int(D) / 2, t = 3 * int(D) / 4;
+	struct entry
+	{
+		unsigned border;
+		int xo, yo, columns, rows;
+	};
+	const entry table[8] = {
+		{ring_bottom_left, 0, 0, q + dx, q + dy},
+		{ring_bottom, q + dx, 0, h, q - 1 + dy},
+		{ring_bottom_right, t + dx, 0, q - dx, q + dy},
+		{ring_left, 0, q + dy, q - 1 + dx, h},
+		{ring_right, t + 1 + dx, q + dy, q - 1 - dx, h},
+		{ring_top_left, 0, t + dy, q + dx, q - dy},
+		{ring_top, q + dx, t + 1 + dy, h, q - 1 - dy},
+		{ring_top_right, t + dx, t + dy, q - dx, q - dy},
+	};
+	std::vector<clipmap_indices> ring;
+	ring.reserve(8);
+	for (const entry& e : table) {
+		if (e.columns <= 0 || e.rows <= 0)
+			throw std::invalid_argument("water clipmap: detail too small for a ring");
+		ring.push_back(clipmap_strip(D, l, e.border, unsigned(e.xo), unsigned(e.yo), unsigned(e.columns),
+					     unsigned(e.rows)));
+	}
+	return ring;
+}
+
+vector2t<float> clipmap_viewer_in_tile(const vector3t<double>& viewer, float tile_length)
+{
+	const double l = tile_length;
+	return vector2t<float>(float(viewer.x - l * std::trunc(viewer.x / l)),
+			       float(viewer.y - l * std::trunc(viewer.y / l)));
+}
+
+clipmap_place clipmap_level_place(const vector2t<float>& m, double s, unsigned D)
+{
+	clipmap_place p;
+	p.spacing = s;
+	const double quarter = D / 4;
+	const double coords[2] = {m.x, m.y};
+	int* b[2] = {p.bx, p.by};
+	int* w[2] = {p.w, p.h};
+	unsigned* variant[2] = {&p.variant_x, &p.variant_y};
+	for (int a = 0; a < 2; ++a) {
+		const double v = coords[a];
+		b[a][0] = 2 * int(std::floor(v / (2 * s) - quarter + 0.5));
+		b[a][1] = int(std::floor(v / s - quarter + 0.5));
+		b[a][2] = int(std::floor(v / s + quarter + 0.5));
+		b[a][3] = 2 * int(std::floor(v / (2 * s) + quarter + 0.5));
+		for (int k = 0; k < 3; ++k)
+			w[a][k] = b[a][k + 1] - b[a][k];
+		*variant[a] = w[a][0] == int(D / 4) - 1 ? 0 : (w[a][0] == int(D / 4) + 1 ? 2 : 1);
+	}
+	return p;
+}
+
+void clipmap_vertices(const water_phases::wavetile_phase& phase, float tile_length, unsigned D, unsigned levels,
+		      const vector3t<double>& viewer, double max_view_dist, std::vector<float>& out)
+{
+	const unsigned side = D + 1;
+	out.resize((size_t(side) * side * levels + 8) * clipmap_vertex_floats);
+	const vector2t<float> m = clipmap_viewer_in_tile(viewer, tile_length);
+	const float vz = float(viewer.z);
+	const float r = float(phase.levels.at(0).resolution);
+	float* o = out.data();
+	for (unsigned l = 0; l < levels; ++l) {
+		const water_phases::wavetile_phase::mipmap_level& lv = phase.levels.at(l);
+		const double s = double(tile_length) / r * double(1u << l);
+		const clipmap_place place = clipmap_level_place(m, s, D);
+		const int x0 = place.bx[0], y0 = place.by[0];
+		const bool rim_level = l + 1 == levels;
+		for (unsigned j = 0; j < side; ++j)
+			for (unsigned c = 0; c < side; ++c) {
+				const size_t k = lv.index(x0 + int(c), y0 + int(j));
+				const vector3t<float>& smp = lv.samples[k];
+				if (rim_level && (c == 0 || j == 0 || c == D || j == D)) {
+					// Flat at sea level, where the horizon fans meet it.
+					*o++ = float(s * (x0 + int(c)) - m.x) + smp.x;
+					*o++ = float(s * (y0 + int(j)) - m.y) + smp.y;
+					*o++ = -vz;
+					*o++ = 0;
+					*o++ = 0;
+					*o++ = 1;
+					*o++ = 0;
+					continue;
+				}
+				const vector3t<float>& n = lv.normals[k];
+				*o++ = float(s * (x0 + int(c)) - m.x) + smp.x;
+				*o++ = float(s * (y0 + int(j)) - m.y) + smp.y;
+				*o++ = smp.z - vz;
+				*o++ = n.x;
+				*o++ = n.y;
+				*o++ = n.z;
+				*o++ = lv.amount_of_foam[k];
+			}
+	}
+	static const int horizon[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+	const float md = float(max_view_dist);
+	for (const auto& h : horizon) {
+		*o++ = md * h[0];
+		*o++ = md * h[1];
+		*o++ = -vz;
+		*o++ = 0;
+		*o++ = 0;
+		*o++ = 1;
+		*o++ = 0;
+	}
+}
