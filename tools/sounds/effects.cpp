@@ -171,7 +171,7 @@ samples tube_launch()
 	mix_into(s, thump(75.0, 40.0, 0.4, 0.003, 0.09), 0, 0.9f);
 	mix_into(s, burst(r, 2.0, 0.04, 0.28, {biquad::bandpass(1100.0, 0.6), biquad::highpass(250.0), biquad::lowpass(5000.0)}), 0, 2.4f);
 	mix_into(s, burst(r, 1.6, 0.05, 0.4, {biquad::lowpass(350.0)}), 0, 0.9f);
-	mix_into(s, bubbles(r, 1.9, 70.0), frames(0.35), 0.6f);
+	mix_into(s, bubbles(r, 1.5, 80.0), frames(0.35), 0.6f);
 	s.resize(frames(length));
 	return s;
 }
