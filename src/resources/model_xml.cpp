@@ -23,6 +23,8 @@ namespace {
 
 /// The highest format version the reader accepts.
 constexpr double max_version = 1.21;
+/// What a colour component times 255 may lack of the next byte and still give it.
+constexpr float color_allowance = 0.001f;
 /// "No position" of next_part_of_string: the text is used up.
 constexpr unsigned no_pos = 4294967295u;
 
@@ -119,8 +121,10 @@ color model::read_color_from_ovix_model_file(const xml_elem& parent, const std::
 	if (!e.has_attr("color"))
 		throw xml_error("no color information given", e.doc_name());
 	const auto rgb = read_stream_numbers<float, 3>(e.attr("color"), "color of " + type, e.doc_name());
-	// Clamped first: 1.5 would otherwise wrap around to a dark byte.
-	auto byte = [](float c) { return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255); };
+	// Clamped first: 1.5 would otherwise wrap around to a dark byte. The bytes are truncated
+	// (0.5 gives 127); the small allowance lets a byte written as byte / 255 at six digits
+	// (127 as 0.498039, 126.99995 when multiplied back) read back as the same byte.
+	auto byte = [](float c) { return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + color_allowance); };
 	return color(byte(rgb[0]), byte(rgb[1]), byte(rgb[2]), 255);
 }
 
