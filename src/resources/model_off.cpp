@@ -93,9 +93,9 @@ void model::read_off_file(const std::string& fn)
 		off_error(fn, "the header lacks the vertex, face and edge counts");
 	if (nr_faces == 0)
 		off_error(fn, "no faces");
-	// Every number takes at least two bytes with its separator: counts that the file is too
-	// short for are refused before any memory is taken for them.
-	if ((std::size_t(nr_vertices) * 3 + std::size_t(nr_faces) * 4) * 2 > file_size)
+	// Every number takes at least a byte: counts that the file is too short for are refused
+	// before any memory is taken for them.
+	if (std::size_t(nr_vertices) * 3 + std::size_t(nr_faces) * 4 > file_size)
 		off_error(fn, "the file is too short for " + std::to_string(nr_vertices) + " vertices and "
 				      + std::to_string(nr_faces) + " faces");
 
