@@ -35,6 +35,16 @@ std::list<std::string> split_list(const std::string& s)
 	}
 }
 
+// The date parser's own message says what is wrong but not where.
+date parse_date(const std::string& text, const std::string& file)
+{
+	try {
+		return date(text);
+	} catch (const error& e) {
+		throw error("invalid date \"" + text + "\" (" + e.what() + "), file: " + file);
+	}
+}
+
 countrycode country_of(const std::string& name)
 {
 	for (unsigned i = 0; i < NR_OF_COUNTRIES; ++i)
@@ -79,8 +89,8 @@ sea_object::sea_object(game& gm_, const xml_elem& spec)
 			sv.regions = split_list(e.attr("regions"));
 		if (e.has_attr("countries"))
 			sv.countries = split_list(e.attr("countries"));
-		sv.from = e.has_attr("from") ? date(e.attr("from")) : date(1939, 1, 1);
-		sv.until = e.has_attr("until") ? date(e.attr("until")) : date(1945, 12, 31);
+		sv.from = e.has_attr("from") ? parse_date(e.attr("from"), file) : date(1939, 1, 1);
+		sv.until = e.has_attr("until") ? parse_date(e.attr("until"), file) : date(1945, 12, 31);
 		skin_variants.push_back(sv);
 	}
 
@@ -242,7 +252,7 @@ void sea_object::load(const xml_elem& parent)
 		const xml_elem sk = parent.child("skin");
 		skin_regioncode = sk.attr("region");
 		skin_country = country_of(sk.attr("country"));
-		skin_date = date(sk.attr("date"));
+		skin_date = parse_date(sk.attr("date"), parent.doc_name());
 	} else {
 		skin_regioncode = "NA";
 		skin_country = UNKNOWNCOUNTRY;

@@ -1,0 +1,114 @@
+// A game and vessels for tests: the game with its protected state open, specification and
+// save files written into a scratch folder, and vessels whose visibility and noise the test
+// sets. Vessels made from these specifications have no model (no "modelname"), so they need
+// neither a GL context nor model files.
+#pragma once
+
+#include "foundation/datadirs.h"
+#include "foundation/xml.h"
+#include "support/scratch_folder.h"
+#include "vessels/sea_object.h"
+#include "vessels/ship.h"
+#include "vessels/submarine.h"
+#include "world/game.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class test_game : public game
+{
+public:
+	test_game() = default;
+
+	void set_player(sea_object* p) { player = p; }
+	void set_max_view_distance(double d) { max_view_dist = d; }
+	void set_time(double t) { time = t; }
+	ptrvector<ship>& ship_list() { return ships; }
+	ptrvector<submarine>& submarine_list() { return submarines; }
+	ptrvector<particle>& particle_list() { return particles; }
+};
+
+/// XML files written into a scratch folder and read back; the documents live as long as the
+/// fixture, so the element handles it gives stay valid.
+class xml_files
+{
+public:
+	xml_files() { set_data_dir(KELVANE_TEST_DATA_DIR); }
+
+	/// The first root element of `text`, stored as `name`.
+	xml_elem root(const std::string& name, const std::string& text)
+	{
+		docs.push_back(std::make_unique<xml_doc>(folder.write(name, text)));
+		docs.back()->load();
+		return docs.back()->first_child();
+	}
+
+	/// A new empty document `name` with root element `rootname`, for saving into.
+	xml_elem fresh(const std::string& name, const std::string& rootname)
+	{
+		docs.push_back(std::make_unique<xml_doc>(folder.path(name)));
+		return docs.back()->add_child(rootname);
+	}
+
+	scratch_folder folder;
+
+private:
+	std::vector<std::unique_ptr<xml_doc>> docs;
+};
+
+/// A vessel specification without a model; `inner` is added inside the root element.
+inline std::string vessel_spec(const std::string& classification_type = "merchant",
+			       const std::string& sensors = "", const std::string& inner = "",
+			       const std::string& identifier = "testvessel")
+{
+	return "<ovix-ship>\n"
+	       "<classification identifier=\"" + identifier + "\" type=\"" + classification_type +
+	       "\" country=\"GB\"/>\n"
+	       "<mass value=\"2000\"/>\n"
+	       "<description><near lang=\"en\">A test vessel</near></description>\n"
+	       "<sensors>" + sensors + "</sensors>\n"
+	       "<motion maxspeed=\"20\" maxrevspeed=\"5\" acceleration=\"0.5\" turnrate=\"1.5\"/>\n" +
+	       inner + "</ovix-ship>\n";
+}
+
+/// A vessel of class B whose surface visibility (m^2) the test sets, with its state open.
+template <class B>
+class probe : public B
+{
+public:
+	probe(game& gm, const xml_elem& spec) : B(gm, spec), detects(B::detect_other_sea_objects()) {}
+
+	double surface_visibility(const vector2t<double>&) const override { return visibility; }
+	bool detect_other_sea_objects() const override { return detects; }
+	void place(const vector3t<double>& pos, double heading_deg = 0.0)
+	{
+		this->manipulate_heading(angle(heading_deg));
+		this->position = pos;
+	}
+
+	double visibility = 0.0;
+	bool detects;
+
+	using B::alive_stat;
+	using B::angular_momentum;
+	using B::inertia_tensor;
+	using B::inertia_tensor_inv;
+	using B::linear_momentum;
+	using B::orientation;
+	using B::position;
+	using B::size3d;
+};
+
+/// A submarine that the test dives and surfaces.
+class probe_submarine : public probe<submarine>
+{
+public:
+	using probe<submarine>::probe;
+
+	void dive() { dive_state = submerged; }
+	void surface() { dive_state = surfaced; }
+	float sonar_visibility(const vector2t<double>&) const override { return echo; }
+
+	float echo = 0.0f;
+};
