@@ -15,6 +15,7 @@
 #include "render/shader.h"
 #include "render/system.h"
 #include "render/texture.h"
+#include "resources/global_data.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -100,13 +101,13 @@ public:
 		log::instance().append(log::level_info, "display opened at " + std::to_string(res_x) + "x"
 							+ std::to_string(res_y));
 
-		// Loading screen: reset it here, once it exists.
+		// The loading screen records its lines from now on and shows them once the fonts
+		// are there.
+		reset_loading_screen();
 
-		// Global resources: the font and picture caches and the five global fonts come here.
-		// Until then the two fonts the start-up needs are loaded directly.
-		const std::string fontdir = get_data_dir() + "fonts/";
-		font_arial = std::make_unique<font>(fontdir + "font_arial");
-		font_typenr16 = std::make_unique<font>(fontdir + "font_typenr16");
+		// Global resources: the caches and the five global fonts.
+		global_data::create_instance(new global_data());
+		init_global_data();
 
 		// Light 0: a white directional light from +z with a faint ambient part.
 		const GLfloat ambient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
@@ -123,7 +124,7 @@ public:
 
 		console_background = std::make_unique<texture>(get_data_dir() + "images/metalbackground.jpg",
 								texture::NEAREST, texture::REPEAT);
-		sys.draw_console_with(font_arial.get(), console_background.get());
+		sys.draw_console_with(font_arial, console_background.get());
 	}
 
 	~display_session()
@@ -135,8 +136,9 @@ public:
 		// The console background goes before the window: releasing a texture needs the
 		// OpenGL context.
 		console_background.reset();
-		font_typenr16.reset();
-		font_arial.reset();
+		// The cached fonts, pictures and models release GL objects: before the window.
+		deinit_global_data();
+		global_data::destroy_instance();
 		system::destroy_instance();
 	}
 
@@ -146,8 +148,6 @@ public:
 	const font& menu_font() const { return *font_typenr16; }
 
 private:
-	std::unique_ptr<font> font_arial;       // the loading screen's and console's font
-	std::unique_ptr<font> font_typenr16;    // the menus' font
 	std::unique_ptr<texture> console_background;
 };
 

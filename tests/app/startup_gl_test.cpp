@@ -133,8 +133,9 @@ TEST(startup, runs_the_title_screen_until_the_window_system_asks_to_quit)
 	// A configuration of two options: it is read at start-up and written whole at shutdown.
 	work.write("config/config", "<ovix-cfg><screen_res_x value=\"800\" /><screen_res_y value=\"600\" /></ovix-cfg>");
 	// Closing the window unloads the GL driver after it has drawn, and what the driver keeps
-	// for good is then reported from a library the suppressions can no longer name. The
-	// run without drawing below keeps the leak check.
+	// for good is then reported from a library the suppressions can no longer name. Every
+	// start draws (the loading screen at least); the runs that end before the window keep
+	// the leak check.
 	program_run run(work.dir(),
 			{"--nofullscreen", "--consolelog", "--datadir", KELVANE_TEST_DATA_DIR, "--configdir",
 			 work.path("config"), "--savegamedir", work.path("save"), "--highscoredir", work.path("highscores")},
@@ -158,9 +159,10 @@ TEST(startup, runs_the_title_screen_until_the_window_system_asks_to_quit)
 
 TEST(startup, first_start_creates_the_user_folders_and_the_configuration)
 {
-	// No folder options: the defaults below the working folder are made.
+	// No folder options: the defaults below the working folder are made. The loading screen
+	// draws, so the leak check is off as above.
 	const scratch_folder work;
-	program_run run(work.dir(), {"--nofullscreen", "--datadir", KELVANE_TEST_DATA_DIR, "--editor"});
+	program_run run(work.dir(), {"--nofullscreen", "--datadir", KELVANE_TEST_DATA_DIR, "--editor"}, false);
 	EXPECT_EQ(run.wait_for_exit(start_timeout), 0) << run.output;
 	EXPECT_NE(run.output.find("The mission editor is not available yet.\n"), std::string::npos) << run.output;
 	for (const char* dir : {"save", "config", "highscores"})
