@@ -1,0 +1,61 @@
+// The sea seen from above: light from the depth where the surface faces the viewer, the
+// mirrored scene where it faces away (Fresnel), sun glitter, and foam where the waves break
+// and where the ships have passed. With HQSFX the reflection is looked up per fragment at
+// the ripple-displaced point, else the vertex's projection is nudged by the ripples.
+uniform sampler2D tex_normal;      // wave normals of the current phase, one tile
+uniform sampler2D tex_reflection;  // the mirrored scene, as seen from the eye
+uniform sampler2D tex_foam;        // foam pattern, 32 m per repeat
+uniform sampler2D tex_foamamount;  // the ships' hull and wake foam, as seen from the eye
+uniform vec3 upwelltop;            // colour of the water just below the surface
+uniform vec3 upwellbot;            // colour of the deep water
+uniform vec3 upwelltopbot;         // upwelltop - upwellbot
+#ifdef HQSFX
+uniform mat4 reflection_mvp;
+#endif
+
+varying vec3 normal;
+varying vec3 to_eye;
+varying vec2 ripple_0;
+varying vec2 ripple_1;
+varying vec2 foam_coord;
+varying vec4 screen_coord;
+varying float wave_foam;
+varying float height;
+
+void main()
+{
+	vec3 r0 = texture2D(tex_normal, ripple_0).xyz * 2.0 - 1.0;
+	vec3 r1 = texture2D(tex_normal, ripple_1).xyz * 2.0 - 1.0;
+	vec3 N = normalize(normalize(normal) + vec3(r0.xy * 0.5 + r1.xy * 0.25, 0.0));
+	vec3 E = normalize(to_eye);
+	float facing = max(dot(E, N), 0.0);
+	// Schlick's approximation with water's 2 % at normal incidence
+	float fresnel = 0.02 + 0.98 * pow(1.0 - facing, 5.0);
+
+#ifdef HQSFX
+	vec4 mirrored = reflection_mvp * vec4(-to_eye + vec3(N.xy * 1.5, 0.0), 1.0);
+	vec2 refl_coord = mirrored.xy / mirrored.w;
+#else
+	vec2 refl_coord = screen_coord.xy / screen_coord.w + N.xy * 0.03;
+#endif
+	vec3 reflection = texture2D(tex_reflection, refl_coord).rgb;
+
+	// light scattered up from the depth; crests let more of it through
+	vec3 body = upwellbot + upwelltopbot * facing;
+	body = mix(body, upwelltop * 1.5, clamp(height * 0.12, 0.0, 0.4));
+	vec3 col = mix(body, reflection, fresnel);
+
+	// glitter of the sun (light 0, given in eye space)
+	vec3 L = normalize((gl_ModelViewMatrixInverse * gl_LightSource[0].position).xyz);
+	vec3 H = normalize(L + E);
+	col += gl_LightSource[0].diffuse.rgb * (pow(max(dot(N, H), 0.0), 150.0) * 0.9);
+
+	float ships = texture2D(tex_foamamount, screen_coord.xy / screen_coord.w).r;
+	float amount = clamp(wave_foam * 1.6 + ships, 0.0, 1.0);
+	float pattern = texture2D(tex_foam, foam_coord).r;
+	float cover = clamp(amount * (0.35 + 1.3 * pattern), 0.0, 1.0);
+	vec3 foam_col = gl_LightSource[0].diffuse.rgb * 0.8 + gl_LightSource[0].ambient.rgb;
+	col = mix(col, foam_col, cover);
+
+	gl_FragColor = vec4(col, 1.0);
+}
