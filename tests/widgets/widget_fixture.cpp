@@ -52,8 +52,10 @@ void themed_gl::SetUp()
 	gl_test::SetUp();
 	image_cache();
 	const std::string base = font_dir.path("widgetfont");
-	const auto glyphs = font_fixture::test_glyphs();
-	font_fixture::write_font(base, font_fixture::metric_text(test_font_base_height, 32, 122, glyphs), glyphs, 32);
+	// The glyphs of the render tests, and the Latin-1 letters up to 255 (umlauts) like theirs.
+	auto glyphs = font_fixture::test_glyphs();
+	glyphs.resize(256 - 32, glyphs['a' - 32]);
+	font_fixture::write_font(base, font_fixture::metric_text(test_font_base_height, 32, 255, glyphs), glyphs, 32);
 	test_font = std::make_unique<font>(base, 1);
 	widget::replace_theme(std::make_unique<widget::theme>("widgetelements_menu.png", "widgeticons_menu.png",
 							     test_font.get(), text_color, highlight_color,
