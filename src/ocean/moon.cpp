@@ -100,9 +100,10 @@ void moon::display(const vector3& moon_pos, const vector3& sun_pos, double max_v
 	m.multiply_gl();
 	glTranslated(distance_scale * max_view_dist, 0, 0);
 	const float s = float(max_view_dist * half_size_scale);
-	// facing the viewer: u grows to the viewer's right (-y), v downward (-z)
-	const float corners[] = {0, s, s, 0, -s, s, 0, -s, -s, 0, s, -s};
-	const float texcoords[] = {0, 0, 1, 0, 1, 1, 0, 1};
+	// facing the viewer: u grows to the viewer's right (-y), v downward (-z); the corners run
+	// counter-clockwise as the viewer sees them, so back-face culling keeps the disc
+	const float corners[] = {0, s, s, 0, s, -s, 0, -s, -s, 0, -s, s};
+	const float texcoords[] = {0, 0, 0, 1, 1, 1, 1, 0};
 	glVertexPointer(3, GL_FLOAT, 0, corners);
 	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 	glTexCoordPointer(2, GL_FLOAT, 0, texcoords);
