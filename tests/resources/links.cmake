@@ -1,9 +1,13 @@
-# The GL tests draw into the display the render tests share (one window per test program).
+# The GL tests draw into the display the render tests share (one window per test program) and
+# write their texture and picture files with the render tests' picture writers.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 if(NOT TARGET kelvane_test_display)
-  add_library(kelvane_test_display STATIC "${CMAKE_SOURCE_DIR}/tests/render/display_fixture.cpp")
+  add_library(kelvane_test_display STATIC "${CMAKE_SOURCE_DIR}/tests/render/display_fixture.cpp"
+      "${CMAKE_SOURCE_DIR}/tests/render/picture_fixture.cpp")
   target_include_directories(kelvane_test_display PUBLIC "${CMAKE_SOURCE_DIR}/tests"
       "${CMAKE_SOURCE_DIR}/tests/render")
   target_compile_definitions(kelvane_test_display PRIVATE KELVANE_TEST_DATA_DIR="${KELVANE_DATA_DIR}")
-  target_link_libraries(kelvane_test_display PUBLIC kelvane_render GTest::gtest)
+  target_link_libraries(kelvane_test_display PUBLIC kelvane_render GTest::gtest PNG::PNG JPEG::JPEG)
 endif()
 list(APPEND extra kelvane_test_display)
