@@ -26,7 +26,7 @@
 
 class framebufferobject;
 class glsl_shader_setup;
-class primitives;
+class primitives_plain;
 class texture;
 
 class water
@@ -132,8 +132,7 @@ public:
 	/// The wake strip of one ship (empty without trail records): a quad strip of 2n + 2
 	/// vertices from the bow back along the trail, relative to the viewer at sea level,
 	/// white fading out with age, widening with speed.
-	static primitives wake_strip(double game_time, const ship_foam& ship, const vector3t<double>& viewer,
-				     const texture& trail_texture);
+	static primitives_plain wake_strip(double game_time, const ship_foam& ship, const vector3t<double>& viewer);
 	/// The hull foam quad's corners: bow starboard, bow port, stern port, stern starboard.
 	static std::vector<vector3t<float>> hull_foam_corners(const ship_foam& ship, const vector3t<double>& viewer);
 	/// The hull foam texture's pixels: 256 x 256 luminance-alpha, a disc of radius 96

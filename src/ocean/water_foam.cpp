@@ -54,13 +54,12 @@ std::vector<vector3t<float>> water::hull_foam_corners(const ship_foam& s, const 
 	return {at(bow + side), at(bow - side), at(stern - side), at(stern + side)};
 }
 
-primitives water::wake_strip(double game_time, const ship_foam& s, const vector3t<double>& viewer,
-			     const texture& trail_texture)
+primitives_plain water::wake_strip(double game_time, const ship_foam& s, const vector3t<double>& viewer)
 {
 	const size_t n = s.trail.size();
 	if (n == 0)
-		return primitives(GL_QUAD_STRIP, 0, trail_texture);
-	primitives strip(GL_QUAD_STRIP, unsigned(2 * n + 2), trail_texture);
+		return primitives_plain(GL_QUAD_STRIP, 0, true, true);
+	primitives_plain strip(GL_QUAD_STRIP, unsigned(2 * n + 2), true, true);
 	vector2t<double> f, st;
 	ship_axes(s.heading, f, st);
 	const float z = float(-viewer.z);
@@ -94,8 +93,14 @@ void water::draw_foam_for_ship(double game_time, const ship_foam& s, const vecto
 {
 	const std::vector<vector3t<float>> c = hull_foam_corners(s, viewer);
 	primitives::textured_quad(c[0], c[1], c[2], c[3], *foamperimetertex).render();
-	if (!s.trail.empty())
-		wake_strip(game_time, s, viewer, *foamamounttrail_tex).render();
+	if (s.trail.empty())
+		return;
+	primitives_plain strip = wake_strip(game_time, s, viewer);
+	primitives wake(GL_QUAD_STRIP, unsigned(strip.vertices.size()), *foamamounttrail_tex);
+	wake.vertices = std::move(strip.vertices);
+	wake.colors = std::move(strip.colors);
+	wake.texcoords = std::move(strip.texcoords);
+	wake.render();
 }
 
 void water::compute_amount_of_foam_texture(double game_time, const vector3t<double>& viewer,
