@@ -1,0 +1,327 @@
+#include "world/game.h"
+
+#include "foundation/error.h"
+#include "ocean/particle.h"
+#include "support/exception_text.h"
+#include "support/world_fixture.h"
+#include "world/event.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// An event that counts the live ones.
+class counted_event : public event
+{
+public:
+	counted_event() { ++alive; }
+	~counted_event() override { --alive; }
+	void evaluate(user_interface&) override {}
+	static int alive;
+};
+int counted_event::alive = 0;
+
+// A ship that records its steps and posts an event in each.
+class recording_ship : public probe<ship>
+{
+public:
+	using probe<ship>::probe;
+	void simulate(double delta_t) override
+	{
+		steps.push_back(delta_t);
+		gm.add_event(new counted_event);
+		probe<ship>::simulate(delta_t);
+	}
+	std::vector<double> steps;
+};
+
+class game_test : public ::testing::Test
+{
+protected:
+	game_test()
+	{
+		player = add<probe_submarine>("submarine", "player.data");
+		gm.set_player(player);
+		gm.set_max_view_distance(10000);
+	}
+
+	template <class V>
+	V* add(const std::string& type, const std::string& name, const std::string& sensors = "")
+	{
+		V* v = new V(gm, files.root(name, vessel_spec(type, sensors)));
+		if constexpr (std::is_base_of_v<submarine, V>)
+			gm.spawn_submarine(v);
+		else
+			gm.spawn_ship(v);
+		return v;
+	}
+
+	xml_files files;
+	test_game gm;
+	probe_submarine* player;
+};
+
+TEST_F(game_test, a_long_step_is_cut_into_equal_sub_steps_of_at_most_a_twentieth_second)
+{
+	struct cut_case
+	{
+		double delta;
+		unsigned steps;
+	};
+	const cut_case cases[] = {{0.05, 1}, {0.0500001, 2}, {0.06, 2}, {0.099, 2}, {0.1, 3}, {1.0, 21}, {0.01, 1}};
+	for (const cut_case& c : cases) {
+		auto* s = add<recording_ship>("merchant", "ship.data");
+		const double before = gm.get_time();
+		gm.simulate(c.delta);
+		ASSERT_EQ(c.steps, s->steps.size()) << c.delta;
+		double sum = 0;
+		for (double d : s->steps) {
+			EXPECT_NEAR(c.delta / c.steps, d, 1e-12) << c.delta;
+			sum += d;
+		}
+		EXPECT_NEAR(c.delta, sum, 1e-12);
+		EXPECT_NEAR(before + c.delta, gm.get_time(), 1e-9);
+		s->kill();
+	}
+}
+
+TEST_F(game_test, only_the_events_of_the_last_sub_step_remain)
+{
+	add<recording_ship>("merchant", "ship.data");
+	gm.add_event(new counted_event);
+	gm.simulate(0.1);	// three sub-steps, one event each
+	EXPECT_EQ(1u, gm.get_events().size());
+	EXPECT_EQ(1, counted_event::alive);
+	gm.simulate(0.02);
+	EXPECT_EQ(1, counted_event::alive);
+}
+
+TEST_F(game_test, the_game_ends_when_no_ship_is_left_before_anything_moves)
+{
+	player->manipulate_speed(5);
+	gm.simulate(0.02);
+	EXPECT_EQ(game::no_targets_left, gm.get_run_state());
+	EXPECT_EQ(0.0, gm.get_time());
+	EXPECT_EQ(vector3t<double>(), player->get_pos());
+	// It stays ended.
+	add<recording_ship>("merchant", "late.data");
+	gm.simulate(0.02);
+	EXPECT_EQ(game::no_targets_left, gm.get_run_state());
+	EXPECT_EQ(0.0, gm.get_time());
+}
+
+TEST_F(game_test, the_game_ends_when_the_player_is_no_longer_alive)
+{
+	add<recording_ship>("merchant", "ship.data");
+	gm.simulate(0.02);
+	EXPECT_EQ(game::running, gm.get_run_state());
+	player->set_inactive();
+	gm.simulate(0.02);
+	EXPECT_EQ(game::player_killed, gm.get_run_state());
+	EXPECT_DOUBLE_EQ(0.02, gm.get_time());
+}
+
+TEST_F(game_test, contact_is_lost_beyond_fifty_kilometres)
+{
+	auto* s = add<recording_ship>("merchant", "ship.data");
+	s->manipulate_position(vector3t<double>(30000, 40000, 0));	// exactly 50 km
+	gm.simulate(0.02);
+	EXPECT_EQ(game::running, gm.get_run_state());
+	// The distance is measured before each vessel moves; place the ship again.
+	s->manipulate_position(player->get_pos() + vector3t<double>(0, 50000.1, 0));
+	gm.simulate(0.02);
+	EXPECT_EQ(game::contact_lost, gm.get_run_state());
+	EXPECT_DOUBLE_EQ(0.04, gm.get_time()) << "the sub-step ran to its end";
+}
+
+TEST_F(game_test, a_killed_vessel_is_deleted_at_the_start_of_the_third_step)
+{
+	add<recording_ship>("merchant", "keep.data");
+	auto* s = add<recording_ship>("merchant", "ship.data");
+	s->kill();
+	gm.simulate(0.02);	// dead -> dead, second step
+	gm.simulate(0.02);	// -> defunct
+	ASSERT_EQ(2u, gm.get_ships().size());
+	EXPECT_TRUE(s->is_defunct());
+	gm.simulate(0.02);
+	EXPECT_EQ(1u, gm.get_ships().size());
+	EXPECT_NEAR(0.06, gm.get_time(), 1e-12);
+}
+
+TEST_F(game_test, particles_are_stepped_and_deleted_the_step_after_they_end)
+{
+	add<recording_ship>("merchant", "ship.data");
+	auto* spray = new spray_particle(vector3t<double>(), vector3t<double>(1, 0, 0));
+	gm.spawn_particle(new explosion_particle(vector3t<double>()));
+	gm.spawn_particle(spray);
+	gm.simulate(0.05);
+	EXPECT_NEAR(0.05, spray->get_pos().x, 1e-12);
+	gm.get_particles()[0]->kill();
+	gm.simulate(0.05);
+	ASSERT_EQ(1u, gm.get_particles().size());
+	EXPECT_EQ(spray, gm.get_particles()[0]);
+}
+
+TEST_F(game_test, a_killed_ship_puts_its_fire_out)
+{
+	add<recording_ship>("merchant", "keep.data");
+	auto* s = add<probe<ship>>("merchant", "burning.data");
+	s->ignite();
+	const particle* first = s->get_fire();
+	ASSERT_NE(nullptr, first);
+	s->ignite();
+	EXPECT_TRUE(first->is_defunct()) << "a new fire replaces the old one";
+	const particle* fire = s->get_fire();
+	EXPECT_EQ(fire, gm.get_particles()[1]);
+
+	s->kill();
+	EXPECT_EQ(nullptr, s->get_fire());
+	EXPECT_TRUE(fire->is_defunct());
+	gm.simulate(0.05);
+	for (const particle* p : gm.get_particles())
+		EXPECT_EQ(nullptr, dynamic_cast<const fire_particle*>(p)) << "no fire burns on";
+}
+
+TEST_F(game_test, objects_are_numbered_submarines_first_then_ships)
+{
+	auto* a = add<probe<ship>>("merchant", "a.data");
+	auto* b = add<probe<ship>>("escort", "b.data");
+	auto* u = add<probe_submarine>("submarine", "u.data");
+	EXPECT_EQ(0u, gm.save_ptr(nullptr));
+	EXPECT_EQ(1u, gm.save_ptr(player));
+	EXPECT_EQ(2u, gm.save_ptr(u));
+	EXPECT_EQ(3u, gm.save_ptr(a));
+	EXPECT_EQ(4u, gm.save_ptr(b));
+	for (unsigned nr = 0; nr <= 4; ++nr)
+		EXPECT_EQ(nr, gm.save_ptr(gm.load_ptr(nr)));
+	EXPECT_EQ(nullptr, gm.load_ptr(0));
+	EXPECT_EQ("Ovix error: could not translate nr to submarine, ship or airplane ptr",
+		  exception_text<error>([&] { gm.load_ptr(5); }));
+
+	probe<ship> stray(gm, files.root("stray.data", vessel_spec()));
+	probe_submarine stray_sub(gm, files.root("straysub.data", vessel_spec("submarine")));
+	probe<sea_object> plain(gm, files.root("plain.data", vessel_spec()));
+	EXPECT_EQ("Ovix error: could not translate ptr to ship nr", exception_text<error>([&] { gm.save_ptr(&stray); }));
+	EXPECT_EQ("Ovix error: could not translate ptr to submarine nr",
+		  exception_text<error>([&] { gm.save_ptr(&stray_sub); }));
+	EXPECT_EQ("Ovix error: could not translate ptr to submarine, ship or airplane",
+		  exception_text<error>([&] { gm.save_ptr(&plain); }));
+
+	const std::vector<ship*> all = gm.get_all_ships();
+	EXPECT_EQ((std::vector<ship*>{player, u, a, b}), all);
+}
+
+TEST_F(game_test, what_an_observer_sees_depends_on_its_lookout_and_the_living_state)
+{
+	auto* obs = add<probe<ship>>("escort", "obs.data", "<sensor type=\"lookout\"/>");
+	auto* sinking = add<probe<ship>>("merchant", "sinking.data");
+	auto* dead = add<probe<ship>>("merchant", "dead.data");
+	auto* far = add<probe<ship>>("merchant", "far.data");
+	for (auto* s : {sinking, dead, far})
+		s->visibility = 1000;
+	player->visibility = 1000;
+	obs->manipulate_position(vector3t<double>(0, 100, 0));
+	far->manipulate_position(vector3t<double>(0, 15000, 0));
+	sinking->set_inactive();
+	dead->kill();
+	EXPECT_EQ((std::vector<ship*>{obs, sinking}), gm.visible_ships(obs)) << "itself within a metre, sinking included";
+	EXPECT_EQ((std::vector<submarine*>{player}), gm.visible_submarines(obs));
+	EXPECT_EQ((std::vector<sea_object*>{obs, sinking, player}), gm.visible_sea_objects(obs));
+	// Without a lookout nothing.
+	EXPECT_TRUE(gm.visible_ships(player).empty());
+	EXPECT_TRUE(gm.visible_sea_objects(player).empty());
+
+	gm.spawn_particle(new explosion_particle(vector3t<double>(0, 1000, 0)));
+	gm.spawn_particle(new explosion_particle(vector3t<double>(0, 9000, 0)));
+	EXPECT_EQ(1u, gm.visible_particles(obs).size());
+	gm.particle_list().push_back(nullptr);
+	EXPECT_EQ("Ovix error: particles[i] is 0!", exception_text<error>([&] { gm.visible_particles(obs); }));
+}
+
+TEST_F(game_test, radar_is_offered_every_ship_dead_or_alive)
+{
+	auto* obs = add<probe<ship>>("escort", "obs.data", "<sensor type=\"radar\" model=\"British Type 277\"/><sensor type=\"lookout\"/>");
+	auto* dead = add<probe<ship>>("merchant", "dead.data");
+	dead->visibility = 1e9;
+	dead->manipulate_position(vector3t<double>(0, 1000, 0));
+	dead->kill();
+	player->visibility = 1e9;
+	player->manipulate_position(vector3t<double>(0, 2000, 0));
+	EXPECT_EQ((std::vector<ship*>{dead}), gm.radar_ships(obs));
+	EXPECT_EQ((std::vector<sea_object*>{dead, player}), gm.radar_sea_objects(obs));
+	// Seen and on radar: the player stands twice.
+	EXPECT_EQ((std::vector<sea_object*>{obs, player, dead, player}), gm.visible_surface_objects(obs));
+	EXPECT_TRUE(gm.radar_ships(player).empty());
+}
+
+TEST_F(game_test, passive_sonar_hears_at_most_the_five_nearest_ships_nearest_first)
+{
+	auto* obs = add<probe<ship>>("escort", "obs.data", "<sensor type=\"passivesonar\"/>");
+	const double distances[] = {3000, 500, 4000, 1000, 2000, 700, 600};
+	std::vector<probe<ship>*> ships;
+	for (double d : distances) {
+		auto* s = add<probe<ship>>("merchant", "s" + std::to_string(int(d)) + ".data");
+		s->manipulate_position(vector3t<double>(d, 0, 0));
+		s->set_throttle(-1);
+		ships.push_back(s);
+	}
+	ships[6]->kill();	// 600 m, dead: not counted
+	player->manipulate_position(vector3t<double>(0, 800, 0));
+	player->set_throttle(-1);	// a submarine is silent to passive sonar
+	const std::vector<sonar_contact> heard = gm.sonar_sea_objects(obs);
+	const double expected[] = {500, 700, 1000, 2000, 3000};
+	ASSERT_EQ(5u, heard.size());
+	for (unsigned i = 0; i < 5; ++i) {
+		EXPECT_EQ(expected[i], heard[i].pos.x);
+		EXPECT_EQ(int(ship::merchant), heard[i].type);
+	}
+	EXPECT_TRUE(gm.sonar_ships(player).empty()) << "no sonar";
+}
+
+TEST_F(game_test, listening_sums_the_sea_the_own_noise_and_the_vessels_on_the_listening_side)
+{
+	auto* listener = add<probe<ship>>("escort", "listener.data");
+	listener->manipulate_heading(angle(300));
+	player->manipulate_position(vector3t<double>(0, 1e7, 0));	// out of hearing
+	// Alone: the calm sea and the own machinery at 50 m.
+	noise expected;
+	expected += noise::compute_ambient_noise_strength(0.2);
+	expected += listener->get_noise_signature().compute_signal_strength(50, 0, false);
+	const auto alone = gm.sonar_listen_ships(listener, angle(90));
+	EXPECT_EQ(std::trunc(10 * std::log10(expected.compute_total_noise_strength())), alone.first);
+	for (unsigned i = 0; i < noise::nr_of_bands; ++i)
+		EXPECT_NEAR(10 * std::log10(expected[i]), alone.second[i], 1e-9);
+
+	// A loud warship at true bearing 30, relative 90: dead on the starboard beam.
+	auto* loud = add<probe<ship>>("warship", "loud.data");
+	const vector2t<double> beam = angle(30).direction() * 5000.0;
+	loud->manipulate_position(vector3t<double>(beam.x, beam.y, 0));
+	loud->set_throttle(-1);
+	const auto starboard = gm.sonar_listen_ships(listener, angle(90));
+	const auto port = gm.sonar_listen_ships(listener, angle(-90));
+	EXPECT_GT(starboard.first, alone.first + 30);
+	EXPECT_EQ(alone.first, port.first) << "the other side of the hull hears nothing of it";
+	EXPECT_EQ(starboard.first, gm.sonar_listen_ships(listener, angle(90)).first) << "no random part";
+
+	// Dead astern counts as starboard.
+	listener->manipulate_heading(angle(0));
+	loud->manipulate_position(vector3t<double>(0, -5000, 0));
+	EXPECT_GT(gm.sonar_listen_ships(listener, angle(179)).first, alone.first);
+	EXPECT_EQ(alone.first, gm.sonar_listen_ships(listener, angle(-1)).first);
+}
+
+TEST(game, the_simple_services)
+{
+	test_game a, b;
+	for (int i = 0; i < 3; ++i)
+		EXPECT_EQ(a.get_random_generator().rnd(), b.get_random_generator().rnd());
+	EXPECT_EQ(1.0, a.get_depth_factor(vector3t<double>(5, 5, 0)));
+	EXPECT_EQ(1.5, a.get_depth_factor(vector3t<double>(5, 5, -400)));
+	EXPECT_EQ(0.0, a.compute_water_height(vector2t<double>(123, -456)));
+	EXPECT_EQ(game::running, a.get_run_state());
+	EXPECT_FALSE(a.is_editor());
+}
+
+}
