@@ -16,6 +16,8 @@
 #include "render/system.h"
 #include "render/texture.h"
 #include "resources/global_data.h"
+#include "resources/global_data.h"
+#include "sound/music.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -32,6 +34,19 @@ constexpr double far_plane_m = 30500.0;
 // Every 2D screen is laid out on this virtual screen, whatever the window size.
 constexpr unsigned screen_2d_width = 1024;
 constexpr unsigned screen_2d_height = 768;
+
+// The music, in playlist order: track 0 plays from the start, track 1 when a game ends.
+const char* const playlist_tracks[] = {
+	"ImInTheMood.ogg",
+	"Hafentango.ogg",
+	"theme.ogg",
+	"Auf_Feindfahrt_fast.ogg",
+	"outside_underwater.ogg",
+	"Auf_Feindfahrt_environmental.ogg",
+	"loopable_seasurface.ogg",
+	"loopable_seasurface_badweather.ogg",
+	"Auf_Feindfahrt.ogg",
+};
 
 void install_segfault_handler()
 {
@@ -118,7 +133,15 @@ public:
 		glLightfv(GL_LIGHT0, GL_POSITION, position);
 		glEnable(GL_LIGHT0);
 
-		// Music: the music thread with its playlist starts here, playing the first track.
+		// Music: the player's thread with its playlist, the first track at once. A track that
+		// fails to load is logged by name and left out.
+		music_thread.reset(new music(s.sound));
+		music::create_instance(music_thread.get());
+		music_thread->start();
+		for (const char* track : playlist_tracks)
+			music_thread->append_track(track);
+		add_loading_screen("Music list loaded");
+		music_thread->play(0);
 
 		// Widget toolkit: the menu theme is installed here.
 
@@ -139,6 +162,9 @@ public:
 		// The cached fonts, pictures and models release GL objects: before the window.
 		deinit_global_data();
 		global_data::destroy_instance();
+		// The music thread ends before SDL shuts down.
+		music::release_instance();
+		music_thread.reset();
 		system::destroy_instance();
 	}
 
@@ -149,6 +175,7 @@ public:
 
 private:
 	std::unique_ptr<texture> console_background;
+	thread::auto_ptr<music> music_thread;   // also the music singleton
 };
 
 int mymain(const std::list<std::string>& args)
@@ -198,7 +225,8 @@ int mymain(const std::list<std::string>& args)
 			run_title_screen(KELVANE_VERSION, display.menu_font());
 		}
 
-		// Music: fade out over a second here. High scores: save both lists here.
+		music::instance().stop(1000);
+		// High scores: save both lists here.
 		config.save(config_file);
 		data_file_handler::destroy_instance();
 		cfg::destroy_instance();
