@@ -398,7 +398,11 @@ unsigned font::print_wrapped(int x, int y, unsigned width, unsigned line_height,
 		}
 		const std::string word = text.substr(pos, end - pos);
 		const unsigned w = unsigned(get_size(word).x);
-		if (uint64_t(used) + w > limit) {
+		// A word fits when its glyphs do: the spacing after its last glyph may pass the
+		// width, as the over-long scan allows. Counting it here would move a word that
+		// exactly fills the width off an empty first line.
+		const unsigned glyphs = w >= spacing ? w - spacing : w;
+		if (uint64_t(used) + glyphs > limit) {
 			line_y += step;
 			if (line_y >= y_limit)
 				return pos;

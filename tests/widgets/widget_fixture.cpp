@@ -50,6 +50,7 @@ void write_picture(const std::string& name, unsigned w, unsigned h, color c)
 void themed_gl::SetUp()
 {
 	gl_test::SetUp();
+	black.emplace(0.0f, 0.0f, 0.0f);
 	image_cache();
 	const std::string base = font_dir.path("widgetfont");
 	// The glyphs of the render tests, and the Latin-1 letters up to 255 (umlauts) like theirs.
@@ -68,6 +69,7 @@ void themed_gl::TearDown()
 	test_font.reset();
 	widget::focussed = nullptr;
 	widget::mouseover = nullptr;
+	black.reset();
 	gl_test::TearDown();
 }
 

@@ -15,6 +15,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace widget_fixture {
@@ -35,8 +36,8 @@ std::string picture_dir();
 /// Writes a w x h RGB picture of one colour into the cache folder.
 void write_picture(const std::string& name, unsigned w, unsigned h, color c);
 
-/// A GL test with the image cache and the test theme installed; leaves no theme, focus or
-/// mouse-over behind.
+/// A GL test with the image cache and the test theme installed, clearing to black; leaves
+/// no theme, focus or mouse-over behind.
 class themed_gl : public display_fixture::gl_test
 {
 protected:
@@ -45,6 +46,7 @@ protected:
 
 	scratch_folder font_dir;
 	std::unique_ptr<font> test_font;
+	std::optional<font_fixture::background> black;
 };
 
 /// Installs a theme made from the real pictures and font of "menu" or "game" for a scope.
