@@ -59,7 +59,6 @@ TEST(model_xml, damaged_documents_fail_with_the_fault_and_the_file)
 		{"a version above 1.21", ovix("", "version=\"1.3\""), "model file format version unknown "},
 		{"a root child of another name", ovix("<light/>"), "unknown tag type light"},
 		{"two object trees", ovix("<objecttree/><objecttree/>"), "more than one object tree defined!"},
-		{"a ninth map of a shader material", "", "too many material maps for glsl material "},
 		{"an unknown map type", ovix("<material id=\"0\"><diffuse color=\"1 1 1\"/><specular color=\"1 1 1\"/>"
 					     "<map type=\"bump\" filename=\"a.png\"/></material>"),
 		 "unknown material map type bump"},
@@ -111,9 +110,8 @@ TEST(model_xml, damaged_documents_fail_with_the_fault_and_the_file)
 		 "translation of object rudder needs 3 numbers"},
 		{"a truncated document", "<ovix-model version=\"1.1\"><mesh name=\"m\">", "can't load"},
 	};
+	// The ninth map of a shader material needs a shader program: the GL tests have it.
 	for (const fault& c : cases) {
-		if (c.document.empty())
-			continue;  // needs a shader program: the GL tests have it
 		const std::string got = read_error(c.document);
 		EXPECT_NE(got.find("xml error: " + c.message), std::string::npos) << c.what << ": " << got;
 		EXPECT_NE(got.find("m.ovxml"), std::string::npos) << c.what << " does not name the file: " << got;
