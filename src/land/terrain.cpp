@@ -89,7 +89,7 @@ void terrain<T>::read_description(const std::string& header_file, const std::str
 	noise_octaves = float(n.attrf("ocatves"));
 	sample_spacing = root.child("sample_spacing").attrf("value");
 
-	if (tile_size <= 0 || tile_size > 256 || (tile_size & (tile_size - 1)) != 0)
+	if (!is_tile_side(tile_size))
 		throw error("terrain description " + header_file + ": tile_size " + std::to_string(tile_size)
 			    + " is not a power of two of at most 256");
 	if (!(sample_spacing > 0.0))

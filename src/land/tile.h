@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+/// Whether n can be the side of a tile: a power of two of at most 256 (the Morton index
+/// tables spread 8 bits of each coordinate).
+inline bool is_tile_side(int n)
+{
+	return n > 0 && n <= 256 && (n & (n - 1)) == 0;
+}
+
 template <class T>
 class tile
 {

@@ -16,11 +16,6 @@ int floor_div(int a, int b)
 	return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-bool is_tile_side(int n)
-{
-	return n > 0 && n <= 256 && (n & (n - 1)) == 0;
-}
-
 }
 
 template <class T>
@@ -143,31 +138,6 @@ void tile_cache<T>::free_slot()
 		if (it->second.get_last_access() <= victim->second.get_last_access())
 			victim = it;
 	tiles.erase(victim);
-}
-
-void write_height_tile(const std::string& filename, const std::vector<int16_t>& heights, unsigned tile_size)
-{
-	if (!is_tile_side(int(tile_size)) || heights.size() != size_t(tile_size) * tile_size)
-		throw error("height tile " + filename + ": " + std::to_string(heights.size()) + " heights are no tile of "
-			    + std::to_string(tile_size) + " x " + std::to_string(tile_size) + " samples");
-	const morton_bivector<short> order{int(tile_size)};
-	std::vector<char> raw(heights.size() * 2);
-	for (unsigned r = 0; r < tile_size; ++r)
-		for (unsigned x = 0; x < tile_size; ++x) {
-			const uint16_t v = uint16_t(heights[size_t(r) * tile_size + x]);
-			const size_t i = order.index(int(x), int(r));
-			raw[2 * i] = char(v & 0xFF);
-			raw[2 * i + 1] = char(v >> 8);
-		}
-	std::vector<char> packed(raw.size() + raw.size() / 100 + 700);
-	unsigned len = unsigned(packed.size());
-	if (BZ2_bzBuffToBuffCompress(packed.data(), &len, raw.data(), unsigned(raw.size()), 9, 0, 0) != BZ_OK)
-		throw error("height tile " + filename + ": compression failed");
-	std::ofstream out(filename, std::ios::out | std::ios::binary | std::ios::trunc);
-	out.write(packed.data(), len);
-	out.close();
-	if (!out)
-		throw error("height tile " + filename + " can't be written");
 }
 
 template class tile<short>;
