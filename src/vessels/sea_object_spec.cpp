@@ -8,6 +8,7 @@
 #include "math/rnd.h"
 #include "resources/global_data.h"
 #include "resources/model.h"
+#include "resources/resource_utils.h"
 #include "vessels/sensors.h"
 #include "world/ai.h"
 #include "world/game.h"
@@ -21,18 +22,10 @@ namespace {
 // Hulls of ships without a "mass" in their specification weigh half their volume in water.
 constexpr double hull_density_kg_m3 = 500.0;
 
-// Split at every ",", keeping empty pieces ("a,,b" gives "a", "", "b").
 std::list<std::string> split_list(const std::string& s)
 {
-	std::list<std::string> parts;
-	std::string::size_type start = 0;
-	for (;;) {
-		const auto comma = s.find(',', start);
-		parts.push_back(s.substr(start, comma - start));
-		if (comma == std::string::npos)
-			return parts;
-		start = comma + 1;
-	}
+	const std::vector<std::string> pieces = string_split(s, ',');
+	return std::list<std::string>(pieces.begin(), pieces.end());
 }
 
 // The date parser's own message says what is wrong but not where.

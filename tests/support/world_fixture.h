@@ -77,7 +77,10 @@ template <class B>
 class probe : public B
 {
 public:
-	probe(game& gm, const xml_elem& spec) : B(gm, spec), detects(B::detect_other_sea_objects()) {}
+	template <class Source>
+	probe(game& gm, const Source& spec_or_modelname) : B(gm, spec_or_modelname), detects(B::detect_other_sea_objects())
+	{
+	}
 
 	double surface_visibility(const vector2t<double>&) const override { return visibility; }
 	bool detect_other_sea_objects() const override { return detects; }
