@@ -40,47 +40,60 @@ void share_tangent_index(glsl_shader_setup& reference, glsl_shader_setup& other)
 	prog.use();
 }
 
+/// The seven setups in their order, then their sampler locations.
+void build_shared_setups()
+{
+	using m = model;
+	m::glsl_plastic = make_setup("modelrender.vshader", "modelrender.fshader", {});
+	m::glsl_color = make_setup("modelrender.vshader", "modelrender.fshader", {"USE_COLORMAP"});
+	m::glsl_color_normal = make_setup("modelrender.vshader", "modelrender.fshader", {"USE_COLORMAP", "USE_NORMALMAP"});
+	m::glsl_color_normal_specular = make_setup("modelrender.vshader", "modelrender.fshader",
+						{"USE_COLORMAP", "USE_NORMALMAP", "USE_SPECULARMAP"});
+	m::glsl_color_normal_caustic = make_setup("modelrender.vshader", "modelrender.fshader",
+					       {"USE_COLORMAP", "USE_NORMALMAP", "USE_CAUSTIC"});
+	m::glsl_color_normal_specular_caustic = make_setup("modelrender.vshader", "modelrender.fshader",
+							{"USE_COLORMAP", "USE_NORMALMAP", "USE_CAUSTIC", "USE_SPECULARMAP"});
+	m::glsl_mirror_clip = make_setup("modelrender_mirrorclip.vshader", "modelrender_mirrorclip.fshader",
+				      {"USE_COLORMAP", "USE_NORMALMAP"});
+
+	share_tangent_index(*m::glsl_color_normal, *m::glsl_color_normal_specular);
+	share_tangent_index(*m::glsl_color_normal, *m::glsl_color_normal_caustic);
+	share_tangent_index(*m::glsl_color_normal, *m::glsl_color_normal_specular_caustic);
+
+	auto loc = [](glsl_shader_setup& s, const char* name) {
+		s.use();
+		return s.get_program().get_uniform_location(name);
+	};
+	m::loc_c_tex_color = loc(*m::glsl_color, "tex_color");
+	m::loc_cn_tex_normal = loc(*m::glsl_color_normal, "tex_normal");
+	m::loc_cn_tex_color = loc(*m::glsl_color_normal, "tex_color");
+	m::loc_cns_tex_normal = loc(*m::glsl_color_normal_specular, "tex_normal");
+	m::loc_cns_tex_color = loc(*m::glsl_color_normal_specular, "tex_color");
+	m::loc_cns_tex_specular = loc(*m::glsl_color_normal_specular, "tex_specular");
+	m::loc_cnc_tex_normal = loc(*m::glsl_color_normal_caustic, "tex_normal");
+	m::loc_cnc_tex_color = loc(*m::glsl_color_normal_caustic, "tex_color");
+	m::loc_cnc_tex_caustic = loc(*m::glsl_color_normal_caustic, "tex_caustic");
+	m::loc_cnsc_tex_normal = loc(*m::glsl_color_normal_specular_caustic, "tex_normal");
+	m::loc_cnsc_tex_color = loc(*m::glsl_color_normal_specular_caustic, "tex_color");
+	m::loc_cnsc_tex_specular = loc(*m::glsl_color_normal_specular_caustic, "tex_specular");
+	m::loc_cnsc_tex_caustic = loc(*m::glsl_color_normal_specular_caustic, "tex_caustic");
+	// The mirror-clip program stays in use.
+	m::loc_mc_tex_color = loc(*m::glsl_mirror_clip, "tex_color");
+}
+
 } // namespace
 
 // ---- the shared model shaders
 
 void model::render_init()
 {
-	glsl_plastic = make_setup("modelrender.vshader", "modelrender.fshader", {});
-	glsl_color = make_setup("modelrender.vshader", "modelrender.fshader", {"USE_COLORMAP"});
-	glsl_color_normal = make_setup("modelrender.vshader", "modelrender.fshader", {"USE_COLORMAP", "USE_NORMALMAP"});
-	glsl_color_normal_specular = make_setup("modelrender.vshader", "modelrender.fshader",
-						{"USE_COLORMAP", "USE_NORMALMAP", "USE_SPECULARMAP"});
-	glsl_color_normal_caustic = make_setup("modelrender.vshader", "modelrender.fshader",
-					       {"USE_COLORMAP", "USE_NORMALMAP", "USE_CAUSTIC"});
-	glsl_color_normal_specular_caustic = make_setup("modelrender.vshader", "modelrender.fshader",
-							{"USE_COLORMAP", "USE_NORMALMAP", "USE_CAUSTIC", "USE_SPECULARMAP"});
-	glsl_mirror_clip = make_setup("modelrender_mirrorclip.vshader", "modelrender_mirrorclip.fshader",
-				      {"USE_COLORMAP", "USE_NORMALMAP"});
-
-	share_tangent_index(*glsl_color_normal, *glsl_color_normal_specular);
-	share_tangent_index(*glsl_color_normal, *glsl_color_normal_caustic);
-	share_tangent_index(*glsl_color_normal, *glsl_color_normal_specular_caustic);
-
-	auto loc = [](glsl_shader_setup& s, const char* name) {
-		s.use();
-		return s.get_program().get_uniform_location(name);
-	};
-	loc_c_tex_color = loc(*glsl_color, "tex_color");
-	loc_cn_tex_normal = loc(*glsl_color_normal, "tex_normal");
-	loc_cn_tex_color = loc(*glsl_color_normal, "tex_color");
-	loc_cns_tex_normal = loc(*glsl_color_normal_specular, "tex_normal");
-	loc_cns_tex_color = loc(*glsl_color_normal_specular, "tex_color");
-	loc_cns_tex_specular = loc(*glsl_color_normal_specular, "tex_specular");
-	loc_cnc_tex_normal = loc(*glsl_color_normal_caustic, "tex_normal");
-	loc_cnc_tex_color = loc(*glsl_color_normal_caustic, "tex_color");
-	loc_cnc_tex_caustic = loc(*glsl_color_normal_caustic, "tex_caustic");
-	loc_cnsc_tex_normal = loc(*glsl_color_normal_specular_caustic, "tex_normal");
-	loc_cnsc_tex_color = loc(*glsl_color_normal_specular_caustic, "tex_color");
-	loc_cnsc_tex_specular = loc(*glsl_color_normal_specular_caustic, "tex_specular");
-	loc_cnsc_tex_caustic = loc(*glsl_color_normal_specular_caustic, "tex_caustic");
-	// The mirror-clip program stays in use.
-	loc_mc_tex_color = loc(*glsl_mirror_clip, "tex_color");
+	try {
+		build_shared_setups();
+	} catch (...) {
+		// A missing or broken shader file: nothing half built stays behind.
+		render_deinit();
+		throw;
+	}
 }
 
 void model::render_deinit()

@@ -423,4 +423,11 @@ TEST_F(model_gl, refused_files_leave_no_model_and_no_shaders)
 			       "1 0 0 0 1 0 0 0 1</inertia-tensor><volume value=\"0\"/></ovix-physical-data>");
 	EXPECT_NE(message_of([&] { model m(dir.path("hull.off")); }).find("volume must be positive"), std::string::npos);
 	EXPECT_EQ(model::init_count, 0);
+
+	// A missing shader file fails the first model, and no shader of it stays behind.
+	std::filesystem::remove(data.path("shaders/modelrender_mirrorclip.fshader"));
+	EXPECT_NE(message_of([&] { model m(dir.path("ship.off")); }).find("modelrender_mirrorclip.fshader"),
+		  std::string::npos);
+	EXPECT_EQ(model::glsl_plastic, nullptr);
+	EXPECT_EQ(model::init_count, 0);
 }
