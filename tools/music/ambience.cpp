@@ -60,9 +60,9 @@ samples swelling_noise(rng& r, std::size_t n, std::initializer_list<biquad> shap
 /// One wave: the rush of water rising and falling back, bright at its crest.
 samples wave(rng& r, double rise, double fall, double centre_hz)
 {
-	const double length = rise + 5.0 * fall;
-	samples body = burst(r, length, rise, fall, {biquad::bandpass(centre_hz, 0.6), biquad::lowpass(3000.0)});
-	const samples crest = burst(r, length, rise * 1.1, fall * 0.4, {biquad::bandpass(centre_hz * 4.0, 0.8)});
+	// Each part lasts until it has fallen by about 40 dB.
+	samples body = burst(r, rise + 4.6 * fall, rise, fall, {biquad::bandpass(centre_hz, 0.6), biquad::lowpass(3000.0)});
+	const samples crest = burst(r, rise * 1.1 + 1.9 * fall, rise * 1.1, fall * 0.4, {biquad::bandpass(centre_hz * 4.0, 0.8)});
 	mix_into(body, crest, 0, 0.45f);
 	return body;
 }

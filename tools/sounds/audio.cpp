@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <numbers>
 
 std::size_t frames(double seconds)
@@ -88,9 +87,14 @@ void biquad::apply_looped(samples& s)
 
 samples white_noise(rng& r, std::size_t n)
 {
+	// Two samples from each 64-bit draw, the upper and lower halves as signed fractions.
 	samples s(n);
-	for (float& v : s)
-		v = float(r.range(-1.0, 1.0));
+	for (std::size_t i = 0; i < n; i += 2) {
+		const uint64_t bits = r.next();
+		s[i] = float(int32_t(uint32_t(bits >> 32))) * (1.0f / 2147483648.0f);
+		if (i + 1 < n)
+			s[i + 1] = float(int32_t(uint32_t(bits))) * (1.0f / 2147483648.0f);
+	}
 	return s;
 }
 
@@ -228,8 +232,10 @@ void write_wav(const std::string& path, const std::vector<samples>& channels)
 
 std::vector<samples> read_wav(const std::string& path, unsigned& rate)
 {
-	std::ifstream f(path, std::ios::binary);
-	const std::string in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+	std::ifstream f(path, std::ios::binary | std::ios::ate);
+	std::string in(std::size_t(std::max<std::streamoff>(0, f.tellg())), '\0');
+	f.seekg(0);
+	f.read(in.data(), std::streamsize(in.size()));
 	if (in.size() < 12 || in.compare(0, 4, "RIFF") != 0 || in.compare(8, 4, "WAVE") != 0)
 		throw tool_error(path + ": not a WAV file");
 	unsigned format = 0, nch = 0, bits = 0;
@@ -249,19 +255,20 @@ std::vector<samples> read_wav(const std::string& path, unsigned& rate)
 				throw tool_error(path + ": only 16-bit PCM and 32-bit float WAV files are read");
 			const std::size_t bytes = std::min<std::size_t>(len, in.size() - body);
 			const std::size_t n = bytes / (nch * bits / 8);
+			// Copied in one block (the files are little-endian, like the machines that
+			// build the game), then split into channels.
 			std::vector<samples> channels(nch, samples(n));
-			for (std::size_t i = 0; i < n; ++i)
-				for (unsigned c = 0; c < nch; ++c) {
-					const std::size_t p = body + (i * nch + c) * (bits / 8);
-					if (bits == 16) {
-						channels[c][i] = float(int16_t(get(in, p, 2))) / 32768.0f;
-					} else {
-						const uint32_t u = get(in, p, 4);
-						float v;
-						std::memcpy(&v, &u, 4);
-						channels[c][i] = v;
-					}
-				}
+			if (bits == 16) {
+				std::vector<int16_t> raw(n * nch);
+				std::memcpy(raw.data(), in.data() + body, raw.size() * 2);
+				for (std::size_t i = 0; i < raw.size(); ++i)
+					channels[i % nch][i / nch] = float(raw[i]) / 32768.0f;
+			} else {
+				std::vector<float> raw(n * nch);
+				std::memcpy(raw.data(), in.data() + body, raw.size() * 4);
+				for (std::size_t i = 0; i < raw.size(); ++i)
+					channels[i % nch][i / nch] = raw[i];
+			}
 			return channels;
 		}
 		at = body + len + (len & 1);
