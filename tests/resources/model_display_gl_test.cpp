@@ -361,6 +361,15 @@ TEST_F(model_gl, shader_materials_bind_their_maps_by_sampler_name)
 	EXPECT_NE(ninth.find("too many material maps for glsl material tex_i"), std::string::npos) << ninth;
 }
 
+TEST_F(model_gl, a_missing_texture_fails_the_registration_naming_the_file)
+{
+	std::string doc = four_quads;
+	doc.replace(doc.find("rust.png"), 8, "gone.png");
+	model m(dir.write("quads.ovxml", doc));
+	const std::string got = message_of([&] { m.register_layout("rust"); });
+	EXPECT_NE(got.find(dir.path("gone.png")), std::string::npos) << got;
+}
+
 // ---- construction from a file
 
 TEST_F(model_gl, the_extension_picks_the_reader_whatever_its_case)
