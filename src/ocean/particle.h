@@ -183,6 +183,9 @@ public:
 
 	bool is_z_up() const override { return false; }
 	bool has_custom_rendering() const override { return true; }
+	/// The rising trail, then the sparks as lines and flares at their tips (particle_display.cpp).
+	void custom_display(const vector3t<double>& viewpos, const vector3t<double>& xaxis,
+			    const vector3t<double>& yaxis) const override;
 	void simulate(game& gm, double delta_t) override;
 	double get_width() const override { return 0.0; }
 	double get_height() const override { return 0.0; }

@@ -1,0 +1,366 @@
+// The drawing side of the particles: the shared texture set (generated smoke, spray and fire,
+// explosion frames, splashes, fireworks and marker pictures), its generators, and drawing a
+// list of particles far to near as quads facing the viewer.
+#include "ocean/particle.h"
+
+#include "render/primitives.h"
+#include "render/shader.h"
+#include "render/texture.h"
+
+#include "foundation/datadirs.h"
+#include "math/matrix4.h"
+#include "math/rnd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr unsigned puff_size = 64;		// smoke, spray and fire pictures, texels
+constexpr unsigned smoke_first_level = 2;	// coarsest noise: 4 x 4 cells
+/// Noise values up to this are clear air; above it the puff grows opaque.
+constexpr unsigned smoke_clear_limit = 63;
+/// Steps of the fire before the first frame, so the flames have risen.
+constexpr unsigned fire_warm_up_steps = 128;
+/// Fireworks: the burst begins at this life; line and flare batches.
+constexpr double fireworks_burst_life = 0.666;
+constexpr unsigned spark_segments = 8;
+constexpr float flare_point_size = 4.0f;
+
+/// The colour of the fire at heat 0..255, between keys at every 32.
+std::array<std::array<std::uint8_t, 4>, 256> fire_palette()
+{
+	static const std::uint8_t keys[9][4] = {
+		{0, 0, 0, 0},	       {255, 128, 32, 16},  {255, 128, 32, 32}, {255, 0, 0, 64},     {255, 64, 32, 128},
+		{255, 160, 16, 160}, {255, 255, 0, 192}, {255, 255, 64, 192}, {255, 255, 255, 255},
+	};
+	std::array<std::array<std::uint8_t, 4>, 256> p{};
+	for (unsigned h = 1; h < 256; ++h) {
+		const unsigned k = h / 32;
+		const float f = float(h % 32) / 32.0f;
+		for (unsigned c = 0; c < 4; ++c)
+			p[h][c] = std::uint8_t((1.0f - f) * keys[k][c] + f * keys[k + 1][c]);
+	}
+	return p;
+}
+
+/// A unit vector, or the fallback where there is no direction to speak of.
+vector3t<double> normal_or(const vector3t<double>& v, const vector3t<double>& fallback)
+{
+	const double l = v.length();
+	return l > 0.0 ? v * (1.0 / l) : fallback;
+}
+
+std::unique_ptr<texture> picture(const std::string& filename, texture::clamping_mode clamping)
+{
+	return std::make_unique<texture>(filename, texture::LINEAR, clamping, false, 1.0f, false, GL_TEXTURE_2D);
+}
+
+std::unique_ptr<texture> from_pixels(const std::vector<std::uint8_t>& pixels, int format,
+				     texture::mapping_mode mapping)
+{
+	return std::make_unique<texture>(pixels, puff_size, puff_size, format, mapping, texture::CLAMP, false, 1.0f,
+					 GL_TEXTURE_2D);
+}
+
+/// Frees every texture of the set.
+void free_texture_set()
+{
+	for (auto& t : particle::tex_smoke)
+		t.reset();
+	particle::tex_spray.reset();
+	for (auto& t : particle::tex_fire)
+		t.reset();
+	for (auto& t : particle::explosionbig)
+		t.reset();
+	for (auto& t : particle::explosionsml)
+		t.reset();
+	for (auto& t : particle::watersplashes)
+		t.reset();
+	particle::tex_fireworks.reset();
+	particle::tex_fireworks_flare.reset();
+	particle::tex_marker.reset();
+}
+
+void build_texture_set()
+{
+	for (unsigned i = 0; i < 256; ++i)
+		particle::interpolate_func[i] = float(0.5 - 0.5 * std::cos(i * M_PI / 256));
+
+	// smoke: fractal noise, clear where thin
+	std::vector<std::uint8_t> puff(puff_size * puff_size * 2);
+	for (auto& tex : particle::tex_smoke) {
+		const std::vector<std::uint8_t> noise = particle::make_2d_perlin_noise(puff_size, smoke_first_level);
+		for (unsigned i = 0; i < noise.size(); ++i) {
+			puff[2 * i] = noise[i];
+			puff[2 * i + 1] = noise[i] <= smoke_clear_limit ? 0 : std::uint8_t(noise[i] - smoke_clear_limit - 1);
+		}
+		tex = from_pixels(puff, GL_LUMINANCE_ALPHA, texture::LINEAR_MIPMAP_LINEAR);
+	}
+	// spray: white, in the shape of the last smoke puff
+	for (unsigned i = 0; i < puff_size * puff_size; ++i)
+		puff[2 * i] = 255;
+	particle::tex_spray = from_pixels(puff, GL_LUMINANCE_ALPHA, texture::LINEAR_MIPMAP_LINEAR);
+
+	// fire: a heat map rising and cooling, coloured by the palette; the two seed rows at the
+	// bottom are not shown, the picture's top two rows are clear
+	const auto palette = fire_palette();
+	std::vector<std::uint8_t> heat(puff_size * puff_size, 0);
+	for (unsigned i = 0; i < fire_warm_up_steps; ++i)
+		heat = particle::compute_fire_frame(puff_size, heat);
+	std::vector<std::uint8_t> rgba(puff_size * puff_size * 4, 0);
+	const unsigned hidden = 2 * puff_size;
+	for (auto& tex : particle::tex_fire) {
+		for (unsigned i = 0; i + hidden < puff_size * puff_size; ++i)
+			std::copy_n(palette[heat[i]].data(), 4, &rgba[(hidden + i) * 4]);
+		tex = from_pixels(rgba, GL_RGBA, texture::LINEAR);
+		heat = particle::compute_fire_frame(puff_size, heat);
+	}
+
+	const std::string texdir = get_texture_dir();
+	char name[32];
+	for (unsigned i = 0; i < particle::nr_of_explosion_frames; ++i) {
+		std::snprintf(name, sizeof name, "exbg%04u.png", i + 1);
+		particle::explosionbig[i] = picture(texdir + "explosion01/" + name, texture::CLAMP);
+	}
+	for (unsigned i = 0; i < particle::nr_of_explosion_frames; ++i) {
+		std::snprintf(name, sizeof name, "exsm%04u.png", i + 1);
+		particle::explosionsml[i] = picture(texdir + "explosion02/" + name, texture::CLAMP);
+	}
+	for (auto& t : particle::watersplashes)
+		t = picture(texdir + "splash.png", texture::REPEAT);
+	particle::tex_fireworks = picture(texdir + "fireworks.png", texture::CLAMP);
+	particle::tex_fireworks_flare = picture(texdir + "fireworks_flare.png", texture::CLAMP);
+	particle::tex_marker = picture(texdir + "marker.png", texture::CLAMP);
+}
+
+}
+
+// ---- the texture set
+
+void particle::init()
+{
+	if (init_count++ > 0)
+		return;
+	try {
+		build_texture_set();
+	} catch (...) {
+		// leave nothing half built: the next init starts afresh
+		free_texture_set();
+		--init_count;
+		throw;
+	}
+}
+
+void particle::deinit()
+{
+	if (init_count == 0)
+		return;
+	if (--init_count == 0)
+		free_texture_set();
+}
+
+// ---- generators
+
+std::vector<std::uint8_t> particle::make_2d_smoothed_noise_map(unsigned s)
+{
+	std::vector<std::uint8_t> map(s * s);
+	for (auto& v : map)
+		v = std::uint8_t(rand15() & 0xff);
+	// a zero border, two cells thick here and there
+	auto at = [&](unsigned row, unsigned col) -> std::uint8_t& { return map[row * s + col]; };
+	for (unsigned i = 0; i < s; ++i) {
+		at(0, i) = 0;
+		if (rand15() % 2 == 0 && s > 1)
+			at(1, i) = 0;
+		at(i, 0) = 0;
+		if (rand15() % 2 == 0 && s > 1)
+			at(i, 1) = 0;
+		at(i, s - 1) = 0;
+		if (rand15() % 2 == 0 && s > 1)
+			at(i, s - 2) = 0;
+		at(s - 1, i) = 0;
+		if (rand15() % 2 == 0 && s > 1)
+			at(s - 2, i) = 0;
+	}
+	std::vector<std::uint8_t> out(s * s);
+	unsigned lo = 255, hi = 0;
+	for (unsigned y = 0; y < s; ++y)
+		for (unsigned x = 0; x < s; ++x) {
+			auto m = [&](unsigned yy, unsigned xx) { return unsigned(map[(yy % s) * s + (xx % s)]); };
+			const unsigned xl = x + s - 1, xr = x + 1, yu = y + s - 1, yd = y + 1;
+			const unsigned v = m(y, x) / 4 + (m(y, xl) + m(y, xr) + m(yu, x) + m(yd, x)) / 8 +
+					   (m(yu, xl) + m(yu, xr) + m(yd, xl) + m(yd, xr)) / 16;
+			out[y * s + x] = std::uint8_t(v);
+			lo = std::min(lo, v);
+			hi = std::max(hi, v);
+		}
+	for (auto& v : out)
+		v = std::uint8_t((v - lo) * 256 / (hi + 1 - lo));
+	return out;
+}
+
+unsigned particle::interpolate_2d_map(const std::vector<std::uint8_t>& map, unsigned m, unsigned x, unsigned y,
+				      unsigned s)
+{
+	// a map finer than the picture would leave no texels per cell
+	const unsigned c = std::max(1u, s / m);
+	const float fx = interpolate_func[(x % c) * 256 / c];
+	const float fy = interpolate_func[(y % c) * 256 / c];
+	const unsigned x0 = (x / c) & (m - 1), x1 = (x / c + 1) & (m - 1);
+	const unsigned y0 = (y / c) & (m - 1), y1 = (y / c + 1) & (m - 1);
+	return unsigned((1 - fx) * (1 - fy) * map[y0 * m + x0] + fx * (1 - fy) * map[y0 * m + x1] +
+			fy * (1 - fx) * map[y1 * m + x0] + fx * fy * map[y1 * m + x1]);
+}
+
+std::vector<std::uint8_t> particle::make_2d_perlin_noise(unsigned s, unsigned l0)
+{
+	unsigned levels_top = 0;	// smallest L with 2^L >= s
+	while ((1u << levels_top) < s)
+		++levels_top;
+	std::vector<std::vector<std::uint8_t>> levels;
+	for (unsigned l = l0; l <= levels_top; ++l)
+		levels.push_back(make_2d_smoothed_noise_map(1u << l));
+	std::vector<std::uint8_t> out(s * s);
+	for (unsigned y = 0; y < s; ++y)
+		for (unsigned x = 0; x < s; ++x) {
+			// 16.16 fixed point: level i weighs 1 / 2^(i + 1)
+			unsigned sum = 0;
+			for (unsigned i = 0; i < levels.size(); ++i)
+				sum += (interpolate_2d_map(levels[i], 1u << (l0 + i), x, y, s) << 16) >> (i + 1);
+			out[y * s + x] = std::uint8_t(sum >> 16);
+		}
+	return out;
+}
+
+std::vector<std::uint8_t> particle::compute_fire_frame(unsigned s, const std::vector<std::uint8_t>& prev)
+{
+	std::vector<std::uint8_t> next = prev;
+	// heat rises toward row 0 and cools
+	for (unsigned y = 0; y + 2 < s; ++y)
+		for (unsigned x = 1; x + 1 < s; ++x) {
+			unsigned sum = 0;
+			for (unsigned yy = y; yy < y + 3; ++yy)
+				for (unsigned xx = x - 1; xx <= x + 1; ++xx)
+					sum += prev[yy * s + xx];
+			const unsigned r = unsigned(rand15()) % 64;
+			next[y * s + x] = sum < r ? 0 : std::uint8_t(((sum - r) * 28) >> 8);
+		}
+	// new embers in the bottom row and the one above, mostly in the middle half
+	for (unsigned row : {s - 1, s - 2}) {
+		for (unsigned i = 0; i < s / 4; ++i) {
+			const unsigned col = i < 7 * s / 32 ? unsigned(rand15()) % (s / 2) + s / 4
+							    : unsigned(rand15()) % (s - 2) + 1;
+			next[row * s + col] = (rand15() & 3) == 0 ? 0 : std::uint8_t(200 + rand15() % 55);
+		}
+	}
+	return next;
+}
+
+// ---- drawing
+
+void particle::display_all(const std::vector<particle*>& pts, const vector3t<double>& viewpos, game& gm,
+			   const colorf& light_color)
+{
+	glDepthMask(GL_FALSE);
+
+	// the camera, relative to the viewer position that the model-view matrix is built around
+	const matrix4 inv = matrix4::get_gl(GL_MODELVIEW_MATRIX).inverse();
+	const vector3t<double> cam(inv.elem(0, 3), inv.elem(1, 3), inv.elem(2, 3));
+
+	struct particle_dist
+	{
+		const particle* p;
+		double dist2;
+		vector3t<double> d;
+		bool operator<(const particle_dist& o) const { return dist2 > o.dist2; }
+	};
+	std::vector<particle_dist> order;
+	order.reserve(pts.size());
+	for (const particle* p : pts) {
+		const vector3t<double> d = p->get_pos() - viewpos - cam;
+		order.push_back({p, d.square_length(), d});
+	}
+	std::sort(order.begin(), order.end());	// farthest first
+
+	const vector3t<double> up(0, 0, 1);
+	for (const particle_dist& pd : order) {
+		const particle& part = *pd.p;
+		const vector3t<double> v = -pd.d;	// toward the camera
+		// straight above or below the camera the quad keeps the east-west axis
+		const vector3t<double> x = normal_or(vector3t<double>(-v.y, v.x, 0), vector3t<double>(1, 0, 0));
+		const vector3t<double> y = part.is_z_up() ? up : normal_or(v.cross(x), up);
+		if (part.has_custom_rendering()) {
+			part.custom_display(viewpos, x, y);
+			continue;
+		}
+		const double w2 = part.get_width() / 2, h = part.get_height();
+		const double bottom = part.tex_centered() ? -h / 2 : 0.0, top = part.tex_centered() ? h / 2 : h;
+		const vector3t<double> p = part.get_pos() - viewpos;
+		colorf col(0, 0, 0, 1);
+		const texture* tex = part.get_tex_and_col(gm, light_color, col);
+		if (!tex)	// the set is not built
+			continue;
+		const vector3t<float> ll(p - x * w2 + y * bottom), lr(p + x * w2 + y * bottom);
+		const vector3t<float> ur(p + x * w2 + y * top), ul(p - x * w2 + y * top);
+		primitives::textured_quad(ll, lr, ur, ul, *tex, vector2t<float>(0, 1), vector2t<float>(1, 0), col).render();
+	}
+
+	glDepthMask(GL_TRUE);
+}
+
+void fireworks_particle::custom_display(const vector3t<double>& viewpos, const vector3t<double>& xaxis,
+					const vector3t<double>& yaxis) const
+{
+	if (!tex_fireworks || !tex_fireworks_flare)
+		return;
+	const vector3t<double> p = position - viewpos;
+	if (life > fireworks_burst_life) {
+		// the rocket's trail, down to where it was at half its time since launch
+		primitives trail(GL_LINES, 2, colorf(1, 1, 1, 1), *tex_fireworks);
+		trail.vertices[0] = vector3t<float>(p);
+		trail.texcoords[0] = vector2t<float>(1, 0.75f);
+		trail.vertices[1] = vector3t<float>(float(p.x), float(p.y), float(get_z((1 + life) / 2) - viewpos.z));
+		trail.texcoords[1] = vector2t<float>(0, 0.75f);
+		trail.render();
+		return;
+	}
+
+	// the burst: spreading while life is above 1/3, then fading out
+	const double a = life > 1.0 / 3 ? 1.0 : 3 * life;
+	const double r = life > 1.0 / 3 ? 1.0 - (3 * life - 1) * (3 * life - 1) : 1.0;
+	const double shift = 2 - 3 * life;
+	const double lm = 2.0 / 3 - (2.0 / 3 - life) / 2;
+	primitives lines(GL_LINES, unsigned(sparks.size()) * spark_segments * 2, colorf(1, 1, 1, float(a)),
+			 *tex_fireworks);
+	unsigned n = 0;
+	for (const vector2t<double>& s : sparks)
+		for (unsigned j = 0; j < spark_segments; ++j)
+			for (unsigned k = j; k <= j + 1; ++k) {
+				const double f = double(k) / spark_segments;
+				// the inner part of each spark trails along the heights of the burst's past
+				const double lk = f * life + (1 - f) * lm;
+				const vector3t<double> v = p + xaxis * (2 * s.x * r * f) + yaxis * (2 * s.y * r * f) +
+							   vector3t<double>(0, 0, get_z(lk) - position.z);
+				lines.vertices[n] = vector3t<float>(v);
+				lines.texcoords[n] = vector2t<float>(float(1.5 * f - shift), 0.25f);
+				++n;
+			}
+	lines.render();
+
+	// a glint at each spark's tip; the built-in shader gives a point one texel of the flare,
+	// so the points take its bright centre
+	glEnable(GL_POINT_SPRITE);
+	glPointSize(flare_point_size);
+	glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);
+	primitives flares(GL_POINTS, unsigned(sparks.size()), colorf(1, 1, 1, float(a)), *tex_fireworks_flare);
+	for (unsigned i = 0; i < sparks.size(); ++i) {
+		flares.vertices[i] = vector3t<float>(p + xaxis * (2 * sparks[i].x * r) + yaxis * (2 * sparks[i].y * r));
+		flares.texcoords[i] = vector2t<float>(0.5f, 0.5f);
+	}
+	flares.render();
+	glPointSize(1.0f);
+	glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_FALSE);
+	glDisable(GL_POINT_SPRITE);
+}
