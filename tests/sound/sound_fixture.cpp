@@ -63,7 +63,7 @@ void sound_data::put(const std::string& name, const std::string& content) const
 
 void sound_data::standard_table() const
 {
-	put("tone.wav", wav_tone(2.0));
+	put("tone.wav", wav_tone(8.0));
 	put("engine1.wav", wav_tone(0.5, 1, 100.0));
 	put("engine2.wav", wav_tone(1.0, 1, 150.0));
 	put("engine3.wav", wav_tone(1.5, 1, 200.0));
