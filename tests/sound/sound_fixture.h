@@ -22,8 +22,9 @@ public:
 	void put(const std::string& name, const std::string& content) const;
 	/// Writes the sound table "sounds/sound-categories.data".
 	void table(const std::string& xml) const { put("sound-categories.data", xml); }
-	/// A table with one effect "tone" (an 8 s tone, long enough to keep its channel busy) and the machine "engine" with three levels
-	/// of 0.5, 1.0 and 1.5 s, so that a level can be told by its length.
+	/// A table with one effect "tone" (an 8 s tone, long enough to keep its channel busy)
+	/// and the machine "engine" with three levels of 0.5, 1.0 and 1.5 s, so that a level can
+	/// be told by its length.
 	void standard_table() const;
 
 private:
