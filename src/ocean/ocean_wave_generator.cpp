@@ -164,7 +164,14 @@ std::complex<T> ocean_wave_generator<T>::h_tilde(int j, int i, T time) const
 {
 	const std::complex<T> h0 = h0tilde[j + i * (N + 1)];
 	const std::complex<T> h0m = h0tilde[(N - j) + (N - i) * (N + 1)];
-	const double a = double(omega_q[j + i * N]) * double(time) * 180.0 / 3.141592653589793;
+	double a = double(omega_q[j + i * N]) * double(time) * 180.0 / 3.141592653589793;
+	// Reduced once here, so that the two table look-ups need not reduce it each (the
+	// tables reduce the same way, so the values are the same).
+	if (a < 0.0 || a >= 360.0) {
+		a = std::fmod(a, 360.0);
+		if (a < 0.0)
+			a += 360.0;
+	}
 	const tevMath& tm = tevMath::instance();
 	const T c = T(tm.trig_func_interpolate(a, 1));
 	const T s = T(tm.trig_func_interpolate(a, 0));

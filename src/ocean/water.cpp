@@ -151,12 +151,13 @@ void water::generate_subdetail_texture()
 {
 	const water_phases::wavetile_phase::mipmap_level& l0 = waves.get_current_phase()->levels[0];
 	const unsigned r = l0.resolution;
+	const std::vector<uint8_t> bytes(l0.normal_bytes.begin(), l0.normal_bytes.end());
 	if (!waveshades_normalmap) {
-		waveshades_normalmap = std::make_unique<texture>(l0.normal_bytes, r, r, GL_RGB, texture::LINEAR_MIPMAP_LINEAR,
-								 texture::REPEAT);
+		waveshades_normalmap =
+			std::make_unique<texture>(bytes, r, r, GL_RGB, texture::LINEAR_MIPMAP_LINEAR, texture::REPEAT);
 		return;
 	}
-	waveshades_normalmap->sub_image(0, 0, r, r, l0.normal_bytes, GL_RGB);
+	waveshades_normalmap->sub_image(0, 0, r, r, bytes, GL_RGB);
 	// Replacing level 0 leaves the smaller levels at the first phase's normals; rebuild them
 	// where the GL can.
 	if (glGenerateMipmapEXT)

@@ -9,6 +9,17 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KELVANE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define KELVANE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define KELVANE_POISON(p, n) ((void)(p), (void)(n))
+#define KELVANE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 /// Wind of every sea: from the south-west, in m/s.
@@ -22,6 +33,9 @@ constexpr float choppiness = -2.0f;
 constexpr size_t bytes_per_sample = 2 * sizeof(vector3t<float>) + sizeof(float) + 3;
 /// Length of the foam decay's jitter table.
 constexpr unsigned foam_jitter_count = 37;
+/// Alignment of the arena's blocks (a cache line) and of its region (a huge page).
+constexpr size_t block_alignment = 64;
+constexpr size_t huge_page = 2 * 1024 * 1024;
 
 std::string text_of(double v)
 {
@@ -106,6 +120,15 @@ unsigned water_settings::detail() const
 	return round_up_to_power_of_two(water_detail);
 }
 
+size_t water_phases::arena_bytes(const water_settings& s)
+{
+	const auto block = [](size_t b) { return (b + block_alignment - 1) & ~(block_alignment - 1); };
+	size_t per_phase = 0;
+	for (size_t n = s.resolution(); n >= 2; n /= 2)
+		per_phase += 2 * block(n * n * sizeof(vector3t<float>)) + block(n * n * sizeof(float)) + block(n * n * 3);
+	return per_phase * size_t(s.wave_phases);
+}
+
 double water_settings::table_bytes() const
 {
 	double samples = 0;
@@ -114,12 +137,62 @@ double water_settings::table_bytes() const
 	return samples * bytes_per_sample * wave_phases;
 }
 
+// ---- the tables' memory
+
+table_arena::table_arena(size_t bytes)
+{
+	if (bytes == 0)
+		return;
+	// Room to start on a huge page boundary.
+	region_size = bytes + huge_page;
+	region = mmap(nullptr, region_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+	if (region == MAP_FAILED) {
+		region = nullptr;
+		region_size = 0;
+		return;  // every table then comes from the heap
+	}
+	const uintptr_t start = (reinterpret_cast<uintptr_t>(region) + huge_page - 1) & ~uintptr_t(huge_page - 1);
+	base = reinterpret_cast<char*>(start);
+	size = bytes;
+	madvise(base, size, MADV_HUGEPAGE);  // a hint: without huge pages the region still works
+	// Under the address checker only handed-out blocks are open, so that running past a
+	// table into the padding or the next table is still caught.
+	KELVANE_POISON(region, region_size);
+}
+
+table_arena::~table_arena()
+{
+	if (!region)
+		return;
+	KELVANE_UNPOISON(region, region_size);
+	munmap(region, region_size);
+}
+
+void* table_arena::allocate(size_t bytes)
+{
+	const size_t need = (bytes + block_alignment - 1) & ~(block_alignment - 1);
+	size_t start = used.load(std::memory_order_relaxed);
+	do {
+		if (start + need > size)
+			return nullptr;  // what is left may still serve a smaller block
+	} while (!used.compare_exchange_weak(start, start + need, std::memory_order_relaxed));
+	KELVANE_UNPOISON(base + start, bytes);
+	return base + start;
+}
+
+void table_arena::release(void* p, size_t bytes)
+{
+	KELVANE_POISON(p, bytes);
+}
+
 // ---- mipmap levels
 
 water_phases::wavetile_phase::mipmap_level::mipmap_level(const std::vector<vector2t<float>>& displacements,
 							  const std::vector<float>& heights, unsigned shift_,
-							  double spacing_)
-	: resolution(1u << shift_), shift(shift_), spacing(spacing_)
+							  double spacing_, table_arena* arena)
+	: resolution(1u << shift_), shift(shift_), spacing(spacing_), samples(table_allocator<vector3t<float>>(arena)),
+	  normals(table_allocator<vector3t<float>>(arena)), amount_of_foam(table_allocator<float>(arena)),
+	  normal_bytes(table_allocator<uint8_t>(arena))
 {
 	const size_t count = size_t(resolution) * resolution;
 	if (displacements.size() != count || heights.size() != count)
@@ -131,9 +204,11 @@ water_phases::wavetile_phase::mipmap_level::mipmap_level(const std::vector<vecto
 	compute_normals();
 }
 
-water_phases::wavetile_phase::mipmap_level::mipmap_level(const std::vector<vector3t<float>>& finer,
-							  unsigned shift_, double spacing_)
-	: resolution(1u << shift_), shift(shift_), spacing(spacing_)
+water_phases::wavetile_phase::mipmap_level::mipmap_level(const table_vector<vector3t<float>>& finer,
+							  unsigned shift_, double spacing_, table_arena* arena)
+	: resolution(1u << shift_), shift(shift_), spacing(spacing_), samples(table_allocator<vector3t<float>>(arena)),
+	  normals(table_allocator<vector3t<float>>(arena)), amount_of_foam(table_allocator<float>(arena)),
+	  normal_bytes(table_allocator<uint8_t>(arena))
 {
 	const unsigned n = resolution, fn = 2 * resolution;
 	if (finer.size() != size_t(fn) * fn)
@@ -152,31 +227,57 @@ void water_phases::wavetile_phase::mipmap_level::compute_normals()
 {
 	const int n = int(resolution);
 	const float s = float(spacing);
-	// Two face normals per cell (c, j): A over (p00, p11, p01), B over (p00, p10, p11).
-	std::vector<vector3t<float>> face_a(samples.size()), face_b(samples.size());
-	for (int j = 0; j < n; ++j)
+	// Two face normals per cell (c, j): A over (p00, p11, p01), B over (p00, p10, p11). A
+	// sample needs the cells of its own row and of the row below, so two rows of face
+	// normals are kept, starting with the row below row 0 (the tile's last row).
+	struct faces
+	{
+		std::vector<vector3t<float>> a, b;
+	};
+	faces below{std::vector<vector3t<float>>(n), std::vector<vector3t<float>>(n)};
+	faces row = below;
+	const int m = n - 1;
+	const auto face_row = [&](int j, faces& out) {
+		const vector3t<float>* const r0 = samples.data() + size_t(j & m) * n;
+		const vector3t<float>* const r1 = samples.data() + size_t((j + 1) & m) * n;
+		vector3t<float>* const oa = out.a.data();
+		vector3t<float>* const ob = out.b.data();
 		for (int c = 0; c < n; ++c) {
-			const vector3t<float>& p00 = sample(c, j);
-			const vector3t<float> p10 = sample(c + 1, j) - p00 + vector3t<float>(s, 0, 0);
-			const vector3t<float> p01 = sample(c, j + 1) - p00 + vector3t<float>(0, s, 0);
-			const vector3t<float> p11 = sample(c + 1, j + 1) - p00 + vector3t<float>(s, s, 0);
-			face_a[index(c, j)] = p11.cross(p01).normal();
-			face_b[index(c, j)] = p10.cross(p11).normal();
+			const int c1 = (c + 1) & m;
+			const vector3t<float>& p00 = r0[c];
+			const vector3t<float> p10 = r0[c1] - p00 + vector3t<float>(s, 0, 0);
+			const vector3t<float> p01 = r1[c] - p00 + vector3t<float>(0, s, 0);
+			const vector3t<float> p11 = r1[c1] - p00 + vector3t<float>(s, s, 0);
+			oa[c] = p11.cross(p01).normal();
+			ob[c] = p10.cross(p11).normal();
 		}
+	};
+	face_row(n - 1, below);
 	normals.resize(samples.size());
 	normal_bytes.resize(3 * samples.size());
-	for (int j = 0; j < n; ++j)
+	// Raw pointers: the byte stores could alias the vectors' own pointers otherwise, and the
+	// compiler would reload them after every byte.
+	vector3t<float>* const nrm = normals.data();
+	uint8_t* const bytes_out = normal_bytes.data();
+	for (int j = 0; j < n; ++j) {
+		face_row(j, row);
+		const vector3t<float>* const ra = row.a.data();
+		const vector3t<float>* const rb = row.b.data();
+		const vector3t<float>* const ba = below.a.data();
+		const vector3t<float>* const bb = below.b.data();
 		for (int c = 0; c < n; ++c) {
+			const int left = (c - 1) & m;
 			// The six triangles that share the sample.
-			const vector3t<float> sum = face_a[index(c, j)] + face_b[index(c, j)] + face_b[index(c - 1, j)] +
-						    face_a[index(c - 1, j - 1)] + face_b[index(c - 1, j - 1)] +
-						    face_a[index(c, j - 1)];
-			const size_t k = index(c, j);
-			normals[k] = sum.normal();
-			normal_bytes[3 * k] = uint8_t(normals[k].x * 127 + 128);
-			normal_bytes[3 * k + 1] = uint8_t(normals[k].y * 127 + 128);
-			normal_bytes[3 * k + 2] = uint8_t(normals[k].z * 127 + 128);
+			const vector3t<float> sum = ra[c] + rb[c] + rb[left] + ba[left] + bb[left] + ba[c];
+			const size_t k = size_t(j) * n + size_t(c);
+			const vector3t<float> v = sum.normal();
+			nrm[k] = v;
+			bytes_out[3 * k] = uint8_t(v.x * 127 + 128);
+			bytes_out[3 * k + 1] = uint8_t(v.y * 127 + 128);
+			bytes_out[3 * k + 2] = uint8_t(v.z * 127 + 128);
 		}
+		std::swap(row, below);
+	}
 }
 
 size_t water_phases::wavetile_phase::mipmap_level::bytes() const
@@ -215,7 +316,7 @@ private:
 water_phases::water_phases(const water_settings& s)
 	: nr_of_phases(unsigned(s.wave_phases)), tile_length(s.wavetile_length), tile_length_inv(1.0f / s.wavetile_length),
 	  tidecycle_time(s.wave_tidecycle_time), resolution(s.resolution()), resolution_shift(log2_of(resolution)),
-	  phases(nr_of_phases),
+	  arena(std::make_unique<table_arena>(arena_bytes(s))), phases(nr_of_phases),
 	  generator(int(resolution), wind_direction, wind_speed_ms, float(resolution) * amplitude_per_sample,
 		    tile_length, float(tidecycle_time))
 {
@@ -233,24 +334,33 @@ void water_phases::compute_phases()
 
 void water_phases::construction_threaded(ocean_wave_generator<float>& g, unsigned first, unsigned step)
 {
+	transform_output out;  // one set of buffers for all phases of this thread
 	for (unsigned i = first; i < nr_of_phases; i += step)
-		generate_wavetile(g, i * tidecycle_time / nr_of_phases, phases[i]);
+		generate_wavetile(g, i * tidecycle_time / nr_of_phases, phases[i], out);
 }
 
 void water_phases::generate_wavetile(ocean_wave_generator<float>& g, double t, wavetile_phase& phase) const
 {
+	transform_output out;
+	generate_wavetile(g, t, phase, out);
+}
+
+void water_phases::generate_wavetile(ocean_wave_generator<float>& g, double t, wavetile_phase& phase,
+				     transform_output& out) const
+{
 	const double in_cycle = t - tidecycle_time * std::trunc(t / tidecycle_time);
 	g.compute_htilde(float(in_cycle));
-	std::vector<float> heights;
-	std::vector<vector2t<float>> displacements;
+	std::vector<float>& heights = out.heights;
+	std::vector<vector2t<float>>& displacements = out.displacements;
 	g.compute_heights(heights);
 	g.compute_displacements(choppiness, displacements);
 	const double spacing = double(tile_length) / resolution;
 	phase.levels.clear();
 	phase.levels.reserve(resolution_shift);
-	phase.levels.emplace_back(displacements, heights, resolution_shift, spacing);
+	phase.levels.emplace_back(displacements, heights, resolution_shift, spacing, arena.get());
 	for (unsigned i = 1; i < resolution_shift; ++i)
-		phase.levels.emplace_back(phase.levels[i - 1].samples, resolution_shift - i, spacing * (1u << i));
+		phase.levels.emplace_back(phase.levels[i - 1].samples, resolution_shift - i, spacing * (1u << i),
+					  arena.get());
 }
 
 void water_phases::compute_amount_of_foam(std::vector<wavetile_phase>& phases, float tile_length)
@@ -265,18 +375,27 @@ void water_phases::compute_amount_of_foam(std::vector<wavetile_phase>& phases, f
 	const float o = float(n) * (1.0f / tile_length);  // 1 / level-0 spacing
 	const float decay_base = 4.0f / nr_of_phases;
 	const float decay_jitter = 0.25f / nr_of_phases;
+	// The same decay every phase, a little different from sample to sample.
+	std::vector<float> decay(foam.size());
+	for (int j = 0; j < n; ++j)
+		for (int c = 0; c < n; ++c)
+			decay[at(c, j)] = decay_base + decay_jitter * jitter[(5 * j + 3 * c) % foam_jitter_count];
 	// Two passes over the cycle: the first only brings the foam into the state it has
 	// when the cycle repeats, so that the last phase joins the first without a seam.
 	for (unsigned m = 0; m < 2 * nr_of_phases; ++m) {
 		const unsigned p = m % nr_of_phases;
-		const std::vector<vector3t<float>>& d = phases[p].levels[0].samples;
-		for (int j = 0; j < n; ++j)
+		const vector3t<float>* const d = phases[p].levels[0].samples.data();
+		for (int j = 0; j < n; ++j) {
+			const vector3t<float>* const row = d + at(0, j);
+			const vector3t<float>* const up = d + at(0, j + 1);
+			const vector3t<float>* const down = d + at(0, j - 1);
 			for (int c = 0; c < n; ++c) {
+				const int right = (c + 1) & (n - 1), left = (c - 1) & (n - 1);
 				// Jacobian of the displaced grid; below 0 the surface folds over.
-				const float jxx = 1 + o * (d[at(c + 1, j)].x - d[at(c - 1, j)].x);
-				const float jyy = 1 + o * (d[at(c, j + 1)].y - d[at(c, j - 1)].y);
-				const float jxy = o * (d[at(c, j + 1)].x - d[at(c, j - 1)].x);
-				const float jyx = o * (d[at(c + 1, j)].y - d[at(c - 1, j)].y);
+				const float jxx = 1 + o * (row[right].x - row[left].x);
+				const float jyy = 1 + o * (up[c].y - down[c].y);
+				const float jxy = o * (up[c].x - down[c].x);
+				const float jyx = o * (row[right].y - row[left].y);
 				const float jac = jxx * jyy - jxy * jyx;
 				if (jac < 0) {
 					const float a = 0.25f * std::min(-jac, 1.0f);
@@ -288,19 +407,16 @@ void water_phases::compute_amount_of_foam(std::vector<wavetile_phase>& phases, f
 					foam[at(c + 1, j)] += b;
 				}
 			}
-		for (int j = 0; j < n; ++j)
-			for (int c = 0; c < n; ++c) {
-				float& f = foam[at(c, j)];
-				f = std::max(0.0f, std::min(f, 1.0f) -
-							(decay_base + decay_jitter * jitter[(5 * j + 3 * c) % foam_jitter_count]));
-			}
+		}
+		for (size_t k = 0; k < foam.size(); ++k)
+			foam[k] = std::max(0.0f, std::min(foam[k], 1.0f) - decay[k]);
 		if (m < nr_of_phases)
 			continue;
 		std::vector<wavetile_phase::mipmap_level>& levels = phases[p].levels;
-		levels[0].amount_of_foam = foam;
+		levels[0].amount_of_foam.assign(foam.begin(), foam.end());
 		for (size_t k = 1; k < levels.size(); ++k) {
 			const unsigned ln = levels[k].resolution, fn = levels[k - 1].resolution;
-			const std::vector<float>& finer = levels[k - 1].amount_of_foam;
+			const table_vector<float>& finer = levels[k - 1].amount_of_foam;
 			for (unsigned j = 0; j < ln; ++j)
 				for (unsigned c = 0; c < ln; ++c) {
 					const size_t f = size_t(2 * j) * fn + 2 * c;

@@ -15,8 +15,10 @@
 #include "math/vector2.h"
 #include "math/vector3.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /// The water's options as the configuration holds them. check() refuses values the water
@@ -50,6 +52,71 @@ struct water_settings
 	double table_bytes() const;
 };
 
+/// Memory for the phase tables (a few hundred MB at the default options): one region
+/// reserved up front and handed out front to back to both building threads without a lock,
+/// backed by huge pages where the system offers them, returned whole at the end. Allocating
+/// the tables piece by piece instead costs tens of thousands of page faults and lets the
+/// two threads queue for the process's memory map.
+class table_arena
+{
+public:
+	explicit table_arena(size_t bytes);
+	~table_arena();
+	table_arena(const table_arena&) = delete;
+	table_arena& operator=(const table_arena&) = delete;
+
+	/// A block of `bytes` aligned to 64, or null when the region is used up.
+	void* allocate(size_t bytes);
+	/// Gives a block back; its room is not reused (the region goes as a whole).
+	void release(void* p, size_t bytes);
+	bool owns(const void* p) const { return p >= base && p < base + size; }
+
+private:
+	void* region = nullptr;
+	size_t region_size = 0;
+	char* base = nullptr;
+	size_t size = 0;
+	std::atomic<size_t> used{0};
+};
+
+/// Allocates from an arena while it lasts, else (and without one) from the heap.
+template <class T>
+class table_allocator
+{
+public:
+	using value_type = T;
+
+	table_allocator() = default;
+	explicit table_allocator(table_arena* a) : arena(a) {}
+	template <class U>
+	table_allocator(const table_allocator<U>& o) : arena(o.arena)
+	{
+	}
+
+	T* allocate(size_t n)
+	{
+		if (arena)
+			if (void* p = arena->allocate(n * sizeof(T)))
+				return static_cast<T*>(p);
+		return std::allocator<T>().allocate(n);
+	}
+	void deallocate(T* p, size_t n)
+	{
+		if (arena && arena->owns(p))
+			arena->release(p, n * sizeof(T));
+		else
+			std::allocator<T>().deallocate(p, n);
+	}
+	bool operator==(const table_allocator& o) const { return arena == o.arena; }
+	/// Copies of a table live on the heap, so they may outlive the arena.
+	table_allocator select_on_container_copy_construction() const { return table_allocator(); }
+
+	table_arena* arena = nullptr;
+};
+
+template <class T>
+using table_vector = std::vector<T, table_allocator<T>>;
+
 class water_phases
 {
 public:
@@ -63,17 +130,19 @@ public:
 			double spacing = 0;       ///< metres between undisplaced samples
 			/// (displacement x, displacement y, height) in metres, index row * n + column;
 			/// sample (c, j) rests at (c * spacing, j * spacing).
-			std::vector<vector3t<float>> samples;
-			std::vector<vector3t<float>> normals;
-			std::vector<float> amount_of_foam;  ///< in [0, 1]
+			table_vector<vector3t<float>> samples;
+			table_vector<vector3t<float>> normals;
+			table_vector<float> amount_of_foam;  ///< in [0, 1]
 			/// Every normal component c as trunc(c * 127 + 128), three per sample.
-			std::vector<uint8_t> normal_bytes;
+			table_vector<uint8_t> normal_bytes;
 
-			/// Level 0 from the generator's output, in its order.
+			/// Level 0 from the generator's output, in its order; its tables come from the
+			/// arena when one is given.
 			mipmap_level(const std::vector<vector2t<float>>& displacements, const std::vector<float>& heights,
-				     unsigned shift, double spacing);
+				     unsigned shift, double spacing, table_arena* arena = nullptr);
 			/// A level from the next finer one's samples: each sample the mean of a 2 x 2 block.
-			mipmap_level(const std::vector<vector3t<float>>& finer, unsigned shift, double spacing);
+			mipmap_level(const table_vector<vector3t<float>>& finer, unsigned shift, double spacing,
+				     table_arena* arena = nullptr);
 
 			/// Normals from the six triangles around each sample, and their bytes.
 			void compute_normals();
@@ -138,6 +207,15 @@ public:
 
 private:
 	class worker;
+	/// The generator's output of one phase, kept from phase to phase of one thread.
+	struct transform_output
+	{
+		std::vector<float> heights;
+		std::vector<vector2t<float>> displacements;
+	};
+
+	void generate_wavetile(ocean_wave_generator<float>& g, double t, wavetile_phase& phase,
+			       transform_output& out) const;
 
 	/// Height of sample (c, j) of level 0 of the current phase, wrapping.
 	float height_at(int c, int j) const { return current->levels[0].sample(c, j).z; }
@@ -145,6 +223,8 @@ private:
 	void grid_position(const vector2t<double>& pos, int& i, int& j, float& fx, float& fy) const;
 	/// The current phase, checked.
 	const wavetile_phase& current_phase() const;
+	/// The arena that holds every table of these settings.
+	static size_t arena_bytes(const water_settings& s);
 
 	unsigned nr_of_phases;
 	float tile_length;
@@ -152,6 +232,7 @@ private:
 	double tidecycle_time;
 	unsigned resolution;
 	unsigned resolution_shift;
+	std::unique_ptr<table_arena> arena;  ///< outlives the phases that use it
 	std::vector<wavetile_phase> phases;  ///< sized once, never resized: the threads share it
 	const wavetile_phase* current = nullptr;
 	ocean_wave_generator<float> generator;

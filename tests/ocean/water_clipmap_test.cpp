@@ -174,10 +174,11 @@ TEST(water_clipmap, levels_and_rings_cover_the_horizon_square_without_cracks)
 		for (const auto& [e, count] : edges) {
 			ASSERT_EQ(count, 1) << "edge (" << e.first.first << ", " << e.first.second << ") -> (" << e.second.first
 					    << ", " << e.second.second << ") drawn twice";
-			if (!outline.count(e))
+			if (!outline.count(e)) {
 				ASSERT_TRUE(edges.count({e.second, e.first}))
 					<< "edge (" << e.first.first << ", " << e.first.second << ") -> (" << e.second.first
 					<< ", " << e.second.second << ") has no neighbour (crack)";
+			}
 		}
 		EXPECT_NEAR(area, 4 * max_dist * max_dist, 1e-3);
 	}

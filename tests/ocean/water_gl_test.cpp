@@ -177,8 +177,9 @@ TEST_F(water_gl, normal_map_shows_the_current_phase)
 	for (unsigned phase : {0u, 5u}) {
 		w->set_time(100 * T + T * (phase + 0.5) / 8);
 		EXPECT_EQ(w->get_waves().get_current_phase(), &w->get_waves().get_phases()[phase]);
+		const auto& bytes = w->get_waves().get_phases()[phase].levels[0].normal_bytes;
 		EXPECT_EQ(display_fixture::read_texture(*w->get_normal_map(), GL_RGB),
-			  w->get_waves().get_phases()[phase].levels[0].normal_bytes)
+			  std::vector<uint8_t>(bytes.begin(), bytes.end()))
 			<< "phase " << phase;
 	}
 	// the vertex data follows a phase change even when the time is set again in between

@@ -88,6 +88,27 @@ TEST(water_settings, refuses_values_the_water_cannot_be_built_from)
 	}
 }
 
+TEST(table_arena, hands_out_aligned_blocks_until_full_then_the_heap_takes_over)
+{
+	table_arena arena(1024);
+	void* a = arena.allocate(10);
+	void* b = arena.allocate(100);
+	ASSERT_NE(a, nullptr);
+	ASSERT_NE(b, nullptr);
+	EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 64, 0u);
+	EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), 64);
+	EXPECT_TRUE(arena.owns(b));
+	EXPECT_EQ(arena.allocate(2000), nullptr) << "more than is left";
+
+	table_vector<float> inside(100, 1.0f, table_allocator<float>(&arena));
+	EXPECT_TRUE(arena.owns(inside.data()));
+	table_vector<float> beyond(1000, 2.0f, table_allocator<float>(&arena));
+	EXPECT_FALSE(arena.owns(beyond.data())) << "the heap takes what the arena can't";
+	const table_vector<float> copy(inside);
+	EXPECT_FALSE(arena.owns(copy.data())) << "copies may outlive the arena";
+	EXPECT_EQ(copy, inside);
+}
+
 TEST(water_phases, every_phase_holds_a_level_pyramid)
 {
 	small_sea w(small_settings(3));
@@ -269,8 +290,8 @@ TEST(water_foam, a_fold_foams_its_sample_and_neighbours_then_decays)
 	std::srand(9);
 	auto phases = folding_phases(256, true);
 	water_phases::compute_amount_of_foam(phases, 8.0f);
-	const std::vector<float>& f0 = phases[0].levels[0].amount_of_foam;
-	const std::vector<float>& f1 = phases[1].levels[0].amount_of_foam;
+	const auto& f0 = phases[0].levels[0].amount_of_foam;
+	const auto& f1 = phases[1].levels[0].amount_of_foam;
 	// phase 0 adds 0.25 at the fold and 0.125 at its four neighbours, each already less one
 	// decay step of 4/256 to 4.25/256
 	const float lo = 4.0f / 256, hi = 4.25f / 256;
