@@ -3,6 +3,7 @@
 #include "foundation/cleanup.h"
 #include "foundation/error.h"
 #include "ocean/particle.h"
+#include "ocean/water.h"
 #include "vessels/sensors.h"
 #include "vessels/ship.h"
 #include "vessels/submarine.h"
@@ -311,10 +312,14 @@ std::pair<double, noise> game::sonar_listen_ships(const ship* listener, angle di
 
 // ---- water
 
-double game::compute_water_height(const vector2t<double>&) const
+double game::compute_water_height(const vector2t<double>& pos) const
 {
-	// A flat sea until the water of the game answers with its waves.
-	return 0.0;
+	return mywater ? mywater->get_height(pos) : 0.0;
+}
+
+void game::create_water()
+{
+	mywater = std::make_unique<water>(time);
 }
 
 // ---- objects

@@ -23,6 +23,7 @@
 #include "math/vector3.h"
 #include "vessels/sonar.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,7 @@ class particle;
 class sea_object;
 class ship;
 class submarine;
+class water;
 
 class game
 {
@@ -82,8 +84,11 @@ public:
 
 	// ---- water
 
-	/// The height of the sea surface at a position, m.
+	/// The height of the sea surface at a position, m: the water's waves, or a flat sea in a
+	/// game that has no water (the empty world of the tests).
 	double compute_water_height(const vector2t<double>& pos) const;
+	/// The animated sea, null in a game without one; the interface drives and draws it.
+	water* get_water() const { return mywater.get(); }
 
 	// ---- objects
 
@@ -125,6 +130,10 @@ protected:
 	/// An empty world at time 0 (the base of the mission editor and of other constructors).
 	game();
 
+	/// Builds the game's water for its current time (needs the OpenGL context); every
+	/// constructor of a game that is played calls it.
+	void create_water();
+
 	/// One sub-step of at most max_sub_step_s.
 	void simulate_sub_step(double delta_t);
 	/// Steps every object and lowers `nearest` to the smallest distance of another vessel
@@ -143,4 +152,5 @@ protected:
 	date equipment_date;
 	double max_view_dist = 0;	// m
 	random_generator random_source;	// seed 0 in every game
+	std::unique_ptr<water> mywater;	// last, so it goes first
 };
