@@ -55,6 +55,20 @@ inline void look(double bearing, double elevation, double fovx = 90.0)
 	gluLookAt(0, 0, 0, std::sin(b) * std::cos(e), std::cos(b) * std::cos(e), std::sin(e), 0, 0, 1);
 }
 
+/// Where a point (relative to the viewer) lands in the window, (x, y) from the lower left,
+/// under the current matrices.
+inline vector2t<int> screen_of(const vector3& p)
+{
+	GLdouble mv[16], pr[16];
+	GLint vp[4];
+	glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+	glGetDoublev(GL_PROJECTION_MATRIX, pr);
+	glGetIntegerv(GL_VIEWPORT, vp);
+	GLdouble x = 0, y = 0, z = 0;
+	gluProject(p.x, p.y, p.z, mv, pr, vp, &x, &y, &z);
+	return vector2t<int>(int(x), int(y));
+}
+
 /// A direction from a compass bearing and an elevation, both in degrees, times a length.
 inline vector3 toward(double bearing, double elevation, double length = 1.0)
 {

@@ -10,8 +10,6 @@
 
 #include "math/tevMath.h"
 
-#include <GL/glu.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,18 +61,7 @@ protected:
 	}
 
 	/// Where a direction from the viewer lands on the screen, (x, y) from the lower left.
-	static vector2t<int> screen_of(const vector3& dir)
-	{
-		GLdouble mv[16], pr[16];
-		GLint vp[4];
-		glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-		glGetDoublev(GL_PROJECTION_MATRIX, pr);
-		glGetIntegerv(GL_VIEWPORT, vp);
-		GLdouble x = 0, y = 0, z = 0;
-		const vector3 p = dir * (0.95 * view_dist);
-		gluProject(p.x, p.y, p.z, mv, pr, vp, &x, &y, &z);
-		return vector2t<int>(int(x), int(y));
-	}
+	static vector2t<int> screen_of(const vector3& dir) { return scene_shot::screen_of(dir * (0.95 * view_dist)); }
 
 	std::unique_ptr<class sky> s;
 };
