@@ -58,7 +58,8 @@ public:
 	/// added to the model-view translation (the negated viewer position for a view whose
 	/// matrices hold only the rotation). mirrored selects the reflection shader and mirrors
 	/// the frustum; above_water is 1 for a viewer above the sea surface, -1 below it.
-	/// Leaves texture unit 1 active and the pass's shader in use.
+	/// Draws both faces of every triangle (face culling is switched back on afterwards when
+	/// it was on). Leaves texture unit 1 active and the pass's shader in use.
 	void display(const frustum& viewfrustum, const vector3t<double>& view_delta, bool mirrored,
 		     int above_water) const;
 

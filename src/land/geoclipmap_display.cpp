@@ -44,6 +44,10 @@ void geoclipmap::display(const frustum& viewfrustum, const vector3t<double>& vie
 {
 	if (wireframe)
 		glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+	// The border seals are slivers whose winding depends on rounding: culled, they would
+	// leave pixel holes along the level borders.
+	const bool culling = glIsEnabled(GL_CULL_FACE);
+	glDisable(GL_CULL_FACE);
 	const unsigned pass = mirrored ? 1 : 0;
 	const glsl_shader_setup& shader = *shaders[pass];
 	const glsl_program& prog = shader.get_program();
@@ -87,6 +91,8 @@ void geoclipmap::display(const frustum& viewfrustum, const vector3t<double>& vie
 	}
 
 	glPopMatrix();
+	if (culling)
+		glEnable(GL_CULL_FACE);
 	if (wireframe)
 		glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }

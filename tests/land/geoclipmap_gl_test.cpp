@@ -346,16 +346,15 @@ TEST_F(geoclipmap_test, draws_the_ground_from_above_without_holes)
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		clip.wireframe = wire;
 		clip.display(f, -viewer, false, 1);
+		std::vector<uint8_t> px(size_t(window_w) * window_h * 4);
+		glReadPixels(0, 0, window_w, window_h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
 		int background = 0;
-		for (int y = 8; y < int(window_h); y += 16)
-			for (int x = 8; x < int(window_w); x += 16) {
-				const auto p = read_pixel(x, y);
-				background += p[0] > 250 && p[1] < 5 && p[2] > 250;
-			}
+		for (size_t i = 0; i < px.size(); i += 4)
+			background += px[i] > 250 && px[i + 1] < 5 && px[i + 2] > 250;
 		if (wire)
-			EXPECT_GT(background, 100) << "lines leave the background between them";
+			EXPECT_GT(background, int(px.size() / 8)) << "lines leave the background between them";
 		else
-			EXPECT_EQ(background, 0) << "the levels cover the whole view";
+			EXPECT_EQ(background, 0) << "the levels cover the whole view, without a crack between them";
 	}
 	clip.display(f, -viewer, true, 1);
 	glsl_shader_setup::default_opaque->use();
