@@ -64,12 +64,14 @@ void main()
 	float forest_light = 0.35 + 0.65 * texture2D(forest_brdf_texture, brdf_at).r * 2.0 * nl;
 	float rock_light = 0.35 + 0.65 * texture2D(rock_brdf_texture, brdf_at).r * 2.0 * nl;
 
-	vec3 c = w_sand * texture2D(sand_texture, texc_detail).rgb * plain
-		+ w_mud * texture2D(mud_texture, texc_detail).rgb * plain
-		+ w_grass * texture2D(grass_texture, texc_detail).rgb * plain
-		+ w_forest * texture2D(forest_texture, texc_detail).rgb * forest_light
-		+ w_rock * texture2D(rock_texture, texc_detail * 0.5).rgb * rock_light
-		+ w_snow * texture2D(snow_texture, texc_detail).rgb * plain;
+	// Each cover at two scales (32 m and 128 m), which hides the repetition of either.
+	vec2 t1 = texc_detail, t2 = texc_detail * 0.25;
+	vec3 c = w_sand * (texture2D(sand_texture, t1).rgb + texture2D(sand_texture, t2).rgb) * 0.5 * plain
+		+ w_mud * (texture2D(mud_texture, t1).rgb + texture2D(mud_texture, t2).rgb) * 0.5 * plain
+		+ w_grass * (texture2D(grass_texture, t1).rgb + texture2D(grass_texture, t2).rgb) * 0.5 * plain
+		+ w_forest * (texture2D(forest_texture, t1).rgb + texture2D(forest_texture, t2).rgb) * 0.5 * forest_light
+		+ w_rock * (texture2D(rock_texture, t1).rgb + texture2D(rock_texture, t2).rgb) * 0.5 * rock_light
+		+ w_snow * texture2D(snow_texture, t1).rgb * plain;
 	c *= texture2D(base_texture, texc_macro * (1.0 / 16.0)).rgb * 2.0;
 
 	if (above_water > 0) {

@@ -47,7 +47,7 @@ constexpr double metres_per_degree = 111194.9266388889;	// nautical convention
 constexpr double deep_sea_m = -4800.0;	// depth of the open ocean outside the playing area
 
 // Refinement noise of the game's terrain (see terrain.xml).
-constexpr double noise_h = 0.8, noise_lacunarity = 2.0, noise_offset = 0.7, noise_scale = 0.15,
+constexpr double noise_h = 0.8, noise_lacunarity = 2.0, noise_offset = 0.7, noise_scale = 0.45,
 		 noise_coord_factor = 0.0005;
 constexpr unsigned detail_levels = 11;	// the game's terrain
 constexpr double sample_spacing = 1.0;	// metres between samples of the finest detail
@@ -204,9 +204,9 @@ double synthesize(bool land, double dist, double x_km, double y_km)
 	// Regions of flat land and of hills; mountain ranges where ridged noise and a broad
 	// mask meet, away from the coast.
 	const double region = fbm(x_km / 300.0, y_km / 300.0, 21, 3);
-	const double relief = 0.3 + 2.2 * smoothstep(0.3, 0.75, region);
+	const double relief = 0.7 + 2.0 * smoothstep(0.3, 0.75, region);
 	const double plateau = 60.0 * relief * (1.0 - std::exp(-d / 25.0));
-	const double hills = (fbm(x_km / 12.0, y_km / 12.0, 22, 5) - 0.35) * 120.0 * relief * smoothstep(0.0, 6.0, d);
+	const double hills = (fbm(x_km / 5.0, y_km / 5.0, 22, 4) - 0.3) * 220.0 * relief * smoothstep(0.0, 3.0, d);
 	const double ridge = 1.0 - std::fabs(2.0 * fbm(x_km / 80.0, y_km / 80.0, 23, 4) - 1.0);
 	const double ranges = smoothstep(0.55, 0.8, fbm(x_km / 600.0, y_km / 600.0, 24, 2));
 	const double mountains = 2400.0 * std::pow(ridge, 4.0) * ranges * smoothstep(5.0, 60.0, d);
@@ -228,6 +228,22 @@ struct height_field
 		const double tx = fx - x, ty = fy - y;
 		auto v = [&](int i, int j) { return double(h[size_t(j) * width + i]); };
 		return (v(x, y) * (1 - tx) + v(x + 1, y) * tx) * (1 - ty) + (v(x, y + 1) * (1 - tx) + v(x + 1, y + 1) * tx) * ty;
+	}
+
+	/// The value of the cell holding the position (clamped at the edge).
+	double nearest(double lon, double lat) const
+	{
+		const int x = std::clamp(int(std::floor((lon - west) * cells)), 0, width - 1);
+		const int y = std::clamp(int(std::floor((north - lat) * cells)), 0, height - 1);
+		return h[size_t(y) * width + x];
+	}
+
+	/// Bilinear, but on the side of sea level of the cell holding the position: blending
+	/// would close a channel or cut an isthmus one cell wide.
+	double at_keeping_coasts(double lon, double lat) const
+	{
+		const double smooth = at(lon, lat), cell = nearest(lon, lat);
+		return (smooth < 0) == (cell < 0) ? smooth : cell;
 	}
 };
 
@@ -309,7 +325,7 @@ std::vector<int16_t> make_tile(const height_field& f, const row_mapping& rm, con
 			// Cell centres, as for the rows.
 			const double lon_t = (t.tx + x + 0.5 - origin_x) / double(resolution);
 			const double wx = lon_t / per_metre;
-			const double h = f.at(wx / metres_per_degree, wy / metres_per_degree);
+			const double h = f.at_keeping_coasts(wx / metres_per_degree, wy / metres_per_degree);
 			const int v = std::clamp(int(std::lround(h)), -32768, 32767);
 			out[size_t(r) * tile_size + x] = int16_t(v);
 			hmin = std::min(hmin, v), hmax = std::max(hmax, v);

@@ -57,7 +57,7 @@ rgb sand(unsigned x, unsigned y)
 	// Wind ripples across the sand, broken up by patches, and a fine grain.
 	const double warp = tiled_fbm(x, y, s, 4, 101, 3);
 	const double ripple = 0.5 + 0.5 * std::sin((y * 24.0 / s + warp * 3.0) * 2.0 * M_PI);
-	const double patches = tiled_fbm(x, y, s, 6, 102, 4);
+	const double patches = tiled_fbm(x, y, s, 16, 102, 3);
 	const double grain = tiled_fbm(x, y, s, 128, 103, 2);
 	const rgb base = rgb::bytes(196, 178, 136).mixed(rgb::bytes(170, 150, 110), patches);
 	return base.scaled(0.88 + 0.08 * ripple + 0.12 * (grain - 0.5));
@@ -66,7 +66,7 @@ rgb sand(unsigned x, unsigned y)
 rgb mud(unsigned x, unsigned y)
 {
 	const unsigned s = ground_side;
-	const double blot = tiled_fbm(x, y, s, 8, 201, 5, 0.55);
+	const double blot = tiled_fbm(x, y, s, 16, 201, 4, 0.55);
 	const double grain = tiled_fbm(x, y, s, 128, 202, 2);
 	const rgb base = rgb::bytes(92, 84, 66).mixed(rgb::bytes(60, 58, 48), smoothstep(0.35, 0.7, blot));
 	return base.scaled(0.9 + 0.2 * (grain - 0.5));
@@ -75,20 +75,22 @@ rgb mud(unsigned x, unsigned y)
 rgb grass(unsigned x, unsigned y)
 {
 	const unsigned s = ground_side;
+	// Fine structure only: larger patches would repeat visibly every 32 m; the shader varies
+	// the ground over larger distances.
 	const double tufts = tiled_fbm(x, y, s, 32, 301, 3);
-	const double patches = tiled_fbm(x, y, s, 4, 302, 4);
+	const double patches = tiled_fbm(x, y, s, 16, 302, 2);
 	const double blades = tiled_fbm(x, y, s, 256, 303, 1);
-	const rgb lush = rgb::bytes(74, 108, 44), dry = rgb::bytes(118, 122, 62);
-	return lush.mixed(dry, smoothstep(0.4, 0.75, patches)).scaled(0.78 + 0.3 * tufts + 0.12 * (blades - 0.5));
+	const rgb lush = rgb::bytes(74, 108, 44), dry = rgb::bytes(104, 116, 56);
+	return lush.mixed(dry, smoothstep(0.3, 0.7, patches)).scaled(0.8 + 0.28 * tufts + 0.12 * (blades - 0.5));
 }
 
 rgb forest(unsigned x, unsigned y)
 {
 	const unsigned s = ground_side;
 	// Tree crowns: bright tops, dark gaps between them.
-	const double crowns = tiled_fbm(x, y, s, 24, 401, 3, 0.45);
+	const double crowns = tiled_fbm(x, y, s, 8, 401, 4, 0.45);
 	const double shade = smoothstep(0.35, 0.65, crowns);
-	const double kind = tiled_fbm(x, y, s, 5, 402, 3);
+	const double kind = tiled_fbm(x, y, s, 16, 402, 2);
 	const rgb conifer = rgb::bytes(34, 58, 34), broadleaf = rgb::bytes(52, 78, 36);
 	return conifer.mixed(broadleaf, kind).scaled(0.45 + 0.75 * shade);
 }
