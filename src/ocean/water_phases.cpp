@@ -1,7 +1,9 @@
 #include "ocean/water_phases.h"
 
 #include "foundation/cfg.h"
+#include "foundation/condvar.h"
 #include "foundation/error.h"
+#include "foundation/mutex.h"
 #include "math/rnd.h"
 
 #include <algorithm>
@@ -296,19 +298,45 @@ public:
 	{
 	}
 
+	/// Waits until the worker has computed its phases or failed. Ending the worker right
+	/// away would ask it to stop, and a worker that had not yet begun would then skip its
+	/// phases altogether.
+	void wait_until_done()
+	{
+		mutex_lock lock(done_mutex);
+		while (!done)
+			done_cond.wait(done_mutex);
+	}
+
 protected:
 	~worker() override = default;
 
 	void loop() override
 	{
-		owner.construction_threaded(generator, first, step);
+		try {
+			owner.construction_threaded(generator, first, step);
+		} catch (...) {
+			finish();
+			throw;
+		}
+		finish();
 		request_abort();
 	}
 
 private:
+	void finish()
+	{
+		mutex_lock lock(done_mutex);
+		done = true;
+		done_cond.signal();
+	}
+
 	water_phases& owner;
 	ocean_wave_generator<float> generator;  ///< its own plans and arrays
 	unsigned first, step;
+	mutex done_mutex;
+	condvar done_cond;
+	bool done = false;  ///< guarded by done_mutex
 };
 
 // ---- the phases
@@ -329,6 +357,7 @@ void water_phases::compute_phases()
 	thread::auto_ptr<worker> w(new worker(*this, generator, 1, 2));
 	w->start();
 	construction_threaded(generator, 0, 2);
+	w->wait_until_done();
 	w.reset();
 }
 

@@ -29,3 +29,19 @@ TEST(water_phases_threads, worker_and_builder_compute_disjoint_halves)
 		}
 	}
 }
+
+TEST(water_phases_threads, worker_always_computes_its_phases)
+{
+	// The building thread's half is tiny here, so it is done long before the worker gets
+	// going: the worker must still compute its phase before it is ended.
+	water_settings s;
+	s.wave_phases = 2;
+	s.wave_fft_res = 8;
+	s.wavetile_length = 16.0f;
+	for (int round = 0; round < 50; ++round) {
+		std::srand(unsigned(round));
+		water_phases sea(s);
+		sea.compute_phases();
+		ASSERT_EQ(sea.get_phases()[1].levels.size(), 3u) << "round " << round;
+	}
+}
