@@ -14,6 +14,7 @@
 #include "render/shader.h"
 #include "render/texture.h"
 #include "resources/global_data.h"
+#include "world/game.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,36 @@ TEST_F(water_gl, refuses_a_bad_option_by_name)
 	EXPECT_EQ(display_fixture::message_of([] { water w(0.0); }),
 		  "Ovix error: water: option wave_fft_res must lie between 8 and 1024, not -5");
 	c.register_option("wave_fft_res", 128);
+}
+
+namespace {
+
+/// A game that builds its water as a played game does.
+class game_with_water : public game
+{
+public:
+	game_with_water() { create_water(); }
+};
+
+}
+
+TEST_F(water_gl, game_answers_the_water_height_of_its_waves)
+{
+	cfg& c = cfg::instance();
+	c.register_option("wave_phases", 4);
+	c.register_option("wavetile_length", 64.0f);
+	c.register_option("wave_tidecycle_time", 10.24f);
+	c.register_option("wave_fft_res", 32);
+	c.register_option("water_detail", 32);
+	c.register_option("use_hqsfx", true);
+	game_with_water g;
+	ASSERT_NE(g.get_water(), nullptr);
+	double spread = 0;
+	for (const vector2t<double> p : {vector2t<double>(1.5, 2.5), vector2t<double>(-30.25, 17.0), vector2t<double>(40, 41)}) {
+		EXPECT_EQ(g.compute_water_height(p), g.get_water()->get_height(p));
+		spread += std::abs(g.compute_water_height(p));
+	}
+	EXPECT_GT(spread, 0.0) << "a sea with waves";
 }
 
 TEST_F(water_gl, normal_map_shows_the_current_phase)
