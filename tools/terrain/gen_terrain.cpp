@@ -175,20 +175,79 @@ std::vector<float> coast_distance(const landmask& m)
 	return result;
 }
 
+/// The share of land within about `radius_km` of every cell (a box average): high in the
+/// seas that land encloses, which lie on the continental shelf, low in the open ocean.
+std::vector<float> land_share(const landmask& m, double radius_km)
+{
+	const int W = m.width, H = m.height;
+	const double km_per_cell = metres_per_degree / 1000.0 / m.cells;
+	const int ry = std::max(1, int(radius_km / km_per_cell));
+	// Along the rows, the box is as wide in kilometres as it is high.
+	std::vector<float> rows(size_t(W) * H);
+	parallel_rows(H, [&](int y) {
+		const int rx = std::min(W / 2, int(radius_km / (km_per_cell * std::cos(m.lat_of_row(y) * M_PI / 180.0))));
+		std::vector<int> sum(size_t(W) + 1, 0);
+		for (int x = 0; x < W; ++x)
+			sum[x + 1] = sum[x] + (m.at(x, y) ? 1 : 0);
+		for (int x = 0; x < W; ++x) {
+			const int a = std::max(0, x - rx), b = std::min(W, x + rx + 1);
+			rows[size_t(y) * W + x] = float(sum[b] - sum[a]) / float(b - a);
+		}
+	});
+	std::vector<float> share(size_t(W) * H);
+	parallel_rows(W, [&](int x) {
+		std::vector<double> sum(size_t(H) + 1, 0.0);
+		for (int y = 0; y < H; ++y)
+			sum[y + 1] = sum[y] + rows[size_t(y) * W + x];
+		for (int y = 0; y < H; ++y) {
+			const int a = std::max(0, y - ry), b = std::min(H, y + ry + 1);
+			share[size_t(y) * W + x] = float((sum[b] - sum[a]) / (b - a));
+		}
+	});
+	return share;
+}
+
 double smoothstep(double a, double b, double x)
 {
 	const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
 	return t * t * (3 - 2 * t);
 }
 
+/// The wide continental shelves of the playing area that the distance to the coast alone
+/// would make deep ocean: centre and radii in degrees.
+struct shelf_sea
+{
+	double lon, lat, r_lon, r_lat;
+};
+constexpr shelf_sea shelf_seas[] = {
+	{3.0, 56.0, 6.0, 5.0},		// North Sea
+	{-6.0, 49.5, 5.0, 2.5},		// Celtic Sea and the Channel
+	{-50.0, 45.5, 6.0, 3.0},	// Grand Banks of Newfoundland
+	{-65.0, 42.5, 5.0, 2.0},	// Scotian Shelf and Gulf of Maine
+};
+
+/// 1 inside a shelf sea, falling off to 0 at its edge.
+double in_shelf_sea(double lon, double lat)
+{
+	double w = 0.0;
+	for (const shelf_sea& s : shelf_seas) {
+		const double dx = (lon - s.lon) / s.r_lon, dy = (lat - s.lat) / s.r_lat;
+		w = std::max(w, 1.0 - smoothstep(0.6, 1.0, std::sqrt(dx * dx + dy * dy)));
+	}
+	return w;
+}
+
 /// The height in metres of a cell at (x_km, y_km) on a map scale that keeps noise round at
-/// middle latitudes, `dist` metres from the coast.
-double synthesize(bool land, double dist, double x_km, double y_km)
+/// middle latitudes, `dist` metres from the coast, with the given share of land around it
+/// and `shelf` its weight in a shelf sea.
+double synthesize(bool land, double dist, double share, double shelf, double x_km, double y_km)
 {
 	const double d = dist / 1000.0;	// km
 	if (!land) {
-		// Shelf of varying width, then the continental slope and the abyssal plain.
-		const double shelf_km = 40.0 + 170.0 * fbm(x_km / 450.0, y_km / 450.0, 11, 3);
+		// Shelf of varying width (all of a sea mostly enclosed by land or of a known
+		// shelf sea), then the continental slope and the abyssal plain.
+		const double shelf_km = 40.0 + 170.0 * fbm(x_km / 450.0, y_km / 450.0, 11, 3)
+					+ 600.0 * std::max(smoothstep(0.3, 0.45, share), shelf);
 		double depth;
 		if (d < shelf_km) {
 			depth = 4.0 + 150.0 * std::pow(d / shelf_km, 1.2);
@@ -250,6 +309,7 @@ struct height_field
 height_field synthesize_heights(const landmask& m)
 {
 	const std::vector<float> dist = coast_distance(m);
+	const std::vector<float> share = land_share(m, 250.0);
 	height_field f;
 	f.west = m.west, f.north = m.north, f.cells = m.cells, f.width = m.width, f.height = m.height;
 	f.h.assign(size_t(m.width) * m.height, float(deep_sea_m));
@@ -258,7 +318,9 @@ height_field synthesize_heights(const landmask& m)
 	parallel_rows(m.height, [&](int y) {
 		for (int x = 0; x < m.width; ++x) {
 			const size_t i = size_t(y) * m.width + x;
-			f.h[i] = float(synthesize(m.at(x, y), dist[i], x * x_scale, (m.height - y) * km_per_cell));
+			const double shelf = in_shelf_sea(m.west + (x + 0.5) / m.cells, m.lat_of_row(y));
+			f.h[i] = float(synthesize(m.at(x, y), dist[i], share[i], shelf, x * x_scale,
+						  (m.height - y) * km_per_cell));
 		}
 	});
 	return f;
