@@ -1,13 +1,13 @@
-# The window tests draw on the render tests' shared display and save their views as PNG
-# pictures with the render tests' picture writer; the encoder test uses the asset tools'
-# DXT encoder, which the terrain textures are made with.
+# The window tests draw on the render tests' shared display; every test program may write
+# picture files with the render tests' picture writers (map pictures, saved views). The
+# encoder test uses the asset tools' DXT encoder, which the terrain textures are made with.
+list(APPEND helpers "${CMAKE_SOURCE_DIR}/tests/render/picture_fixture.cpp")
 if(gl)
-  list(APPEND gl "${CMAKE_SOURCE_DIR}/tests/render/display_fixture.cpp"
-                 "${CMAKE_SOURCE_DIR}/tests/render/picture_fixture.cpp")
-  find_package(PNG REQUIRED)
-  find_package(JPEG REQUIRED)
-  list(APPEND extra PNG::PNG JPEG::JPEG)
+  list(APPEND gl "${CMAKE_SOURCE_DIR}/tests/render/display_fixture.cpp")
 endif()
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+list(APPEND extra PNG::PNG JPEG::JPEG)
 if(TARGET assetkit)
   list(APPEND extra assetkit)
 endif()
