@@ -1,0 +1,24 @@
+// Any bytes after the first as a height tile, whose side the first byte picks (1 to 256);
+// the corners are then read.
+#include "fuzz_support.h"
+
+#include "land/tile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	if (size < 1)
+		return 0;
+	const unsigned side = 1u << (data[0] % 9);
+	const std::string fn = fuzz::write_file("0_0.bz2", data + 1, size - 1);
+	tile<short> t;
+	try {
+		t.load(fn, vector2t<int>(256, 512), side, 7);
+		const int last = int(side) - 1;
+		for (const vector2t<int>& p : {vector2t<int>(0, 0), vector2t<int>(last, 0), vector2t<int>(0, last),
+					       vector2t<int>(last, last)})
+			t.get_value(p, 8);
+	} catch (const error& e) {
+		fuzz::require_named(e, fn);
+	}
+	return 0;
+}
