@@ -1,0 +1,131 @@
+// The model sheet, a picture for the eye: every convoy ship drawn with the game's model
+// shaders from the starboard side and from above, all at one scale, labelled, and the
+// escorts once more in their camouflage skin. Written to <build dir>/model_sheet.png (by
+// `ctest -R model_sheet`); each drawing is checked to show a ship of about its length.
+#include "display_fixture.h"
+#include "picture_fixture.h"
+#include "ships_fixture.h"
+
+#include "render/font.h"
+#include "render/system.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/glu.h>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using namespace ships_fixture;
+
+constexpr int cell_w = 512, cell_h = 300, columns = 4;
+constexpr int side_h = 170, top_h = 100;
+/// Metres per pixel, the same for every ship so that their sizes compare.
+constexpr double scale_m = 0.32;
+const float background[3] = {0.55f, 0.66f, 0.74f};
+
+/// Draws the model in an orthographic view into the viewport, looking along `eye` with
+/// `up` upward, centred `centre_z` metres above the waterline.
+void draw_view(model& m, int vy, int vh, const vector3& eye, const vector3& up, double centre_z)
+{
+	glViewport(0, vy, cell_w, vh);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	const double hw = cell_w * scale_m / 2, hh = vh * scale_m / 2;
+	glOrtho(-hw, hw, -hh, hh, 1, 400);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	// Light 0 in eye space: from above, ahead of the viewer and a little from the left.
+	const GLfloat ambient[4] = {0.38f, 0.38f, 0.4f, 1}, diffuse[4] = {0.75f, 0.74f, 0.7f, 1},
+		      position[4] = {-0.3f, 0.6f, 0.75f, 0}, specular[4] = {0.3f, 0.3f, 0.3f, 1};
+	glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+	glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+	glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+	glLightfv(GL_LIGHT0, GL_POSITION, position);
+	gluLookAt(eye.x, eye.y, eye.z + centre_z, 0, 0, centre_z, up.x, up.y, up.z);
+	m.display();
+}
+
+/// Pixels of a region of the back buffer that differ from the background.
+int ship_columns(const std::vector<uint8_t>& rgb, int w, int y0, int y1)
+{
+	int count = 0;
+	for (int x = 0; x < w; ++x)
+		for (int y = y0; y < y1; ++y) {
+			const uint8_t* p = &rgb[(std::size_t(y) * w + x) * 3];
+			if (std::abs(p[0] - int(background[0] * 255)) + std::abs(p[2] - int(background[2] * 255)) > 12) {
+				++count;
+				break;
+			}
+		}
+	return count;
+}
+
+} // namespace
+
+TEST(model_sheet, every_ship_from_the_side_and_from_above)
+{
+	display_fixture::display();
+	class system& sys = system::instance();
+	const font label(std::string(KELVANE_TEST_DATA_DIR) + "fonts/font_arial");
+
+	struct cell
+	{
+		std::string name, layout;
+	};
+	std::vector<cell> cells;
+	for (const std::string& n : convoy_ship_names())
+		cells.push_back({n, model::default_layout});
+	for (const std::string& n : convoy_ship_names())
+		if (is_escort(n))
+			cells.push_back({n, "western_approaches"});
+
+	const int rows = int(cells.size() + columns - 1) / columns;
+	const int sheet_w = columns * cell_w, sheet_h = rows * cell_h;
+	std::vector<uint8_t> sheet(std::size_t(sheet_w) * sheet_h * 3, 0);
+	std::vector<uint8_t> px(std::size_t(cell_w) * cell_h * 3);
+	for (std::size_t i = 0; i < cells.size(); ++i) {
+		const cell& c = cells[i];
+		SCOPED_TRACE(c.name + " " + c.layout);
+		model m(model_path(c.name));
+		ASSERT_FALSE(m.voxels.empty());
+		m.register_layout(c.layout);
+		m.set_layout(c.layout);
+
+		glClearColor(background[0], background[1], background[2], 1);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		glEnable(GL_DEPTH_TEST);
+		// Starboard side, bow to the right; then from above, bow to the right.
+		draw_view(m, top_h, side_h, vector3(200, 0, 0), vector3(0, 0, 1), 9);
+		draw_view(m, 0, top_h, vector3(0, 0, 200), vector3(-1, 0, 0), 0);
+		glDisable(GL_DEPTH_TEST);
+		glViewport(0, 0, int(sys.get_res_x()), int(sys.get_res_y()));
+		sys.prepare_2d_drawing();
+		label.print(8, int(sys.get_res_y()) - cell_h + 4,
+			    c.name + (c.layout == model::default_layout ? "" : "  (" + c.layout + ")"), color(255, 255, 255), true);
+		sys.unprepare_2d_drawing();
+		glsl_program::use_fixed();
+
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glReadPixels(0, 0, cell_w, cell_h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+		glPixelStorei(GL_PACK_ALIGNMENT, 4);
+		m.unregister_layout(c.layout);
+
+		// The side view shows a ship about as long as the model, the top view too.
+		const float len_px = float((m.max.y - m.min.y) / scale_m);
+		EXPECT_NEAR(ship_columns(px, cell_w, top_h, top_h + side_h), len_px, len_px * 0.1f + 4);
+		EXPECT_NEAR(ship_columns(px, cell_w, 0, top_h), len_px, len_px * 0.1f + 4);
+
+		const int cx = int(i) % columns * cell_w, cy = int(i) / columns * cell_h;
+		for (int y = 0; y < cell_h; ++y)  // GL rows run bottom-up
+			std::copy_n(&px[std::size_t(cell_h - 1 - y) * cell_w * 3], cell_w * 3,
+				    &sheet[(std::size_t(cy + y) * sheet_w + cx) * 3]);
+	}
+	const std::filesystem::path build = std::filesystem::path(KELVANE_TEST_DATA_DIR).parent_path().parent_path();
+	const std::string out = (build / "model_sheet.png").string();
+	picture_fixture::write_png(out, unsigned(sheet_w), unsigned(sheet_h), picture_fixture::png_kind::rgb, sheet);
+	EXPECT_GT(std::filesystem::file_size(out), 100000u);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}

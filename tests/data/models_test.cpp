@@ -1,0 +1,175 @@
+// The generated ship models, read the way the game reads them: one per convoy ship
+// identifier, a closed outward hull whose ".phys" data matches it, screws and rudders that
+// turn about the right axes, and a hull that floats at the historical draught under the
+// historical displacement, both by its exact shape and by the voxels the game floats it on.
+// The generator writes the same bytes on every run.
+#include "ships_fixture.h"
+
+#include "support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using namespace ships_fixture;
+
+class ship_model : public testing::TestWithParam<std::string>
+{
+protected:
+	void SetUp() override { m = read_model(model_path(GetParam())); }
+	std::unique_ptr<model> m;
+};
+
+/// Signed volume of a mesh's triangles against the point o (the mesh's volume when it is
+/// closed, whatever o is).
+double volume_about(const model::mesh& mesh, const vector3 o)
+{
+	double v = 0;
+	for (unsigned t = 0; t < mesh.get_nr_of_triangles(); ++t) {
+		unsigned idx[3];
+		mesh.triangle(t, idx);
+		const vector3 a = vector3(mesh.vertices[idx[0]]) - o, b = vector3(mesh.vertices[idx[1]]) - o,
+			      c = vector3(mesh.vertices[idx[2]]) - o;
+		v += a.dot(b.cross(c)) / 6;
+	}
+	return v;
+}
+
+/// The height at which f, growing with it, reaches the target.
+double solve(double lo, double hi, double target, const std::function<double(double)>& f)
+{
+	for (int i = 0; i < 50; ++i) {
+		const double mid = (lo + hi) / 2;
+		(f(mid) < target ? lo : hi) = mid;
+	}
+	return (lo + hi) / 2;
+}
+
+double determinant(const matrix3& t)
+{
+	return t.elem(0, 0) * (t.elem(1, 1) * t.elem(2, 2) - t.elem(1, 2) * t.elem(2, 1))
+	       - t.elem(0, 1) * (t.elem(1, 0) * t.elem(2, 2) - t.elem(1, 2) * t.elem(2, 0))
+	       + t.elem(0, 2) * (t.elem(1, 0) * t.elem(2, 1) - t.elem(1, 1) * t.elem(2, 0));
+}
+
+std::string name_of(const testing::TestParamInfo<std::string>& info)
+{
+	return info.param;
+}
+
+} // namespace
+
+TEST_P(ship_model, has_a_closed_hull_with_matching_physical_data)
+{
+	const figures f = historical_figures(GetParam());
+	const model::mesh& hull = m->get_base_mesh();
+	// Closed: the volume does not depend on the point it is taken about; outward: positive.
+	const double v = volume_about(hull, vector3(0, 0, 0));
+	EXPECT_GT(v, 0);
+	EXPECT_NEAR(volume_about(hull, vector3(40, -70, 25)), v, v * 1e-4);
+	EXPECT_NEAR(hull.volume, v, v * 1e-4) << "the .phys volume is not the hull's";
+	EXPECT_GT(determinant(hull.inertia_tensor), 0);
+	for (unsigned i = 0; i < 3; ++i)
+		EXPECT_GT(hull.inertia_tensor.elem(i, i), 0);
+	// A long body turns hardest about its vertical and its beam axis, easiest about its keel.
+	EXPECT_LT(hull.inertia_tensor.elem(1, 1), hull.inertia_tensor.elem(2, 2));
+
+	EXPECT_GE(m->voxels.size(), 200u);
+	EXPECT_LE(m->voxels.size(), 2000u);
+	EXPECT_NEAR(m->total_volume_by_voxels, v, v * 0.05);
+
+	ASSERT_EQ(m->cross_sections.size(), 36u);
+	const float side = m->get_cross_section(90), bow = m->get_cross_section(0);
+	EXPECT_GT(side, 2.5f * bow);
+	EXPECT_FLOAT_EQ(m->get_cross_section(270), side);
+	EXPECT_GT(side, 0.6f * f.loa_m * f.depth_m);
+	EXPECT_LT(side, 2.5f * f.loa_m * f.depth_m);
+
+	// Its size is the historical one.
+	EXPECT_NEAR(m->max.y - m->min.y, f.loa_m, f.loa_m * 0.03f);
+	EXPECT_NEAR(hull.max.x - hull.min.x, f.beam_m, f.beam_m * 0.08f);
+}
+
+TEST_P(ship_model, turns_its_screws_and_rudders_about_their_axes)
+{
+	const unsigned screw = m->get_object_id_by_name("propeller_1"), rudder = m->get_object_id_by_name("rudder_1");
+	ASSERT_NE(screw, model::no_object);
+	ASSERT_NE(rudder, model::no_object);
+	const model::object& s = *m->scene.find(screw);
+	const model::object& r = *m->scene.find(rudder);
+	EXPECT_EQ(s.rotat_axis.y, 1.0f);
+	EXPECT_EQ(r.rotat_axis.z, 1.0f);
+	EXPECT_TRUE(m->set_object_angle(screw, 359.0));
+	EXPECT_TRUE(m->set_object_angle(rudder, -35.0));
+	EXPECT_TRUE(m->set_object_angle(rudder, 35.0));
+	// Aft, under the water, within the beam.
+	EXPECT_LT(s.translation.y, m->min.y * 0.7f);
+	EXPECT_LT(s.translation.z, 0);
+	EXPECT_LT(r.translation.y, s.translation.y);
+	if (m->get_object_id_by_name("propeller_2") != model::no_object) {
+		EXPECT_FLOAT_EQ(m->scene.find("propeller_2")->translation.x, -s.translation.x);
+	}
+	unsigned triangles = 0;
+	for (const auto& mesh : m->meshes)
+		triangles += mesh->get_nr_of_triangles();
+	EXPECT_GE(triangles, 1000u);
+	EXPECT_LE(triangles, 4000u) << "a convoy of 40 ships must draw at 30 fps";
+}
+
+TEST_P(ship_model, floats_at_its_historical_draught)
+{
+	const figures f = historical_figures(GetParam());
+	const double mass_t = f.displacement_t;  // fresh water: 1 t per m^3
+	const model::mesh& hull = m->get_base_mesh();
+	const double keel = hull.min.z;
+
+	// The exact shape: volume below the plane z = h, taken about a point on the plane, where
+	// the missing cut face adds nothing.
+	auto below = [&](double h) {
+		auto parts = hull.split(vector3f(0, 0, -1), float(h));
+		return volume_about(*parts.first, vector3(0, 0, h));
+	};
+	const double h_mesh = solve(keel + 0.0123, keel + 2.5 * f.draught_m, mass_t, below);
+	EXPECT_NEAR(h_mesh - keel, f.draught_m, 0.05 * f.draught_m) << "hull shape";
+
+	// The voxels as the simulation floats them: each buoys by its inside part and by how far
+	// its centre lies below the surface, within one voxel radius.
+	const vector3f& s = m->voxel_size;
+	const double unit = hull.volume / m->total_volume_by_voxels * s.x * s.y * s.z;
+	auto buoyancy = [&](double h) {
+		double b = 0;
+		for (const model::voxel& v : m->voxels) {
+			const double d = std::clamp((v.relative_position.z * s.z - h) / m->voxel_radius, -1.0, 1.0);
+			b += unit * v.part_of_volume * (1 - (d + 1) / 2);
+		}
+		return b;
+	};
+	const double h_voxels = solve(keel, keel + 2.5 * f.draught_m, mass_t, buoyancy);
+	EXPECT_NEAR(h_voxels - keel, f.draught_m, 0.15 * f.draught_m) << "voxels";
+}
+
+INSTANTIATE_TEST_SUITE_P(convoy, ship_model, testing::ValuesIn(convoy_ship_names()), name_of);
+
+TEST(ship_generator, writes_the_same_bytes_on_every_run)
+{
+	// The generator lies in the tools folder of the build tree, next to the data directory.
+	const std::filesystem::path build = std::filesystem::path(KELVANE_TEST_DATA_DIR).parent_path().parent_path();
+	const std::string tool = (build / "tools" / "gen_model").string();
+	for (const char* name : {"destroyer_tribal", "empirefaithcam"}) {
+		scratch_folder out;
+		const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + tool + " " + description_path(name) + " " + out.dir()
+					+ " > /dev/null";
+		ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+		for (const char* ext : {".ovxml", ".phys"}) {
+			const std::string built = std::string(KELVANE_TEST_DATA_DIR) + "models/" + name + ext;
+			const std::string again = scratch_folder::read(out.path(std::string(name) + ext));
+			EXPECT_FALSE(again.empty()) << name << ext;
+			EXPECT_TRUE(again == scratch_folder::read(built)) << name << ext << " differs between two runs";
+		}
+	}
+}
