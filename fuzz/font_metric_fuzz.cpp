@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	const std::string fn = fuzz::write_file("font.metric", data, size);
 	try {
 		const font::metric m = font::read_metric(fuzz::scratch_dir() + "font");
-		if (m.characters.size() != std::size_t(m.last) + 1 - m.first) {
+		// An empty range is first = last + 1, also for first 0 and last -1 stored unsigned.
+		if (m.characters.size() != std::size_t(unsigned(m.last + 1 - m.first))) {
 			std::fprintf(stderr, "%zu records for the codes %u to %u\n", m.characters.size(), m.first, m.last);
 			std::abort();
 		}
