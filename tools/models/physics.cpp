@@ -48,7 +48,9 @@ float silhouette_area(const model& m, float deg, float cell)
 	const float a = float(deg * M_PI / 180);
 	// Seen from the bearing deg, the picture's horizontal axis runs along h.
 	const vector3f h(std::cos(a), -std::sin(a), 0);
-	const float r = std::max({std::fabs(m.min.x), std::fabs(m.max.x), std::fabs(m.min.y), std::fabs(m.max.y)}) * 1.5f;
+	// Half the picture's width: no point of the model's box projects farther out.
+	const float ex = std::max(std::fabs(m.min.x), std::fabs(m.max.x)), ey = std::max(std::fabs(m.min.y), std::fabs(m.max.y));
+	const float r = std::sqrt(ex * ex + ey * ey) + cell;
 	const int w = int(std::ceil(2 * r / cell)) + 1, ht = int(std::ceil((m.max.z - m.min.z) / cell)) + 1;
 	std::vector<uint8_t> covered(std::size_t(w) * ht, 0);
 	auto fill = [&](const vector3f& p0, const vector3f& p1, const vector3f& p2) {
@@ -113,16 +115,26 @@ phys_data compute_phys(const model& m, unsigned angles, int nx, int ny, int nz)
 	const vector3f lo = base.min, size = base.max - base.min;
 	const vector3f c(size.x / nx, size.y / ny, size.z / nz);
 	std::vector<float> xs;
+	std::vector<unsigned> near;  // triangles that reach the height of the current lines
 	for (int iz = 0; iz < nz; ++iz)
-		for (int iy = 0; iy < ny; ++iy)
-			for (int sz = 0; sz < samples; ++sz)
+		for (int sz = 0; sz < samples; ++sz) {
+			// Lines along x through the cells; the small offsets keep them off vertices
+			// and edges, which lie on round numbers.
+			const float z = lo.z + c.z * (iz + (sz + 0.5f) / samples) + 0.7e-4f * c.z;
+			near.clear();
+			for (unsigned t = 0; t < base.get_nr_of_triangles(); ++t) {
+				unsigned idx[3];
+				base.triangle(t, idx);
+				const float z0 = std::min({base.vertices[idx[0]].z, base.vertices[idx[1]].z, base.vertices[idx[2]].z});
+				const float z1 = std::max({base.vertices[idx[0]].z, base.vertices[idx[1]].z, base.vertices[idx[2]].z});
+				if (z0 <= z && z <= z1)
+					near.push_back(t);
+			}
+			for (int iy = 0; iy < ny; ++iy)
 				for (int sy = 0; sy < samples; ++sy) {
-					// A line along x through the cell; the small offsets keep it off
-					// vertices and edges, which lie on round numbers.
 					const float y = lo.y + c.y * (iy + (sy + 0.5f) / samples) + 1.3e-4f * c.y;
-					const float z = lo.z + c.z * (iz + (sz + 0.5f) / samples) + 0.7e-4f * c.z;
 					xs.clear();
-					for (unsigned t = 0; t < base.get_nr_of_triangles(); ++t) {
+					for (unsigned t : near) {
 						unsigned idx[3];
 						base.triangle(t, idx);
 						const vector3f &a = base.vertices[idx[0]], &b = base.vertices[idx[1]],
@@ -146,6 +158,7 @@ phys_data compute_phys(const model& m, unsigned angles, int nx, int ny, int nz)
 									in / c.x / (samples * samples);
 						}
 				}
+		}
 	for (float& f : p.inside)
 		f = std::min(f, 1.0f);
 	return p;

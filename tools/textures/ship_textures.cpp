@@ -46,11 +46,11 @@ void put(raster& r, unsigned x, unsigned y, const rgb& c)
 rgb camouflage_at(double u, double z, uint32_t seed)
 {
 	const rgb white = rgb::bytes(232, 236, 234), blue = rgb::bytes(150, 186, 204), green = rgb::bytes(158, 196, 178);
-	// Bands along the ship, sloping with height, a few metres wide.
-	const double s = u * 9 + z * 0.035 + 0.4 * value_noise(u * 4, 0.5, seed);
+	// Broad panels along the ship, their edges sloping with height.
+	const double s = u * 4.5 + z * 0.03 + 0.25 * value_noise(u * 3, 0.5, seed);
 	const double band = s - std::floor(s);
 	const int cell = int(std::floor(s));
-	if (band < 0.42)
+	if (band < 0.45)
 		return (cell % 2 == 0) ? blue : green;
 	return white;
 }
