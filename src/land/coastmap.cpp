@@ -1,0 +1,189 @@
+// The coast map's description, picture and worker. The tracing is in coast_trace.cpp, the
+// cutting into segments in coast_segments.cpp and the drawing in coast_draw.cpp.
+#include "land/coastmap.h"
+
+#include "foundation/datadirs.h"
+#include "foundation/error.h"
+#include "foundation/log.h"
+#include "foundation/xml.h"
+#include "render/sdl_image.h"
+#include "render/texture.h"
+#include "resources/global_data.h"
+#include "resources/model.h"
+#include "resources/resource_utils.h"
+
+#include <cmath>
+
+namespace {
+
+/// A coast segment is the smallest power-of-two square of pixels that spans at least this.
+constexpr double min_segment_width_m = 60000.0;
+
+}
+
+coastmap::coastmap(const std::string& filename)
+{
+	// The texture is made here, on the thread that owns the GL context, before the worker.
+	atlanticmap = std::make_unique<texture>(get_texture_dir() + "atlanticmap.jpg", texture::LINEAR, texture::CLAMP,
+						false, 1.0f, false, GL_TEXTURE_2D);
+	try {
+		read(filename, true);
+	} catch (...) {
+		release_props();
+		throw;
+	}
+}
+
+coastmap::coastmap(const std::string& filename, without_graphics_t)
+{
+	read(filename, false);
+}
+
+void coastmap::release_props()
+{
+	if (!props_referenced)
+		return;
+	props_referenced = false;
+	auto& cache = global_data::instance().get_modelcache();
+	for (const prop& p : props)
+		if (cache.count(p.modelname) != 0)
+			cache.unref(p.modelname);
+}
+
+void coastmap::read(const std::string& filename, bool graphics)
+{
+	with_graphics = graphics;
+	global_clnr = 0;
+
+	xml_doc doc(filename);
+	doc.load();
+	xml_elem root = doc.child("ovix-map");
+	xml_elem topology = root.child("topology");
+	realwidth = topology.attrf("realwidth");
+	realoffset.x = topology.attrf("realoffsetx");
+	realoffset.y = topology.attrf("realoffsety");
+	// Without a width the segment size is meaningless: the grid would be empty or vast.
+	if (!(realwidth > 0.0) || !std::isfinite(realwidth))
+		throw error("coastmap: realwidth must be a positive number of metres, in " + filename);
+
+	if (root.has_child("cities"))
+		for (auto it = root.child("cities").iterate("city"); !it.end(); it.next()) {
+			xml_elem city = it.elem();
+			const std::string name = city.attr("name");
+			const double y = transform_nautic_posy_to_real(city.attr("posy"));
+			const double x = transform_nautic_posx_to_real(city.attr("posx"));
+			cities.emplace_back(vector2t<double>(x, y), name);
+		}
+
+	if (root.has_child("props"))
+		for (auto it = root.child("props").iterate("prop"); !it.end(); it.next()) {
+			xml_elem e = it.elem();
+			const std::string model_object = e.attr("model");
+			prop p;
+			p.modelname = data_file_handler::instance().get_rel_path(model_object) + model_object + ".xml";
+			p.angle = e.attrf("angle");
+			p.pos.y = e.attrf("posy");
+			p.pos.x = e.attrf("posx");
+			if (with_graphics) {
+				p.mdl = global_data::instance().get_modelcache().ref(p.modelname);
+				props_referenced = true;
+				props.push_back(p);
+				p.mdl->register_layout(model::default_layout);
+				p.mdl->set_layout(model::default_layout);
+			} else {
+				props.push_back(p);
+			}
+		}
+
+	sdl_image picture(get_data_dir() + "maps/" + topology.attr("image"));
+	SDL_Surface* surf = picture.get_SDL_Surface();
+	mapw = surf->w;
+	maph = surf->h;
+
+	const double pixelw = realwidth / mapw;
+	const double n = std::ceil(min_segment_width_m / pixelw);
+	if (n <= 1.0) {
+		pixels_per_seg = 1;
+		segsx = unsigned(mapw);
+		segsy = unsigned(maph);
+		segw_real = pixelw;
+	} else {
+		pixels_per_seg = 2;
+		while (pixels_per_seg < n && pixels_per_seg < (1u << 30))
+			pixels_per_seg *= 2;
+		segsx = unsigned(mapw) / pixels_per_seg;
+		segsy = unsigned(maph) / pixels_per_seg;
+		segw_real = pixels_per_seg * pixelw;
+		if (segsx * pixels_per_seg != unsigned(mapw) || segsy * pixels_per_seg != unsigned(maph))
+			throw error("coastmap: map size must be integer multiple of segment size, in" + filename);
+	}
+
+	themap.assign(size_t(mapw) * size_t(maph), 0);
+	{
+		surface_lock lock(surf);
+		if (surf->format->BytesPerPixel != 1 || !surf->format->palette || surf->format->palette->ncolors != 2)
+			throw error("coastmap: image is no black/white 1bpp paletted image, in " + filename);
+		const auto* pixels = static_cast<const uint8_t*>(surf->pixels);
+		for (int r = 0; r < maph; ++r) {
+			const uint8_t* row = pixels + size_t(r) * surf->pitch;
+			uint8_t* dest = &themap[size_t(maph - 1 - r) * size_t(mapw)];
+			for (int c = 0; c < mapw; ++c)
+				dest[c] = row[c] != 0 ? 1 : 0;
+		}
+	}
+	if (with_graphics)
+		add_loading_screen("image transformed");
+
+	myworker.reset(new worker(*this));
+	myworker->start();
+}
+
+coastmap::~coastmap()
+{
+	release_props();
+	// A worker still running is waited for; its failure can't leave a destructor.
+	try {
+		myworker.reset();
+	} catch (const std::exception& e) {
+		log::instance().append(log::level_error, std::string("coastmap: ") + e.what());
+	}
+}
+
+void coastmap::finish_construction()
+{
+	myworker.reset();
+	if (with_graphics)
+		add_loading_screen("coastmap created");
+}
+
+void coastmap::worker::loop()
+{
+	// A failure leaves loop() and ends the thread without the abort.
+	cm.construction_threaded();
+	done = true;
+	thread::request_abort();
+}
+
+void coastmap::worker::request_abort()
+{
+	if (done)
+		thread::request_abort();
+}
+
+void coastmap::render(const vector2t<double>& viewpos, double max_view_dist, bool mirrored, int /*detail*/,
+		      bool /*withterrain*/) const
+{
+	for (const prop& p : props) {
+		model* m = p.mdl;
+		if (!m || p.pos.square_distance(viewpos) >= max_view_dist * max_view_dist)
+			continue;
+		glPushMatrix();
+		glTranslatef(float(p.pos.x - viewpos.x), float(p.pos.y - viewpos.y), 0.0f);
+		glRotatef(float(-p.angle), 0, 0, 1);
+		if (mirrored)
+			m->display_mirror_clip();
+		else
+			m->display();
+		glPopMatrix();
+	}
+}
