@@ -155,15 +155,22 @@ TEST_P(ship_model, floats_at_its_historical_draught)
 
 INSTANTIATE_TEST_SUITE_P(convoy, ship_model, testing::ValuesIn(convoy_ship_names()), name_of);
 
+namespace {
+
+/// The generator lies in the tools folder of the build tree, next to the data directory.
+std::string generator()
+{
+	const std::filesystem::path build = std::filesystem::path(KELVANE_TEST_DATA_DIR).parent_path().parent_path();
+	return "ASAN_OPTIONS=detect_leaks=0 " + (build / "tools" / "gen_model").string() + " ";
+}
+
+} // namespace
+
 TEST(ship_generator, writes_the_same_bytes_on_every_run)
 {
-	// The generator lies in the tools folder of the build tree, next to the data directory.
-	const std::filesystem::path build = std::filesystem::path(KELVANE_TEST_DATA_DIR).parent_path().parent_path();
-	const std::string tool = (build / "tools" / "gen_model").string();
 	for (const char* name : {"destroyer_tribal", "empirefaithcam"}) {
 		scratch_folder out;
-		const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + tool + " " + description_path(name) + " " + out.dir()
-					+ " > /dev/null";
+		const std::string cmd = generator() + description_path(name) + " " + out.dir() + " > /dev/null";
 		ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 		for (const char* ext : {".ovxml", ".phys"}) {
 			const std::string built = std::string(KELVANE_TEST_DATA_DIR) + "models/" + name + ext;
@@ -171,5 +178,28 @@ TEST(ship_generator, writes_the_same_bytes_on_every_run)
 			EXPECT_FALSE(again.empty()) << name << ext;
 			EXPECT_TRUE(again == scratch_folder::read(built)) << name << ext << " differs between two runs";
 		}
+	}
+}
+
+TEST(ship_generator, names_the_file_and_line_of_a_faulty_description)
+{
+	scratch_folder dir;
+	const struct
+	{
+		const char* text;
+		const char* message;
+	} cases[] = {
+		{"ship name=bad\nhull loa=12x beam=3 draught=1 depth=2 displacement=20\n", "bad.ship:2: loa is no number: 12x"},
+		{"ship name=bad\nhull loa=20 beam=3 draught=1 depth=2\n", "bad.ship:2: hull needs displacement="},
+		{"ship name=bad\nhull loa=20 beam=3 draught=1 depth=2 displacement=20\nfunnel d=2\n", "bad.ship:3: funnel needs h="},
+		{"ship name=bad\nhull loa=20 beam=3 draught=1 depth=2 displacement=20\nsail y=2\n", "bad.ship:3: unknown part \"sail\""},
+		{"ship name=bad\nhull loa=20 beam=3 draught=1 depth=2 displacement=900\n", "cannot displace 900 t"},
+		{"ship name=bad\nhull loa=20 beam=3 draught=1 depth=2 displacement=20 y\n", "bad.ship:2: expected key=value"},
+	};
+	for (const auto& c : cases) {
+		const std::string file = dir.write("bad.ship", c.text);
+		const std::string log = dir.path("log");
+		EXPECT_NE(std::system((generator() + file + " " + dir.dir() + " 2> " + log).c_str()), 0) << c.text;
+		EXPECT_NE(scratch_folder::read(log).find(c.message), std::string::npos) << scratch_folder::read(log);
 	}
 }

@@ -26,7 +26,7 @@ endforeach()
 # The paint atlases of the ships, hull and superstructure, in the global texture folder; the
 # escorts' camouflage skins next to the models, where skins are looked for.
 set(ship_textures)
-foreach(t hull_grey_warship hull_grey_merchant hull_black super_grey_warship super_grey_merchant
+foreach(t hull_grey_warship hull_grey_merchant hull_grey_tanker hull_black super_grey_warship super_grey_merchant
         super_white super_buff)
   list(APPEND ship_textures textures/ship_${t}.png)
 endforeach()

@@ -248,8 +248,6 @@ void builder::add(const description_line& l)
 		// The rail of a fighter catapult on the forecastle, the fighter on it facing ahead.
 		const float len = d.number(l, "l", 25);
 		const float z0 = base(l, y + len / 2, len) + 1.2f, z1 = z0 + 1.6f;
-		part("fittings").quad(vector3f(-0.6f, y, z0), vector3f(0.6f, y, z0), vector3f(0.6f, y + len, z1), vector3f(-0.6f, y + len, z1),
-				      part("fittings").group(uv_mapping::none));
 		auto& f = part("fittings");
 		f.box(vector3f(-0.6f, y, z0 - 0.5f), vector3f(0.6f, y + len, z0));
 		f.box(vector3f(-0.6f, y + len - 2, z0), vector3f(0.6f, y + len, z1), uv_mapping::none, uv_mapping::none);

@@ -137,6 +137,7 @@ int main(int argc, char** argv)
 		const scheme schemes[] = {
 			{"ship_hull_grey_warship.png", warship, true, 0.5, deck_kind::steel, false, 11},
 			{"ship_hull_grey_merchant.png", merchant, true, 1.6, deck_kind::planks, false, 12},
+			{"ship_hull_grey_tanker.png", merchant, true, 1.6, deck_kind::steel, false, 15},
 			{"ship_hull_black.png", rgb::bytes(36, 36, 38), true, 1.2, deck_kind::planks, false, 13},
 			{"ship_hull_western_approaches.png", warship, true, 0.4, deck_kind::steel, true, 14},
 			{"ship_super_grey_warship.png", warship, false, 0.3, deck_kind::steel, false, 21},
