@@ -129,3 +129,20 @@ TEST(model_sheet, every_ship_from_the_side_and_from_above)
 	EXPECT_GT(std::filesystem::file_size(out), 100000u);
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// A ship's specification names its model from the ships' folder, where only the camouflage
+// skins lie: the model comes from the models folder, its own paint from the texture folder,
+// its skins from the folder of the name.
+TEST(model_sheet, an_escort_named_from_the_ships_folder_wears_its_camouflage)
+{
+	display_fixture::display();
+	for (const std::string& n : convoy_ship_names()) {
+		if (!is_escort(n))
+			continue;
+		model m(std::string(KELVANE_TEST_DATA_DIR) + "objects/ships/" + n + ".ovxml");
+		EXPECT_NO_THROW(m.register_layout("western_approaches")) << n;
+		EXPECT_NO_THROW(m.register_layout(model::default_layout)) << n;
+		EXPECT_FALSE(m.voxels.empty()) << n;
+	}
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}

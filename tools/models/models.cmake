@@ -24,15 +24,18 @@ foreach(description IN LISTS ship_descriptions)
 endforeach()
 
 # The paint atlases of the ships, hull and superstructure, in the global texture folder; the
-# escorts' camouflage skins next to the models, where skins are looked for.
+# escorts' camouflage skins in the folders that models are named from (skins are looked for
+# only there): models/, and objects/ships/, from where the ship specifications name them.
 set(ship_textures)
 foreach(t hull_grey_warship hull_grey_merchant hull_grey_tanker hull_black super_grey_warship super_grey_merchant
         super_white super_buff)
   list(APPEND ship_textures textures/ship_${t}.png)
 endforeach()
 foreach(t hull super)
-  list(APPEND ship_textures models/ship_${t}_western_approaches.png)
+  list(APPEND ship_textures models/ship_${t}_western_approaches.png
+       objects/ships/ship_${t}_western_approaches.png)
 endforeach()
 kelvane_tool(gen_ship_textures textures/ship_textures.cpp)
-kelvane_generate(TOOL gen_ship_textures OUTPUTS ${ship_textures} ARGS "@data@textures/" "@data@models/"
+kelvane_generate(TOOL gen_ship_textures OUTPUTS ${ship_textures}
+  ARGS "@data@textures/" "@data@models/" "@data@objects/ships/"
   DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/models/atlas.h")

@@ -228,14 +228,15 @@ void builder::add(const description_line& l)
 			part("boats").cylinder(mid, bow, w / 2, 0.6f, w * 0.2f, 0.3f, 8);
 		}
 	} else if (k == "dcrack") {
-		const float ys = hl.y_stern_deck() + 1.0f, len = d.number(l, "l", 6);
+		// Two rails over the stern, ending where the rounded stern still holds them.
+		const float ys = hl.y_stern_deck() + 2.5f, len = d.number(l, "l", 6);
 		const float z = hl.deck_z(ys + len / 2);
 		for (float s : {-1.0f, 1.0f}) {
-			part("fittings").box(vector3f(s * 1.4f - 0.3f, ys, z - 0.3f), vector3f(s * 1.4f + 0.3f, ys + len, z + 0.9f),
+			part("fittings").box(vector3f(s * 1.1f - 0.3f, ys, z - 0.3f), vector3f(s * 1.1f + 0.3f, ys + len, z + 0.9f),
 					     uv_mapping::none, uv_mapping::none);
 			for (int i = 0; i < 5; ++i) {
 				const float yd = ys + 0.6f + i * (len - 1.2f) / 4;
-				part("dark").cylinder(vector3f(s * 1.4f - 0.4f, yd, z + 1.3f), vector3f(s * 1.4f + 0.4f, yd, z + 1.3f),
+				part("dark").cylinder(vector3f(s * 1.1f - 0.4f, yd, z + 1.3f), vector3f(s * 1.1f + 0.4f, yd, z + 1.3f),
 						      0.38f, 0.38f, thin_sides);
 			}
 		}

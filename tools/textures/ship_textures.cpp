@@ -4,9 +4,10 @@
 // deck or roof in the lower band (wooden planks or steel plating). Hulls and superstructures
 // have their own atlases; the escorts' Western Approaches camouflage is a skin of both.
 // The paints go to the global texture folder, where a model's own maps are found from any
-// model folder; skins are looked for only next to the model file, so they go there.
+// model folder; skins are looked for only in the folder of the model's name as given (not
+// where the file was finally found), so they go to every folder models are named from.
 //
-// usage: gen_ship_textures <texture folder> <model folder>
+// usage: gen_ship_textures <texture folder> <skin folder>...
 #include "common/canvas.h"
 #include "common/noise.h"
 #include "common/raster.h"
@@ -128,11 +129,10 @@ raster atlas_picture(const scheme& sc)
 
 int main(int argc, char** argv)
 {
-	return tool_main("gen_ship_textures", argc, argv, 2, "<texture folder> <model folder>", [](const std::vector<std::string>& args) {
-		std::string paints = args[0], skins = args[1];
-		for (std::string* f : {&paints, &skins})
-			if (!f->empty() && f->back() != '/')
-				*f += '/';
+	return tool_main("gen_ship_textures", argc, argv, 2, "<texture folder> <skin folder>...", [](std::vector<std::string> folders) {
+		for (std::string& f : folders)
+			if (!f.empty() && f.back() != '/')
+				f += '/';
 		const rgb warship = rgb::bytes(150, 156, 160), merchant = rgb::bytes(104, 108, 110);
 		const scheme schemes[] = {
 			{"ship_hull_grey_warship.png", warship, true, 0.5, deck_kind::steel, false, 11},
@@ -147,9 +147,11 @@ int main(int argc, char** argv)
 			{"ship_super_western_approaches.png", warship, false, 0.2, deck_kind::steel, true, 25},
 		};
 		for (const scheme& sc : schemes) {
-			const std::string file = (sc.camouflage ? skins : paints) + sc.file;
-			make_parent_dirs(file);
-			write_png(file, atlas_picture(sc));
+			const raster picture = atlas_picture(sc);
+			for (std::size_t i = sc.camouflage ? 1 : 0; i < (sc.camouflage ? folders.size() : 1); ++i) {
+				make_parent_dirs(folders[i] + sc.file);
+				write_png(folders[i] + sc.file, picture);
+			}
 		}
 	});
 }
