@@ -65,6 +65,7 @@ public:
 
 	unsigned get_nr_of_levels() const { return unsigned(levels.size()); }
 	const level& get_level(unsigned i) const { return *levels.at(i); }
+	level& get_level(unsigned i) { return *levels.at(i); }
 	const vector2t<double>& get_base_pos() const { return base_pos; }
 	unsigned get_buffer_side() const { return buffer_side; }
 
