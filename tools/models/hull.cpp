@@ -110,11 +110,6 @@ float hull::deck_half_breadth(float y) const
 	return f.beam / 2 * f_long(std::clamp(t_of(y), 0.0f, 1.0f), 1) * (1 + f.flare);
 }
 
-float hull::keel_z(float y) const
-{
-	return -keel_depth(std::clamp(t_of(y), 0.0f, 1.0f));
-}
-
 shape hull::build() const
 {
 	// Stations close together at the ends, where the lines curve most, and pairs around
@@ -133,8 +128,7 @@ shape hull::build() const
 	ts.erase(std::unique(ts.begin(), ts.end(), [](float a, float b) { return b - a < 1e-5f; }), ts.end());
 
 	const float bow_deck = deck_z(length_wl / 2), stern_deck = deck_z(-length_wl / 2);
-	std::vector<std::vector<vector3f>> starboard, port;
-	std::vector<float> deck_heights;
+	std::vector<std::vector<vector3f>> sections;
 	for (float t : ts) {
 		const float y_wl = -length_wl / 2 + t * length_wl;
 		// The stem rakes forward and the stern overhangs above the waterline.
@@ -158,26 +152,28 @@ shape hull::build() const
 			const float z = top * up;
 			col.emplace_back(f.beam / 2 * f_long(t, up) * (1 + f.flare * up), y_at(z), z);
 		}
-		starboard.push_back(col);
+		sections.push_back(col);
+	}
+	return closed_hull(sections, 1 / 25.0f);
+}
+
+shape closed_hull(const std::vector<std::vector<vector3f>>& sections, float camber, float step_m)
+{
+	std::vector<std::vector<vector3f>> port = sections;
+	for (auto& col : port)
 		for (vector3f& p : col)
 			p.x = -p.x;
-		port.push_back(col);
-		deck_heights.push_back(top);
-	}
-
 	shape s;
 	const unsigned sides = s.group(uv_mapping::side);
-	s.grid(starboard, sides);
+	s.grid(sections, sides);
 	s.grid(port, sides, true);
 	const unsigned deck = s.group(uv_mapping::top);
-	const float camber = f.beam / 50;
-	for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
-		const vector3f &s0 = starboard[i].back(), &s1 = starboard[i + 1].back();
+	for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
+		const vector3f &s0 = sections[i].back(), &s1 = sections[i + 1].back();
 		const vector3f &p0 = port[i].back(), &p1 = port[i + 1].back();
-		const vector3f c0(0, s0.y, s0.z + camber * s0.x / (f.beam / 2));
-		const vector3f c1(0, s1.y, s1.z + camber * s1.x / (f.beam / 2));
-		// A step of a raised deck is a bulkhead, flat and painted like the sides.
-		const bool step = std::fabs(deck_heights[i + 1] - deck_heights[i]) > 0.3f;
+		// The centre line rises with the deck's width, so the ends (no width) stay closed.
+		const vector3f c0(0, s0.y, s0.z + camber * s0.x), c1(0, s1.y, s1.z + camber * s1.x);
+		const bool step = std::fabs(s1.z - s0.z) > step_m;
 		const unsigned g = step ? s.group(uv_mapping::side) : deck;
 		s.quad(p0, c0, c1, p1, g);
 		s.quad(c0, s0, s1, c1, g);

@@ -37,6 +37,15 @@ struct hull_form
 	std::vector<raised_deck> raised;
 };
 
+/// A closed hull from a table of sections: each section is the starboard half from the keel
+/// (x = 0) up to the deck edge, sections ordered from stern to bow, all with the same number
+/// of points; the first and last section close the ends when they have no width. Mirrored to
+/// port and closed by a deck with the given camber (rise at the centre line per metre of half
+/// breadth). Sides in one smooth group mapped as `side`; the deck mapped as `top`, except
+/// where neighbouring sections' deck edges differ by more than step_m in height: there the
+/// deck stands up as a flat bulkhead painted like the sides.
+shape closed_hull(const std::vector<std::vector<vector3f>>& sections, float camber, float step_m = 0.3f);
+
 class hull
 {
 public:
@@ -49,17 +58,11 @@ public:
 	float deck_z(float y) const;
 	/// Half the deck's width at y (0 beyond the ends).
 	float deck_half_breadth(float y) const;
-	/// Keel height at y (negative).
-	float keel_z(float y) const;
-	/// Stern end at the waterline and at the deck, bow end at the deck.
-	float y_stern_wl() const { return -length_wl / 2; }
+	/// Stern and bow ends at the deck.
 	float y_stern_deck() const { return -length_wl / 2 - f.overhang; }
 	float y_bow_deck() const { return length_wl / 2 + f.rake; }
-	const hull_form& form() const { return f; }
-	/// Displaced volume below the waterline of the fitted form, m^3 (before faceting).
-	float displaced_volume() const { return volume_below(k); }
 
-	/// The closed hull surface: sides in one smooth group (side mapping), deck (top mapping).
+	/// The closed hull surface (see closed_hull).
 	shape build() const;
 
 private:

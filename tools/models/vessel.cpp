@@ -373,7 +373,7 @@ std::unique_ptr<model> build_vessel(const vessel_description& d, vessel_figures&
 	const std::string name = d.text(ship, "name", "");
 	if (name.empty())
 		throw error(d.filename + ": the ship line needs name=");
-	figures = {name, form.displacement, form.draught, form.loa, form.beam};
+	figures = {name, form.draught};
 	const hull h(form, d.filename);
 
 	builder b(d, h);

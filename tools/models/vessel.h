@@ -36,14 +36,11 @@ struct vessel_description
 	std::string text(const description_line& l, const std::string& key, const std::string& dflt) const;
 };
 
-/// The historical figures a model was made for, kept for the checks of the models.
+/// What the generator needs to know of a built model besides the model.
 struct vessel_figures
 {
 	std::string name;
-	float displacement_t = 0;
 	float draught_m = 0;
-	float loa_m = 0;
-	float beam_m = 0;
 };
 
 /// Builds the whole model (materials, meshes, object tree) from a description. The model is
