@@ -27,3 +27,16 @@ void height_generator::compute_normals(int detail, const vector2t<int>& bl, cons
 			dest[size_t(y) * sz.x + x] = vector3t<float>(dx / len, dy / len, L / len);
 		}
 }
+
+void height_generator::store_patch(const bivector<float>& patch, float* dest, unsigned stride, unsigned line_stride)
+{
+	const vector2t<int>& sz = patch.get_size();
+	if (stride == 0)
+		stride = 1;
+	if (line_stride == 0)
+		line_stride = unsigned(sz.x) * stride;
+	const std::vector<float>& v = patch.data();
+	for (int y = 0; y < sz.y; ++y)
+		for (int x = 0; x < sz.x; ++x)
+			dest[size_t(y) * line_stride + size_t(x) * stride] = v[size_t(y) * sz.x + x];
+}

@@ -7,6 +7,7 @@
 // detail 0) is accepted too: the renderer takes the normals of its finest level from it.
 #pragma once
 
+#include "math/bivector.h"
 #include "math/vector2.h"
 #include "math/vector3.h"
 
@@ -60,6 +61,11 @@ public:
 	const texture* get_texture(texture_name t) const { return textures[t].get(); }
 
 protected:
+	/// Writes the values of a patch as compute_heights promises: value (x, y) to
+	/// dest[y * line_stride + x * stride], a stride of 0 meaning 1 and a line stride of 0
+	/// the patch width times the stride.
+	static void store_patch(const bivector<float>& patch, float* dest, unsigned stride, unsigned line_stride);
+
 	double sample_spacing = 1.0;		///< metres between samples of detail 0
 	unsigned log2_color_res_factor = 1;	///< log2 of normal-texture to vertex resolution
 	std::array<std::unique_ptr<texture>, nr_of_textures> textures;

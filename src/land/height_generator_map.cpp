@@ -27,7 +27,15 @@ height_generator_map::height_generator_map(const std::string& filename)
 	SDL_Surface* s = picture.get_SDL_Surface();
 	mapsize = vector2t<int>(s->w, s->h);
 	pixelw_real = realwidth / mapsize.x;
-	pixel_offset = vector2t<int>(int(realoffset.x / pixelw_real), int(realoffset.y / pixelw_real));
+	// A width that is not a positive number places no picture, and the samples of the finest
+	// detail (2^10 per pixel) of the picture's corner must stay within int.
+	const double offset_limit = double(1 << 20);
+	const double offset_x = realoffset.x / pixelw_real, offset_y = realoffset.y / pixelw_real;
+	if (!(realwidth > 0.0) || !std::isfinite(realwidth) || !(std::fabs(offset_x) < offset_limit)
+	    || !(std::fabs(offset_y) < offset_limit))
+		throw error("height map " + filename + ": realwidth must be a positive number of metres and the offset "
+			    "lie within " + std::to_string(1 << 20) + " pixels of the origin");
+	pixel_offset = vector2t<int>(int(offset_x), int(offset_y));
 	sample_spacing = pixelw_real / double(1u << map_detail);
 	log2_color_res_factor = 0;
 
@@ -61,14 +69,7 @@ height_generator_map::height_generator_map(const std::string& filename)
 void height_generator_map::compute_heights(int detail, const vector2t<int>& bl, const vector2t<int>& sz, float* dest,
 					   unsigned stride, unsigned line_stride, bool /*noise*/)
 {
-	if (stride == 0)
-		stride = 1;
-	if (line_stride == 0)
-		line_stride = unsigned(sz.x) * stride;
-	const bivector<float> patch = generate_patch(detail, bl, sz);
-	for (int y = 0; y < sz.y; ++y)
-		for (int x = 0; x < sz.x; ++x)
-			dest[size_t(y) * line_stride + size_t(x) * stride] = patch.data()[size_t(y) * sz.x + x];
+	store_patch(generate_patch(detail, bl, sz), dest, stride, line_stride);
 }
 
 void height_generator_map::get_min_max_height(double& minh, double& maxh) const

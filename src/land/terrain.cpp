@@ -94,6 +94,9 @@ void terrain<T>::read_description(const std::string& header_file, const std::str
 			    + " is not a power of two of at most 256");
 	if (!(sample_spacing > 0.0))
 		throw error("terrain description " + header_file + ": sample_spacing must be above 0");
+	if (bounds.x <= 0 || bounds.y <= 0)
+		throw error("terrain description " + header_file + ": the bounds " + std::to_string(bounds.x) + " x "
+			    + std::to_string(bounds.y) + " hold no samples");
 	if (num_levels < 1)
 		throw error("terrain description " + header_file + ": a terrain needs at least one detail level");
 
@@ -107,15 +110,7 @@ template <class T>
 void terrain<T>::compute_heights(int detail, const vector2t<int>& bl, const vector2t<int>& sz, float* dest,
 				 unsigned stride, unsigned line_stride, bool /*noise*/)
 {
-	if (stride == 0)
-		stride = 1;
-	if (line_stride == 0)
-		line_stride = unsigned(sz.x) * stride;
-	const bivector<float> patch = generate_patch(detail, bl, sz);
-	const std::vector<float>& v = patch.data();
-	for (int y = 0; y < sz.y; ++y)
-		for (int x = 0; x < sz.x; ++x)
-			dest[size_t(y) * line_stride + size_t(x) * stride] = v[size_t(y) * sz.x + x];
+	store_patch(generate_patch(detail, bl, sz), dest, stride, line_stride);
 }
 
 template <class T>
