@@ -311,9 +311,9 @@ unsigned cfg::load(const std::string& filename)
 			                               + ", file: " + filename);
 			++problems;
 		} else if (r == set_result::unknown) {
-			// Options of older versions end up here; the next save drops them.
+			// Options of older versions end up here; the next save drops them. Nothing
+			// of the user's is lost, so the file counts as read whole.
 			report(log::level_info, "cfg: unknown option " + name + " ignored, file: " + filename);
-			++problems;
 		}
 	}
 	return problems;

@@ -80,7 +80,8 @@ public:
 	/// is missing or not XML and `xml_elem_error` when it has no root "ovix-cfg"; then
 	/// nothing has changed. Entries that cannot be read (a value of the wrong type, a
 	/// binding of an unknown or unregistered action, a key number out of range) keep their
-	/// current value and are listed in the log. Returns the number of such entries.
+	/// current value and are listed in the log. Returns the number of such entries. Options
+	/// no longer registered are logged and dropped; they do not count.
 	unsigned load(const std::string& filename);
 	/// Writes every option, grouped by type and sorted by name, then the key bindings.
 	/// Throws `xml_error` when the file cannot be written, and `error` for a file that

@@ -188,7 +188,7 @@ TEST(cfg, any_order_is_read_and_unknown_options_are_dropped)
 	           "</ovix-cfg>\n");
 	cfg c;
 	register_all(c);
-	EXPECT_EQ(1u, c.load(tmp.path("config")));	// the retired option
+	EXPECT_EQ(0u, c.load(tmp.path("config")));	// a retired option is no damage
 	EXPECT_TRUE(c.getb("vsync"));
 	EXPECT_EQ(800, c.geti("screen_res_x"));
 	EXPECT_EQ(768, c.geti("screen_res_y"));
@@ -200,6 +200,13 @@ TEST(cfg, any_order_is_read_and_unknown_options_are_dropped)
 	EXPECT_EQ(SDLK_v, c.getkey(KEY_SET_VIEW_TO_HEADING).keysym);	// the others keep theirs
 	c.save(tmp.path("config"));
 	EXPECT_EQ(std::string::npos, scratch_folder::read(tmp.path("config")).find("retired_option"));
+	// Read at start-up, such a file is whole: no backup copy.
+	scratch_folder::store(tmp.path("old"), "<ovix-cfg><retired_option value=\"1\" /><vsync value=\"1\" /></ovix-cfg>");
+	cfg d;
+	register_all(d);
+	EXPECT_TRUE(d.load_or_create(tmp.path("old")));
+	EXPECT_TRUE(d.getb("vsync"));
+	EXPECT_FALSE(fs::exists(tmp.path("old.bak")));
 }
 
 TEST(cfg, unreadable_files_throw_and_change_nothing)
