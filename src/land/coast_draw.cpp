@@ -133,6 +133,10 @@ void coastmap::draw_as_map(const vector2t<double>& pos, double zoom, int detail)
 	const int y1 = std::min(y0 + h, int(segsy));
 
 	atlanticmap->set_gl_texture();
+	// Land faces up in world coordinates; a chart that turns y (north up on a y-down screen)
+	// sees it from behind, so it must not be culled.
+	const bool culling = glIsEnabled(GL_CULL_FACE);
+	glDisable(GL_CULL_FACE);
 	for (int y = y0; y < y1; ++y)
 		for (int x = x0; x < x0 + w; ++x) {
 			glPushMatrix();
@@ -140,6 +144,8 @@ void coastmap::draw_as_map(const vector2t<double>& pos, double zoom, int detail)
 			coastsegments[size_t(x) + size_t(y) * segsx].draw_as_map(*this, x, y, detail);
 			glPopMatrix();
 		}
+	if (culling)
+		glEnable(GL_CULL_FACE);
 }
 
 vector2t<double> coastmap::segcoord_to_real(int x, int y, const vector2t<unsigned short>& p) const

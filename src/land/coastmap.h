@@ -124,8 +124,9 @@ public:
 	// ---- drawing (main thread, after finish_construction)
 
 	/// Draws land under a chart centred on pos (metres) at zoom screen pixels per metre on
-	/// the virtual 1024 x 768 screen; the caller has set up that transformation. Binds the
-	/// chart texture and leaves the built-in texture setup in use.
+	/// the virtual 1024 x 768 screen; the caller has set up that transformation, mirrored or
+	/// not. Binds the chart texture and leaves the built-in texture setup in use; face
+	/// culling is off while it draws.
 	void draw_as_map(const vector2t<double>& pos, double zoom, int detail = 0) const;
 	/// Draws the props within max_view_dist of viewpos, relative to viewpos.
 	void render(const vector2t<double>& viewpos, double max_view_dist, bool mirrored, int detail,
