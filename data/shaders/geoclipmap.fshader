@@ -31,15 +31,31 @@ const vec3 shallow_water = vec3(0.10, 0.32, 0.34);
 const vec3 deep_water = vec3(0.02, 0.07, 0.12);
 const vec3 haze = vec3(0.62, 0.70, 0.78);
 
+/// Ground seen from above through water of the given depth (m): the light fades with depth.
+vec3 through_water(vec3 c, float depth)
+{
+	c = mix(c * shallow_water * 2.5, shallow_water, smoothstep(0.0, 12.0, depth));
+	return mix(c, deep_water, smoothstep(10.0, 200.0, depth));
+}
+
 void main()
 {
 #ifdef MIRROR
 	if (height < 0.0)
 		discard;
 #endif
+	float dist = length(to_viewer);
+	// Where the water hides the ground entirely, its colour alone: most of a view at sea.
+	if (above_water > 0 && height < -12.0) {
+		gl_FragColor = vec4(mix(through_water(vec3(0.0), -height), haze, smoothstep(2000.0, 30000.0, dist) * 0.85), 1.0);
+		return;
+	}
+	if (above_water <= 0 && dist > 60.0) {
+		gl_FragColor = vec4(deep_water, 1.0);
+		return;
+	}
 	vec3 n = normalize(mix(texture2D(texnormal, texc_normal).xyz, texture2D(texnormal_c, texc_normal_c).xyz, blend)
 			   * 2.0 - 1.0);
-	float dist = length(to_viewer);
 	vec3 v = to_viewer / max(dist, 0.001);
 	float slope = 1.0 - n.z;	// 0 flat, 1 a wall
 	float macro = texture2D(noise_texture, texc_macro).r;
@@ -61,26 +77,32 @@ void main()
 	float nv = clamp(dot(n, v), 0.0, 1.0);
 	vec2 brdf_at = vec2(nl, nv) * (62.0 / 64.0) + 1.0 / 64.0;
 	float plain = 0.35 + 0.65 * nl;
-	float forest_light = 0.35 + 0.65 * texture2D(forest_brdf_texture, brdf_at).r * 2.0 * nl;
-	float rock_light = 0.35 + 0.65 * texture2D(rock_brdf_texture, brdf_at).r * 2.0 * nl;
 
-	// Each cover at two scales (32 m and 128 m), which hides the repetition of either.
+	// Each cover at two scales (32 m and 128 m), which hides the repetition of either; only
+	// the covers present are read.
 	vec2 t1 = texc_detail, t2 = texc_detail * 0.25;
-	vec3 c = w_sand * (texture2D(sand_texture, t1).rgb + texture2D(sand_texture, t2).rgb) * 0.5 * plain
-		+ w_mud * (texture2D(mud_texture, t1).rgb + texture2D(mud_texture, t2).rgb) * 0.5 * plain
-		+ w_grass * (texture2D(grass_texture, t1).rgb + texture2D(grass_texture, t2).rgb) * 0.5 * plain
-		+ w_forest * (texture2D(forest_texture, t1).rgb + texture2D(forest_texture, t2).rgb) * 0.5 * forest_light
-		+ w_rock * (texture2D(rock_texture, t1).rgb + texture2D(rock_texture, t2).rgb) * 0.5 * rock_light
-		+ w_snow * texture2D(snow_texture, t1).rgb * plain;
+	vec3 c = vec3(0.0);
+	if (w_sand > 0.0)
+		c += w_sand * (texture2D(sand_texture, t1).rgb + texture2D(sand_texture, t2).rgb) * (0.5 * plain);
+	if (w_mud > 0.0)
+		c += w_mud * (texture2D(mud_texture, t1).rgb + texture2D(mud_texture, t2).rgb) * (0.5 * plain);
+	if (w_grass > 0.0)
+		c += w_grass * (texture2D(grass_texture, t1).rgb + texture2D(grass_texture, t2).rgb) * (0.5 * plain);
+	if (w_forest > 0.0) {
+		float light = 0.35 + 0.65 * texture2D(forest_brdf_texture, brdf_at).r * 2.0 * nl;
+		c += w_forest * (texture2D(forest_texture, t1).rgb + texture2D(forest_texture, t2).rgb) * (0.5 * light);
+	}
+	if (w_rock > 0.0) {
+		float light = 0.35 + 0.65 * texture2D(rock_brdf_texture, brdf_at).r * 2.0 * nl;
+		c += w_rock * (texture2D(rock_texture, t1).rgb + texture2D(rock_texture, t2).rgb) * (0.5 * light);
+	}
+	if (w_snow > 0.0)
+		c += w_snow * texture2D(snow_texture, t1).rgb * plain;
 	c *= texture2D(base_texture, texc_macro * (1.0 / 16.0)).rgb * 2.0;
 
 	if (above_water > 0) {
-		// Seen from above through the water: the light fades with depth.
-		if (height < 0.0) {
-			float depth = -height;
-			c = mix(c * shallow_water * 2.5, shallow_water, smoothstep(0.0, 12.0, depth));
-			c = mix(c, deep_water, smoothstep(10.0, 200.0, depth));
-		}
+		if (height < 0.0)
+			c = through_water(c, -height);
 		c = mix(c, haze, smoothstep(2000.0, 30000.0, dist) * 0.85);
 	} else {
 		// Under water everything fades into the water's colour within a few dozen metres.
