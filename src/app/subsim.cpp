@@ -2,7 +2,9 @@
 // display and the resources every screen needs, the user's folders, one run, and the
 // shutdown in the reverse order of the start-up.
 #include "app/cmdline.h"
-#include "app/title_screen.h"
+#include "app/highscorelist.h"
+#include "app/menus.h"
+#include "app/startup.h"
 
 #include "foundation/cfg.h"
 #include "foundation/datadirs.h"
@@ -16,14 +18,15 @@
 #include "render/system.h"
 #include "render/texture.h"
 #include "resources/global_data.h"
-#include "resources/global_data.h"
 #include "sound/music.h"
+#include "widgets/widget.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -53,43 +56,6 @@ void install_segfault_handler()
 	std::cout << "SIGSEGV catching not supported on Win32 and MacOSX systems.\n";
 }
 
-/// Every configuration option with its default. The order is the order of registration, so
-/// keep new options at the end.
-void register_options(cfg& c)
-{
-	c.register_option("screen_res_x", 1024);
-	c.register_option("screen_res_y", 768);
-	c.register_option("fullscreen", true);
-	c.register_option("debug", false);
-	c.register_option("sound", true);
-	c.register_option("sfx_quality", 0);
-	c.register_option("postprocessing", 0);
-	c.register_option("use_hqsfx", true);
-	c.register_option("use_ani_filtering", false);
-	c.register_option("anisotropic_level", 1.0f);
-	c.register_option("use_compressed_textures", false);
-	c.register_option("multisampling_level", 0);
-	c.register_option("use_multisampling", false);
-	c.register_option("bloom_enabled", false);
-	c.register_option("hdr_enabled", false);
-	c.register_option("hint_multisampling", 0);
-	c.register_option("hint_fog", 0);
-	c.register_option("hint_mipmap", 0);
-	c.register_option("hint_texture_compression", 0);
-	c.register_option("vsync", false);
-	c.register_option("water_detail", 128);
-	c.register_option("wave_fft_res", 128);
-	c.register_option("wave_phases", 256);
-	c.register_option("wavetile_length", 256.0f);
-	c.register_option("wave_tidecycle_time", 10.24f);
-	c.register_option("usex86sse", true);
-	c.register_option("language", 0);
-	c.register_option("cpucores", 1);
-	c.register_option("terrain_texture_resolution", 0.1f);
-	c.register_option("terrain_detail", 1);
-	c.register_option("shader-language-version", true);
-}
-
 /// Makes sure the folder exists: one that cannot be listed is created.
 void ensure_directory(const std::string& dir, const std::string& failure)
 {
@@ -108,7 +74,7 @@ class display_session
 public:
 	display_session(const startup_settings& s, unsigned res_x, unsigned res_y)
 	{
-		system::create_instance(new class system(near_plane_m, far_plane_m, res_x, res_y, s.fullscreen));
+		open_window(s, res_x, res_y);
 		class system& sys = system::instance();
 		sys.set_screenshot_directory(savegamedirectory);
 		sys.set_res_2d(screen_2d_width, screen_2d_height);
@@ -123,6 +89,7 @@ public:
 		// Global resources: the caches and the five global fonts.
 		global_data::create_instance(new global_data());
 		init_global_data();
+		widget::set_image_cache(&global_data::instance().get_imagecache());
 
 		// Light 0: a white directional light from +z with a faint ambient part.
 		const GLfloat ambient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
@@ -143,7 +110,7 @@ public:
 		add_loading_screen("Music list loaded");
 		music_thread->play(0);
 
-		// Widget toolkit: the menu theme is installed here.
+		install_menu_theme(*font_typenr16);
 
 		console_background = std::make_unique<texture>(get_data_dir() + "images/metalbackground.jpg",
 								texture::NEAREST, texture::REPEAT);
@@ -154,6 +121,8 @@ public:
 	{
 		// Global resources are released here, and the music thread is stopped before SDL
 		// shuts down.
+		// The theme's pictures are GL textures and its font lives in the font cache.
+		widget::replace_theme(nullptr);
 		if (system::instance_ptr())
 			system::instance().draw_console_with(nullptr, nullptr);
 		// The console background goes before the window: releasing a texture needs the
@@ -171,9 +140,23 @@ public:
 	display_session(const display_session&) = delete;
 	display_session& operator=(const display_session&) = delete;
 
-	const font& menu_font() const { return *font_typenr16; }
-
 private:
+	/// Opens the window. A full-screen size the display does not offer (a virtual display,
+	/// an unusual monitor) gives a window of that size instead of no start at all.
+	static void open_window(const startup_settings& s, unsigned res_x, unsigned res_y)
+	{
+		try {
+			system::create_instance(new class system(near_plane_m, far_plane_m, res_x, res_y, s.fullscreen));
+		} catch (const std::invalid_argument&) {
+			if (!s.fullscreen)
+				throw;
+			log::instance().append(log::level_warning,
+					       "full-screen mode " + std::to_string(res_x) + "x" + std::to_string(res_y)
+						       + " is not offered by the display; starting in a window of that size");
+			system::create_instance(new class system(near_plane_m, far_plane_m, res_x, res_y, false));
+		}
+	}
+
 	std::unique_ptr<texture> console_background;
 	thread::auto_ptr<music> music_thread;   // also the music singleton
 };
@@ -181,6 +164,7 @@ private:
 int mymain(const std::list<std::string>& args)
 {
 	install_segfault_handler();
+	int result = 0;
 	startup_settings settings;
 	if (const auto exit_code = parse_command_line(args, settings, std::cout))
 		return *exit_code;
@@ -203,7 +187,7 @@ int mymain(const std::list<std::string>& args)
 		res_y = unsigned(config.geti("screen_res_y"));
 	}
 	if (!settings.language_given)
-		texts::set_language(unsigned(config.geti("language")));
+		texts::set_language(configured_language(config));
 
 	{
 		const display_session display(settings, res_x, res_y);
@@ -213,26 +197,37 @@ int mymain(const std::list<std::string>& args)
 		ensure_directory(settings.highscoredir,
 				 "could not create highscore directory " + settings.highscoredir);
 
-		// High scores: "mission.hsc" and "career.hsc" are created where missing and loaded here.
+		load_highscores(settings.highscoredir, hsl_mission, hsl_career);
 
-		if (settings.run_editor) {
-			std::cout << "The mission editor is not available yet.\n";
-		} else if (!settings.missionfilename.empty()) {
-			std::cout << "Missions cannot be run yet; \"" << settings.missionfilename
-				  << "\" was not started.\n";
-		} else {
-			// The main menu takes the place of the title screen once the widget toolkit exists.
-			run_title_screen(KELVANE_VERSION, display.menu_font());
+		try {
+			if (settings.run_editor) {
+				std::cout << "The mission editor is not available yet.\n";
+			} else if (!settings.missionfilename.empty()) {
+				// A file that cannot be used is an error of the command line: said, and
+				// the exit code tells, but the shutdown still keeps the user's files.
+				try {
+					checked_mission_file(settings.missionfilename);
+					std::cout << "Missions cannot be run yet; \"" << settings.missionfilename
+						  << "\" was not started.\n";
+				} catch (const error& e) {
+					std::cerr << "kelvane: " << e.what() << "\n";
+					result = EXIT_FAILURE;
+				}
+			} else {
+				run_main_menu(KELVANE_VERSION);
+			}
+		} catch (const system::quit_exception&) {
+			// Closing the window ends the program as the quit entry does.
+			log::instance().append(log::level_info, "quit requested by the window system");
 		}
 
 		music::instance().stop(1000);
-		// High scores: save both lists here.
+		save_highscores(settings.highscoredir, hsl_mission, hsl_career);
 		config.save(config_file);
 		data_file_handler::destroy_instance();
 		cfg::destroy_instance();
-		// Widget toolkit: delete the menu theme here.
 	}
-	return 0;
+	return result;
 }
 
 /// Runs the program and writes the log when it returns.
@@ -253,7 +248,7 @@ int main(int argc, char** argv)
 	try {
 		return call_mymain(args);
 	} catch (const system::quit_exception&) {
-		// The event poll has written the log already.
+		// Only a quit before the menus can come here; the event poll has written the log.
 		return 0;
 	} catch (const std::exception& e) {
 		log::instance().write_at_exit();

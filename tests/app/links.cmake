@@ -1,6 +1,17 @@
-# This folder's own code is kelvane_app (the program without its entry); the GL test starts
-# the built program itself and learns its path from KELVANE_PROGRAM.
+# This folder's own code is kelvane_app (the program without its entry). The window tests
+# draw with the render tests' shared display and picture writer, and the program tests start
+# the built program itself (its path is KELVANE_PROGRAM) and drive it through the X server's
+# test extension.
 set(extra kelvane_render kelvane_foundation kelvane_math)
+list(APPEND helpers
+    "${CMAKE_CURRENT_SOURCE_DIR}/render/display_fixture.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/render/font_fixture.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/render/picture_fixture.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/widgets/widget_fixture.cpp")
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(X11 REQUIRED)
+list(APPEND extra PNG::PNG JPEG::JPEG X11::X11 X11::Xtst)
 if(TARGET kelvane AND NOT TARGET kelvane_program_path)
   add_library(kelvane_program_path INTERFACE)
   target_compile_definitions(kelvane_program_path INTERFACE KELVANE_PROGRAM="$<TARGET_FILE:kelvane>")

@@ -1,9 +1,15 @@
 // Starts the built program on the test's X display and watches it from outside: what it
 // writes, the files it leaves behind and its exit code.
+#include "render/picture_fixture.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +17,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +28,7 @@ namespace {
 // Generous: the program is built with sanitizers and draws with a software renderer.
 constexpr auto start_timeout = std::chrono::seconds(90);
 constexpr auto exit_timeout = std::chrono::seconds(60);
+constexpr auto step_timeout = std::chrono::seconds(30);
 
 /// One run of the program in its own working folder, its standard output read through a pipe.
 class program_run
@@ -40,6 +49,11 @@ public:
 			close(fds[1]);
 			if (chdir(workdir.c_str()) != 0)
 				_exit(126);
+			const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			if (err >= 0) {
+				dup2(err, STDERR_FILENO);
+				close(err);
+			}
 			if (!leak_check) {
 				const char* asan = getenv("ASAN_OPTIONS");
 				const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
@@ -54,6 +68,7 @@ public:
 		}
 		close(fds[1]);
 		out_fd = fds[0];
+		stderr_file = workdir + "/stderr.txt";
 	}
 
 	~program_run()
@@ -65,11 +80,11 @@ public:
 		close(out_fd);
 	}
 
-	/// Reads standard output until it contains `text` or the time is up.
-	bool wait_for_output(const std::string& text, std::chrono::seconds timeout)
+	/// Reads standard output until it contains `text` `times` times or the time is up.
+	bool wait_for_output(const std::string& text, std::chrono::seconds timeout, unsigned times = 1)
 	{
 		const auto end = std::chrono::steady_clock::now() + timeout;
-		while (output.find(text) == std::string::npos) {
+		while (occurrences(text) < times) {
 			const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
 				end - std::chrono::steady_clock::now());
 			if (left.count() <= 0 || !read_some(int(left.count())))
@@ -99,6 +114,8 @@ public:
 	}
 
 	void send(int signal) const { kill(pid, signal); }
+	/// What the program wrote to its standard error stream.
+	std::string errors() const { return scratch_folder::read(stderr_file); }
 
 	std::string output;
 
@@ -117,44 +134,237 @@ private:
 		return true;
 	}
 
+	unsigned occurrences(const std::string& text) const
+	{
+		unsigned n = 0;
+		for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+			++n;
+		return n;
+	}
+
 	pid_t pid = -1;
 	int out_fd = -1;
+	std::string stderr_file;
 };
 
 const std::string crash_notice = "SIGSEGV catching not supported on Win32 and MacOSX systems.\n";
 
 } // namespace
 
-TEST(startup, runs_the_title_screen_until_the_window_system_asks_to_quit)
+/// The program's window on the test's X display, driven through the X server's test
+/// extension as a player would: pointer moves, button clicks and key presses.
+class x_player
 {
-	const scratch_folder work;
-	for (const char* dir : {"config", "save", "highscores"})
-		std::filesystem::create_directory(work.path(dir));
-	// A configuration of two options: it is read at start-up and written whole at shutdown.
-	work.write("config/config", "<ovix-cfg><screen_res_x value=\"800\" /><screen_res_y value=\"600\" /></ovix-cfg>");
+public:
+	x_player()
+	{
+		dpy = XOpenDisplay(nullptr);
+		if (!dpy)
+			throw std::runtime_error("no X display");
+	}
+	~x_player() { XCloseDisplay(dpy); }
+	x_player(const x_player&) = delete;
+	x_player& operator=(const x_player&) = delete;
+
+	/// Finds the program's window (the top-level window of the given size) and its place.
+	bool find_window(unsigned w, unsigned h)
+	{
+		Window root_return, parent, *children = nullptr;
+		unsigned n = 0;
+		XQueryTree(dpy, DefaultRootWindow(dpy), &root_return, &parent, &children, &n);
+		bool found = false;
+		for (unsigned i = 0; i < n && !found; ++i) {
+			XWindowAttributes a;
+			if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable
+			    && unsigned(a.width) == w && unsigned(a.height) == h) {
+				Window child;
+				XTranslateCoordinates(dpy, children[i], DefaultRootWindow(dpy), 0, 0, &origin_x, &origin_y,
+						      &child);
+				found = true;
+			}
+		}
+		if (children)
+			XFree(children);
+		return found;
+	}
+
+	/// A left click at (x, y) of the window.
+	void click(int x, int y)
+	{
+		XTestFakeMotionEvent(dpy, -1, origin_x + x, origin_y + y, 0);
+		XSync(dpy, False);
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		XTestFakeButtonEvent(dpy, 1, True, 0);
+		XTestFakeButtonEvent(dpy, 1, False, 0);
+		XSync(dpy, False);
+	}
+
+	/// Writes what the window shows as a PNG picture.
+	void save_picture(const std::string& file, unsigned w, unsigned h)
+	{
+		XImage* shot = XGetImage(dpy, DefaultRootWindow(dpy), origin_x, origin_y, w, h, AllPlanes, ZPixmap);
+		ASSERT_NE(shot, nullptr);
+		std::vector<uint8_t> rgb;
+		rgb.reserve(size_t(w) * h * 3);
+		for (unsigned y = 0; y < h; ++y)
+			for (unsigned x = 0; x < w; ++x) {
+				const unsigned long p = XGetPixel(shot, int(x), int(y));
+				rgb.insert(rgb.end(), {uint8_t((p & shot->red_mask) >> 16), uint8_t((p & shot->green_mask) >> 8),
+						       uint8_t(p & shot->blue_mask)});
+			}
+		XDestroyImage(shot);
+		picture_fixture::write_png(file, w, h, picture_fixture::png_kind::rgb, rgb);
+	}
+
+	/// Presses the keys in order, then lets go of them in reverse order.
+	void keys(std::initializer_list<KeySym> syms)
+	{
+		for (KeySym s : syms)
+			XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, s), True, 0);
+		for (auto it = std::rbegin(syms); it != std::rend(syms); ++it)
+			XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, *it), False, 0);
+		XSync(dpy, False);
+	}
+
+private:
+	Display* dpy = nullptr;
+	int origin_x = 0, origin_y = 0;
+};
+
+/// A fresh working folder with the three user folders, and the program's arguments for it.
+struct user_folders
+{
+	scratch_folder work;
+	std::vector<std::string> args;
+
+	user_folders()
+	{
+		for (const char* dir : {"config", "save", "highscores"})
+			std::filesystem::create_directory(work.path(dir));
+		args = {"--nofullscreen", "--consolelog", "--datadir", KELVANE_TEST_DATA_DIR, "--configdir",
+			work.path("config"), "--savegamedir", work.path("save"), "--highscoredir", work.path("highscores")};
+	}
+};
+
+// Where the screens put what the player clicks: the middle of a menu's entry n (from 1)
+// for a menu at y0 whose places are 40 high and `spacing` apart.
+int entry_y(int y0, int n, int spacing)
+{
+	return y0 + n * (40 + spacing) + 20;
+}
+
+TEST(startup, the_player_goes_through_the_option_screens_and_quits)
+{
+	user_folders f;
 	// Closing the window unloads the GL driver after it has drawn, and what the driver keeps
 	// for good is then reported from a library the suppressions can no longer name. Every
 	// start draws (the loading screen at least); the runs that end before the window keep
 	// the leak check.
-	program_run run(work.dir(),
-			{"--nofullscreen", "--consolelog", "--datadir", KELVANE_TEST_DATA_DIR, "--configdir",
-			 work.path("config"), "--savegamedir", work.path("save"), "--highscoredir", work.path("highscores")},
-			false);
-	ASSERT_TRUE(run.wait_for_output("title screen shown", start_timeout)) << run.output;
+	program_run run(f.work.dir(), f.args, false);
+	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", start_timeout)) << run.output;
+	EXPECT_NE(run.output.find("display opened at 1024x768"), std::string::npos) << run.output;
+	x_player player;
+	ASSERT_TRUE(player.find_window(1024, 768));
+	// Into the test's build folder: the menu as the program shows it.
+	std::this_thread::sleep_for(std::chrono::seconds(1));
+	player.save_picture("main_menu_program.png", 1024, 768);
+	auto step = [&](int x, int y, const std::string& then) {
+		player.click(x, y);
+		return run.wait_for_output(then, step_timeout);
+	};
+	// Main menu at (312, 172), places 8 apart: options is entry 7, language 6, quit 8.
+	ASSERT_TRUE(step(512, entry_y(172, 7, 8), "screen shown: options")) << run.output;
+	// Options at (312, 224): input is entry 1; input options at (312, 280): keys entry 1.
+	ASSERT_TRUE(step(512, entry_y(224, 1, 16), "screen shown: input options")) << run.output;
+	ASSERT_TRUE(step(512, entry_y(280, 1, 16), "screen shown: key configuration")) << run.output;
+	// The first command is selected; its change button is at (532, 708), 452 x 40.
+	ASSERT_TRUE(step(758, 728, "screen shown: key capture")) << run.output;
+	player.keys({XK_Shift_L, XK_F1});
+	player.keys({XK_Escape});
+	ASSERT_TRUE(run.wait_for_output("screen left: key capture", step_timeout)) << run.output;
+	ASSERT_TRUE(step(266, 728, "screen left: key configuration")) << run.output;
+	ASSERT_TRUE(step(512, entry_y(280, 3, 16), "screen left: input options")) << run.output;
+	ASSERT_TRUE(step(512, entry_y(224, 5, 16), "screen left: options")) << run.output;
+
+	// The language list stands at (312, 184), 400 high, its button 20 below. A press below
+	// the last row chooses the last one.
+	ASSERT_TRUE(step(512, entry_y(172, 6, 8), "screen shown: language")) << run.output;
+	ASSERT_TRUE(step(512, 184 + 300, "text language: de")) << run.output;
+	ASSERT_TRUE(step(512, 624, "screen left: language")) << run.output;
+	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", step_timeout, 2)) << run.output;
+	ASSERT_TRUE(step(512, entry_y(172, 6, 8), "screen shown: language")) << run.output;
+	ASSERT_TRUE(step(512, 190, "text language: en")) << run.output;
+	ASSERT_TRUE(step(512, 624, "screen left: language")) << run.output;
+	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", step_timeout, 3)) << run.output;
+
+	player.click(512, entry_y(172, 8, 8));
+	EXPECT_EQ(run.wait_for_exit(exit_timeout), 0) << run.output;
+
+	const std::string config = scratch_folder::read(f.work.path("config/config"));
+	EXPECT_NE(config.find("<key action=\"KEY_ZOOM_MAP\" keysym=\"282\" ctrl=\"0\" alt=\"0\" shift=\"1\" />"),
+		  std::string::npos)
+		<< config;
+	EXPECT_NE(config.find("<language value=\"0\" />"), std::string::npos) << config;
+	EXPECT_EQ(std::filesystem::file_size(f.work.path("highscores/mission.hsc")), 161u);
+	EXPECT_EQ(std::filesystem::file_size(f.work.path("highscores/career.hsc")), 161u);
+}
+
+TEST(startup, closing_the_window_inside_a_screen_still_saves)
+{
+	user_folders f;
+	// A configuration of two options: read at start-up and written whole at shutdown.
+	f.work.write("config/config", "<ovix-cfg><screen_res_x value=\"800\" /><screen_res_y value=\"600\" /></ovix-cfg>");
+	program_run run(f.work.dir(), f.args, false);
+	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", start_timeout)) << run.output;
 	EXPECT_NE(run.output.find("display opened at 800x600"), std::string::npos) << run.output;
+	x_player player;
+	ASSERT_TRUE(player.find_window(800, 600));
+	// The 2D screen is scaled to 800 x 600: the options entry's middle (512, 528) is here.
+	player.click(400, 528 * 600 / 768);
+	ASSERT_TRUE(run.wait_for_output("screen shown: options", step_timeout)) << run.output;
 
 	// SDL turns the signal into a quit request from the window system.
 	run.send(SIGTERM);
 	EXPECT_EQ(run.wait_for_exit(exit_timeout), 0) << run.output;
 
 	EXPECT_EQ(run.output.rfind(crash_notice, 0), 0u) << run.output;
-	const std::string config = scratch_folder::read(work.path("config/config"));
-	EXPECT_NE(config.find("<ovix-cfg"), std::string::npos) << config;
-	EXPECT_NE(config.find("<screen_res_x value=\"800\""), std::string::npos);
+	const std::string config = scratch_folder::read(f.work.path("config/config"));
+	EXPECT_NE(config.find("<screen_res_x value=\"800\""), std::string::npos) << config;
 	EXPECT_NE(config.find("KEY_TAKE_SCREENSHOT"), std::string::npos);
-	const std::string log = scratch_folder::read(work.path("log.txt"));
-	EXPECT_NE(log.find("title screen shown"), std::string::npos) << log;
+	EXPECT_EQ(std::filesystem::file_size(f.work.path("highscores/mission.hsc")), 161u);
+	const std::string log = scratch_folder::read(f.work.path("log.txt"));
 	EXPECT_NE(log.find("quit requested by the window system"), std::string::npos) << log;
+}
+
+TEST(startup, a_full_screen_size_the_display_lacks_gives_a_window)
+{
+	user_folders f;
+	f.work.write("config/config", "<ovix-cfg><screen_res_x value=\"900\" /><screen_res_y value=\"700\" /></ovix-cfg>");
+	f.args.erase(f.args.begin());	// full screen
+	program_run run(f.work.dir(), f.args, false);
+	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", start_timeout)) << run.output;
+	EXPECT_NE(run.output.find("full-screen mode 900x700 is not offered by the display; starting in a window of "
+				  "that size"),
+		  std::string::npos)
+		<< run.output;
+	x_player player;
+	EXPECT_TRUE(player.find_window(900, 700));
+	run.send(SIGTERM);
+	EXPECT_EQ(run.wait_for_exit(exit_timeout), 0) << run.output;
+}
+
+TEST(startup, an_unusable_mission_file_ends_with_an_error)
+{
+	user_folders f;
+	program_run run(f.work.dir(), {"--nofullscreen", "--datadir", KELVANE_TEST_DATA_DIR, "--configdir",
+				       f.work.path("config"), "--highscoredir", f.work.path("highscores"), "--mission",
+				       "no_such_mission.xml"},
+			false);
+	EXPECT_EQ(run.wait_for_exit(start_timeout), 1) << run.output;
+	EXPECT_NE(run.errors().find("no_such_mission.xml"), std::string::npos) << run.errors();
+	// The shutdown still ran.
+	EXPECT_TRUE(std::filesystem::exists(f.work.path("config/config")));
+	EXPECT_TRUE(std::filesystem::exists(f.work.path("highscores/career.hsc")));
 }
 
 TEST(startup, first_start_creates_the_user_folders_and_the_configuration)
