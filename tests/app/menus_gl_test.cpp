@@ -1,6 +1,7 @@
 // The menu screens built for real under the menu theme: their layout and entry order, a
 // picture of the main menu in both languages, and the key capture and language choice run
 // with events through SDL's queue.
+#include "app/highscorelist.h"
 #include "app/menus.h"
 #include "app/startup.h"
 
@@ -227,4 +228,60 @@ TEST_F(menus, the_language_choice_keeps_the_row_chosen)
 	menu_select_language();
 	EXPECT_EQ(texts::get_language_code(), "en");
 	EXPECT_EQ(cfg::instance().geti("language"), 0);
+}
+
+TEST_F(menus, closing_the_video_options_writes_every_value_back)
+{
+	cfg& c = cfg::instance();
+	c.set("terrain_detail", 1);	// below the slider's range
+	c.set("sfx_quality", 2);
+	c.set("postprocessing", 7);	// no such row
+	c.set("use_multisampling", true);
+	c.set("use_ani_filtering", true);
+	c.set("anisotropic_level", 3.0f);	// matches no row
+	clicks({{256, 590}});	// the close button at (56, 570), 400 x 40
+	menu_opt_video();
+	EXPECT_EQ(c.geti("terrain_detail"), 3);
+	EXPECT_EQ(c.geti("sfx_quality"), 2);
+	EXPECT_EQ(c.geti("postprocessing"), 0);
+	EXPECT_FALSE(c.getb("use_multisampling"));
+	EXPECT_FALSE(c.getb("use_ani_filtering"));
+	EXPECT_EQ(c.getf("anisotropic_level"), 1.0f);
+	EXPECT_FALSE(c.getb("vsync"));
+}
+
+TEST_F(menus, a_mode_switch_is_kept_for_the_next_start)
+{
+	cfg& c = cfg::instance();
+	widget_list modes(0, 0, 400, 400);
+	modes.append_entry("1280x1024");
+	modes.append_entry("800x600");
+	modes.set_selected(1);
+	apply_mode(&modes);
+	class system& sys = system::instance();
+	EXPECT_EQ(sys.get_res_x(), 800u);
+	EXPECT_EQ(sys.get_res_y(), 600u);
+	EXPECT_FALSE(sys.is_fullscreen_mode());
+	EXPECT_EQ(c.geti("screen_res_x"), 800);
+	EXPECT_EQ(c.geti("screen_res_y"), 600);
+	sys.set_video_mode(1024, 768, false);
+}
+
+TEST_F(menus, the_high_score_list_lays_out_its_rows)
+{
+	highscorelist l(10);
+	l.record(4200, "Prien");
+	const std::unique_ptr<widget> frame = make_menu_frame();
+	frame->set_pos(vector2t<int>(10, 20));
+	l.show(*frame);
+	const std::vector<widget*> labels = children_of(*frame);
+	ASSERT_EQ(labels.size(), 22u);
+	const int h = int(menu_font->get_height()), w = menu_font->get_size("0000000").x;
+	EXPECT_EQ(labels[0]->get_text(), texts::get(202));
+	EXPECT_EQ(labels[0]->get_pos(), vector2t<int>(10 + w / 2, 20 + 2 * h));
+	EXPECT_EQ(labels[1]->get_pos(), vector2t<int>(10 + 2 * w, 20 + 2 * h));
+	EXPECT_EQ(labels[2]->get_text(), "4200");
+	EXPECT_EQ(labels[3]->get_text(), "Prien");
+	EXPECT_EQ(labels[21]->get_text(), "--------");
+	EXPECT_EQ(labels[21]->get_pos(), vector2t<int>(10 + 2 * w, 20 + 4 * h + 9 * (3 * h / 2)));
 }

@@ -1,3 +1,4 @@
+#include "app/menus.h"
 #include "app/startup.h"
 
 #include "foundation/cfg.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,4 +126,26 @@ TEST(startup, a_mission_file_that_cannot_be_used_is_an_error_naming_it)
 		}
 	}
 	set_data_dir(saved);
+}
+
+TEST(startup, anisotropic_filtering_offers_powers_of_two_up_to_the_driver_maximum)
+{
+	struct row
+	{
+		float max;
+		std::vector<std::string> rows;
+	};
+	const row rows[] = {
+		{1.0f, {"off"}},
+		{16.0f, {"off", "2", "4", "8", "16"}},
+		{6.0f, {"off", "2", "4", "8"}},	// up to the first power not below the maximum
+		{2.0f, {"off", "2"}},
+	};
+	for (const row& r : rows)
+		EXPECT_EQ(anisotropy_rows(r.max, "off"), r.rows) << r.max;
+	// The stored level of a row: the maximum halved once per row below the last.
+	EXPECT_EQ(anisotropy_of_row(0, 5, 16.0f), 1.0f);
+	EXPECT_EQ(anisotropy_of_row(2, 5, 16.0f), 4.0f);
+	EXPECT_EQ(anisotropy_of_row(4, 5, 16.0f), 16.0f);
+	EXPECT_EQ(anisotropy_of_row(3, 4, 6.0f), 6.0f);
 }
