@@ -138,12 +138,48 @@ bool coastmap::find_coastline(int x, int y, std::vector<vector2t<int>>& points, 
 				 + std::to_string(y));
 }
 
+void coastmap::fill_lake(const std::vector<vector2t<int>>& shore)
+{
+	if (shore.size() < 2)
+		return;
+	// The shore is walked with land on the left, so its water lies on the right of the
+	// first step: of the two pixels along that edge, the one on the right.
+	const vector2t<int> a = shore[0], b = shore[1];
+	vector2t<int> seed;
+	if (b.x > a.x)
+		seed = {a.x, a.y - 1};	// east: the pixel to the south
+	else if (b.x < a.x)
+		seed = {b.x, a.y};	// west: to the north
+	else if (b.y > a.y)
+		seed = {a.x, a.y};	// north: to the east
+	else
+		seed = {a.x - 1, b.y};	// south: to the west
+	if (seed.x < 0 || seed.x >= mapw || seed.y < 0 || seed.y >= maph)
+		return;
+	// Water meets water only across pixel edges (land touching at a corner is one coast),
+	// so the lake is the water reached in four directions.
+	std::vector<vector2t<int>> todo{seed};
+	while (!todo.empty()) {
+		const vector2t<int> p = todo.back();
+		todo.pop_back();
+		if (p.x < 0 || p.x >= mapw || p.y < 0 || p.y >= maph)
+			continue;
+		uint8_t& v = themap[size_t(p.y) * size_t(mapw) + size_t(p.x)];
+		if (v != 0)
+			continue;
+		v = lake_water;
+		todo.insert(todo.end(), {{p.x + 1, p.y}, {p.x - 1, p.y}, {p.x, p.y + 1}, {p.x, p.y - 1}});
+	}
+}
+
 void coastmap::process_coastline(int x, int y)
 {
 	std::vector<vector2t<int>> corners;
 	bool cyclic = false;
-	if (!find_coastline(x, y, corners, cyclic))
+	if (!find_coastline(x, y, corners, cyclic)) {
+		fill_lake(corners);
 		return;
+	}
 
 	std::vector<vector2t<double>> P(corners.begin(), corners.end());
 	if (cyclic) {

@@ -151,7 +151,8 @@ public:
 	double get_segw_real() const { return segw_real; }
 	const vector2t<double>& get_realoffset() const { return realoffset; }
 	int get_nr_of_coastlines() const { return global_clnr; }
-	/// The pixel byte (x, y), row 0 south: 0 sea, 1 land, bit 7 the trace flag.
+	/// The pixel byte (x, y), row 0 south: 0 sea, 1 land, 2 water of a lake (drawn as land,
+	/// like the land around it), bit 7 the trace flag.
 	uint8_t pixel(int x, int y) const { return themap[size_t(y) * size_t(mapw) + size_t(x)]; }
 	const coastsegment& segment(unsigned x, unsigned y) const { return coastsegments[x + y * segsx]; }
 	const texture* get_texture() const { return atlanticmap.get(); }
@@ -167,6 +168,9 @@ public:
 	/// Traces the coastline into pixel corners; true when it is to be stored (open, or a
 	/// loop around land).
 	bool find_coastline(int x, int y, std::vector<vector2t<int>>& points, bool& cyclic);
+	/// Marks the water inside a lake shore (as find_coastline traced it) as lake water, so
+	/// that a segment lying wholly in the lake counts as land like the rest of the lake.
+	void fill_lake(const std::vector<vector2t<int>>& shore);
 	/// Cuts one smoothed coastline (coastline units) into pieces per segment.
 	void divide_and_distribute_cl(const std::vector<vector2t<int>>& points, bool cyclic);
 	/// Classifies segment (x, y), joins its pieces and links their successors.
@@ -208,6 +212,8 @@ private:
 	unsigned pattern(int x, int y);
 	/// Sets the trace flag on the land pixels around corner (x, y).
 	void flag_corner(int x, int y);
+
+	static constexpr uint8_t lake_water = 2;
 
 	std::vector<uint8_t> themap;
 	unsigned pixels_per_seg = 1;

@@ -141,14 +141,28 @@ TEST(coastmap, lake_inside_an_island_is_not_stored)
 	const coastsegment& s = cm->segment(0, 0);
 	ASSERT_EQ(s.segcls.size(), 1u);
 	EXPECT_TRUE(s.segcls[0].cyclic);
-	// The lake shore is traced (clockwise, a negative turn sum) and flagged, but dropped.
-	std::vector<vector2t<int>> corners;
-	bool cyclic = false;
-	EXPECT_FALSE(cm->find_coastline(5, 5, corners, cyclic));
-	EXPECT_TRUE(cyclic);
+	// The lake shore is traced (clockwise, a negative turn sum) and flagged, but dropped;
+	// its water is marked as lake, and the drawn island covers it.
 	EXPECT_EQ(cm->pixel(4, 5), 0x81);
-	// The drawn island covers its lake.
+	EXPECT_EQ(cm->pixel(5, 5), 2);
+	EXPECT_EQ(cm->pixel(8, 8), 2);
+	EXPECT_EQ(cm->pixel(2, 2), 0) << "the sea outside";
 	EXPECT_GT(land_area(*cm, 0, 0), 0.5 * 64 * 3750.0 * 3750);
+}
+
+TEST(coastmap, segment_inside_a_lake_is_land)
+{
+	scratch_folder dir;
+	map_file m;
+	m.rows = std::vector<std::string>(48, std::string(48, '#'));
+	for (int y = 10; y <= 37; ++y)
+		for (int x = 10; x <= 37; ++x)
+			m.rows[47 - size_t(y)][size_t(x)] = '.';	// a lake wider than the middle segment
+	auto cm = build(dir, m);
+	EXPECT_EQ(cm->get_nr_of_coastlines(), 0);
+	for (unsigned y = 0; y < 3; ++y)
+		for (unsigned x = 0; x < 3; ++x)
+			EXPECT_EQ(cm->segment(x, y).type, coastsegment::land) << x << "," << y;
 }
 
 TEST(coastmap, land_touching_at_a_corner_is_one_coast_through_the_saddle)
