@@ -55,9 +55,13 @@ height_generator_map::height_generator_map(const std::string& filename)
 		sdl_image colours(get_texture_dir() + colour_pictures[i]);
 		unsigned w = 0, h = 0, bpp = 0;
 		texdata[i] = colours.get_plain_data(w, h, bpp);
-		texsize = vector2t<unsigned>(w, h);
 		if (bpp != 3)
 			throw error("color bpp != 3");
+		// All are read with one size: a smaller picture would be read beyond its end.
+		if (i > 0 && (w != texsize.x || h != texsize.y))
+			throw error(std::string("height map colour picture ") + colour_pictures[i] + " differs in size from "
+				    + colour_pictures[0]);
+		texsize = vector2t<unsigned>(w, h);
 	}
 
 	for (unsigned i = 0; i < noisemaps.size(); ++i) {
@@ -102,13 +106,15 @@ void height_generator_map::compute_colors(int detail, const vector2t<int>& bl, c
 		for (int x = 0; x < sz.x; ++x) {
 			int tx = bl.x + x, ty = bl.y + y;
 			if (detail >= -2) {
-				tx <<= detail + 2;
-				ty <<= detail + 2;
+				// Only the low bits are kept (the pictures wrap): shifted unsigned.
+				tx = int(unsigned(tx) << (detail + 2));
+				ty = int(unsigned(ty) << (detail + 2));
 			} else {
 				tx >>= -detail - 2;
 				ty >>= -detail - 2;
 			}
-			const size_t t = (size_t(ty & int(texsize.y - 1)) * texsize.x + size_t(tx & int(texsize.x - 1))) * 3;
+			const size_t t = (size_t(unsigned(ty) & (texsize.y - 1)) * texsize.x + size_t(unsigned(tx) & (texsize.x - 1)))
+					 * 3;
 			const float h = patch.at(x, y);
 			float f = (h + 512.0f) * 7.0f / 1024.0f;
 			int band;

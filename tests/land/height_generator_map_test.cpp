@@ -148,11 +148,39 @@ TEST_F(map_folder, a_height_picture_must_be_paletted_with_256_entries)
 	EXPECT_EQ(exception_text<error>([] { height_generator_map("map.xml"); }), msg) << "true colour";
 }
 
+TEST_F(map_folder, refuses_a_width_or_an_offset_that_places_no_picture)
+{
+	const char* const topologies[] = {
+		"realwidth=\"0\" realoffsetx=\"-2500\" realoffsety=\"3700\"",
+		"realoffsetx=\"-2500\" realoffsety=\"3700\"",
+		"realwidth=\"-32000\" realoffsetx=\"0\" realoffsety=\"0\"",
+		"realwidth=\"nan\" realoffsetx=\"0\" realoffsety=\"0\"",
+		"realwidth=\"inf\" realoffsetx=\"0\" realoffsety=\"0\"",
+		"realwidth=\"1e-300\" realoffsetx=\"-2500\" realoffsety=\"3700\"",
+		"realwidth=\"32000\" realoffsetx=\"0\" realoffsety=\"1e15\"",
+	};
+	for (const char* topology : topologies) {
+		dir.write("maps/map.xml",
+			  std::string("<ovix-map><topology ") + topology + " heights=\"heights.png\"/></ovix-map>");
+		EXPECT_EQ(exception_text<error>([] { height_generator_map("map.xml"); }),
+			  "Ovix error: height map map.xml: realwidth must be a positive number of metres and the offset lie "
+			  "within 1048576 pixels of the origin")
+			<< topology;
+	}
+}
+
 TEST_F(map_folder, a_colour_picture_must_have_three_bytes_per_pixel)
 {
 	// Pictures are recognised by their content, whatever the name says.
 	picture_fixture::write_png(dir.path("textures/tex_mud.jpg"), 4, 4, png_kind::rgba, std::vector<uint8_t>(64, 90));
 	EXPECT_EQ(exception_text<error>([] { height_generator_map("map.xml"); }), "Ovix error: color bpp != 3");
+}
+
+TEST_F(map_folder, the_colour_pictures_must_share_one_size)
+{
+	picture_fixture::write_jpeg(dir.path("textures/tex_grass4.jpg"), 2, 2, std::vector<uint8_t>(12, 90));
+	EXPECT_EQ(exception_text<error>([] { height_generator_map("map.xml"); }),
+		  "Ovix error: height map colour picture tex_grass4.jpg differs in size from tex_stone.jpg");
 }
 
 TEST_F(map_folder, colours_blend_the_pictures_of_neighbouring_height_bands)
