@@ -4,10 +4,15 @@
 #include "foundation/error.h"
 #include "ocean/particle.h"
 #include "ocean/water.h"
+#include "vessels/airplane.h"
+#include "vessels/depth_charge.h"
+#include "vessels/gun_shell.h"
 #include "vessels/sensors.h"
 #include "vessels/ship.h"
 #include "vessels/submarine.h"
+#include "vessels/water_splash.h"
 #include "world/event.h"
+#include "world/events.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +74,8 @@ void game::simulate_sub_step(double delta_t)
 			run_state = player_killed;
 			return;
 		}
-		if (ships.empty()) {
+		// Submarines do not count: a game of the player alone has nothing left to do.
+		if (ships.empty() && depth_charges.empty() && airplanes.empty() && gun_shells.empty()) {
 			run_state = no_targets_left;
 			return;
 		}
@@ -78,6 +84,10 @@ void game::simulate_sub_step(double delta_t)
 	double nearest = 1e10;
 	cleanup(ships);
 	cleanup(submarines);
+	cleanup(airplanes);
+	cleanup(depth_charges);
+	cleanup(gun_shells);
+	cleanup(water_splashes);
 	simulate_objects(delta_t, nearest);
 	particles.compact();
 	time += delta_t;
@@ -106,6 +116,20 @@ void game::simulate_objects(double delta_t, double& nearest)
 		step_vessel(ships[i]);
 	for (std::size_t i = 0; i < submarines.size(); ++i)
 		step_vessel(submarines[i]);
+	for (std::size_t i = 0; i < airplanes.size(); ++i)
+		step_vessel(airplanes[i]);
+	auto step = [delta_t](sea_object* s) {
+		try {
+			s->simulate(delta_t);
+		} catch (const sea_object::is_dead_exception&) {
+		}
+	};
+	for (std::size_t i = 0; i < depth_charges.size(); ++i)
+		step(depth_charges[i]);
+	for (std::size_t i = 0; i < gun_shells.size(); ++i)
+		step(gun_shells[i]);
+	for (std::size_t i = 0; i < water_splashes.size(); ++i)
+		step(water_splashes[i]);
 	for (std::size_t i = 0; i < particles.size(); ++i) {
 		particle* p = particles[i];
 		if (!p)
@@ -334,6 +358,47 @@ void game::spawn_submarine(submarine* s)
 	submarines.push_back(s);
 }
 
+void game::spawn_airplane(airplane* a)
+{
+	airplanes.push_back(a);
+}
+
+void game::spawn_depth_charge(depth_charge* dc)
+{
+	depth_charges.push_back(dc);
+	add_event(new event_depth_charge_in_water(dc->get_pos()));
+}
+
+void game::spawn_gun_shell(gun_shell* s, double calibre_mm)
+{
+	gun_shells.push_back(s);
+	constexpr double light_calibre_mm = 120.0, medium_calibre_mm = 200.0;
+	const vector3t<double> pos = s->get_pos();
+	if (calibre_mm <= light_calibre_mm)
+		add_event(new event_gunfire_light(pos));
+	else if (calibre_mm <= medium_calibre_mm)
+		add_event(new event_gunfire_medium(pos));
+	else
+		add_event(new event_gunfire_heavy(pos));
+}
+
+void game::spawn_water_splash(water_splash* s)
+{
+	water_splashes.push_back(s);
+}
+
+void game::dc_explosion(const depth_charge& dc)
+{
+	const vector3t<double> pos = dc.get_pos();
+	spawn_water_splash(new depth_charge_water_splash(*this, vector3t<double>(pos.x, pos.y, 0.0)));
+	add_event(new event_depth_charge_exploding(pos));
+}
+
+void game::ship_sunk(const ship*)
+{
+	add_event(new event_ship_sunk());
+}
+
 void game::add_event(event* e)
 {
 	events.push_back(e);
@@ -369,6 +434,12 @@ unsigned game::save_ptr(const sea_object* s) const
 			throw error("could not translate ptr to ship nr");
 		return unsigned(submarines.size() + (it - ships.begin())) + 1;
 	}
+	if (dynamic_cast<const airplane*>(s)) {
+		const auto it = std::find(airplanes.begin(), airplanes.end(), s);
+		if (it == airplanes.end())
+			throw error("could not translate ptr to airplane nr");
+		return unsigned(submarines.size() + ships.size() + (it - airplanes.begin())) + 1;
+	}
 	throw error("could not translate ptr to submarine, ship or airplane");
 }
 
@@ -381,5 +452,7 @@ sea_object* game::load_ptr(unsigned nr) const
 		return submarines[i];
 	if (i < submarines.size() + ships.size())
 		return ships[i - submarines.size()];
+	if (i < submarines.size() + ships.size() + airplanes.size())
+		return airplanes[i - submarines.size() - ships.size()];
 	throw error("could not translate nr to submarine, ship or airplane ptr");
 }

@@ -27,12 +27,16 @@
 #include <utility>
 #include <vector>
 
+class airplane;
+class depth_charge;
 class event;
+class gun_shell;
 class particle;
 class sea_object;
 class ship;
 class submarine;
 class water;
+class water_splash;
 
 class game
 {
@@ -95,10 +99,21 @@ public:
 	void spawn_ship(ship* s);
 	void spawn_submarine(submarine* s);
 	void spawn_particle(particle* p);
+	void spawn_airplane(airplane* a);
+	/// Also announces the charge falling into the water.
+	void spawn_depth_charge(depth_charge* dc);
+	/// Also announces the shot by its calibre (mm): light up to 120, medium up to 200, else heavy.
+	void spawn_gun_shell(gun_shell* s, double calibre_mm);
+	void spawn_water_splash(water_splash* s);
+	/// A charge went off: its splash at the surface above it and its event. The charge
+	/// itself is left to its own step.
+	void dc_explosion(const depth_charge& dc);
+	/// Records a ship that a hit has just sunk.
+	void ship_sunk(const ship* s);
 	/// Torpedoes, submarines and ships, in that order.
 	std::vector<ship*> get_all_ships() const;
-	/// Number of an object for saved games: 0 for none, then submarines and ships counted
-	/// from 1 in that order; `error` for an object in neither list.
+	/// Number of an object for saved games: 0 for none, then submarines, ships and airplanes
+	/// counted from 1 in that order; `error` for an object in none of these lists.
 	unsigned save_ptr(const sea_object* s) const;
 	/// The object of a number (null for 0); `error` for a number out of range.
 	sea_object* load_ptr(unsigned nr) const;
@@ -120,6 +135,10 @@ public:
 	const ptrvector<ship>& get_ships() const { return ships; }
 	const ptrvector<submarine>& get_submarines() const { return submarines; }
 	const ptrvector<particle>& get_particles() const { return particles; }
+	const ptrvector<airplane>& get_airplanes() const { return airplanes; }
+	const ptrvector<depth_charge>& get_depth_charges() const { return depth_charges; }
+	const ptrvector<gun_shell>& get_gun_shells() const { return gun_shells; }
+	const ptrvector<water_splash>& get_water_splashes() const { return water_splashes; }
 
 	/// Longest sub-step, s.
 	static constexpr double max_sub_step_s = 0.05;
@@ -144,6 +163,10 @@ protected:
 	// destructor must not touch them.
 	ptrvector<ship> ships;
 	ptrvector<submarine> submarines;
+	ptrvector<airplane> airplanes;
+	ptrvector<depth_charge> depth_charges;
+	ptrvector<gun_shell> gun_shells;
+	ptrvector<water_splash> water_splashes;
 	ptrvector<particle> particles;	// null entries only within a step
 	run_states run_state = running;
 	ptrlist<event> events;
