@@ -210,7 +210,10 @@ raster draw_chart(const landmask& m)
 			rgb landc = land_buff.mixed(land_shade, std::min(1.0, shore * (0.75 + 0.25 * hatch)));
 			// Sea: a blue band hugging the coast, fading offshore.
 			rgb seac = paper_sea.mixed(deep_band, std::clamp(1.6 * near[i] + 0.6 * far[i], 0.0, 1.0) * 0.8);
-			rgb c = seac.mixed(landc, s);
+			// The game shows this picture only on land, cut out by its own smoothed coasts:
+			// texels by a shore, and small islands that fill only part of a texel, take the
+			// colour of land.
+			rgb c = seac.mixed(landc, std::clamp(s + 4.0 * near[i], 0.0, 1.0));
 			// The shore line in ink where land and sea meet within the pixel's neighbourhood.
 			const double edge = std::clamp(1.0 - std::fabs(near[i] - 0.5) * 3.0, 0.0, 1.0)
 					    * std::clamp(std::fabs(s - near[i]) * 4.0 + (s > 0 && s < 1 ? 1.0 : 0.0), 0.0, 1.0);
