@@ -79,6 +79,31 @@ TEST(sonar_operator, a_sweep_over_a_scripted_profile_records_a_contact_at_each_p
 	EXPECT_NEAR(200.0, op.get_contacts().begin()->first, 1.0);
 }
 
+TEST(sonar_operator, a_search_that_never_hears_a_rise_records_where_the_window_ends)
+{
+	scripted_operator op;
+	// Start, sweep, rise, rise (turning), fall: the peak lies behind, the window is 6 degrees
+	// back from 1.2 degrees.
+	for (double s : {10.0, 10.0, 20.0, 30.0, 25.0})
+		op.step(s, 1, angle(0), 0.0);
+	ASSERT_EQ(sonar_operator::searching_peak, op.get_state());
+	EXPECT_NEAR(1.0, op.current_angle.raw(), 1e-9);
+	// The strength never rises again: the search runs back (0.4 degrees a step) past the
+	// window's lower end, is refused and stays, turns forward through the whole window and
+	// is refused past its upper end, then records where it stands.
+	int steps = 0;
+	while (op.get_state() == sonar_operator::searching_peak && steps < 100) {
+		op.step(25.0, 1, angle(0), 0.0);
+		++steps;
+	}
+	ASSERT_EQ(sonar_operator::sweeping, op.get_state());
+	EXPECT_EQ(15 + 1 + 16 + 1, steps);
+	ASSERT_EQ(1u, op.contacts.size());
+	EXPECT_NEAR(1.4, op.contacts.begin()->first, 1e-9) << "just past the window's upper end, 1.2";
+	EXPECT_NEAR(2.0, op.current_angle.raw(), 1e-9) << "and sweeps on";
+	EXPECT_EQ(1, op.contacts.begin()->second.type);
+}
+
 TEST(sonar_operator, a_sweep_erases_the_contacts_of_its_arc_also_past_north)
 {
 	scripted_operator op;
