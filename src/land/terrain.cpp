@@ -18,6 +18,18 @@ int half_floor(int v)
 	return v >> 1;
 }
 
+/// A tile-data sample number, truncated toward zero; positions far beyond any data (or not
+/// a number, from a broken description) end at a sample no tile holds.
+int tile_sample(double v)
+{
+	constexpr double far = 1 << 30;
+	if (!(v > -far))
+		return -(1 << 30);
+	if (v > far)
+		return 1 << 30;
+	return int(v);
+}
+
 }
 
 template <class T>
@@ -92,7 +104,7 @@ void terrain<T>::read_description(const std::string& header_file, const std::str
 	if (!is_tile_side(tile_size))
 		throw error("terrain description " + header_file + ": tile_size " + std::to_string(tile_size)
 			    + " is not a power of two of at most 256");
-	if (!(sample_spacing > 0.0))
+	if (!(sample_spacing > 0.0) || !std::isfinite(sample_spacing))
 		throw error("terrain description " + header_file + ": sample_spacing must be above 0");
 	if (bounds.x <= 0 || bounds.y <= 0)
 		throw error("terrain description " + header_file + ": the bounds " + std::to_string(bounds.x) + " x "
@@ -130,8 +142,8 @@ bivector<float> terrain<T>::tile_patch(const vector2t<int>& bl, const vector2t<i
 		for (int x = 0; x < sz.x; ++x) {
 			const vector2t<float> p(float((bl.x + x) * step), float((bl.y + y) * step));
 			const vector2t<float> geo = transform_real_to_geo(p);
-			const vector2t<int> sample(int(double(geo.x) * resolution + origin.x),
-						   int(double(geo.y) * resolution + origin.y));
+			const vector2t<int> sample(tile_sample(double(geo.x) * resolution + origin.x),
+						   tile_sample(double(geo.y) * resolution + origin.y));
 			r.at(x, y) = float(tilecache->get_value(sample));
 		}
 	return r;

@@ -11,7 +11,7 @@
 namespace {
 
 /// Floor division for a positive divisor.
-int floor_div(int a, int b)
+int64_t floor_div(int64_t a, int64_t b)
 {
 	return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
@@ -84,17 +84,23 @@ template <class T>
 T tile_cache<T>::get_value(const vector2t<int>& pos)
 {
 	// One correction per axis: the terrain never asks further than one data width away.
-	int xc = pos.x;
+	// Computed wide, so that no position overflows; one far outside names a tile that
+	// doesn't exist.
+	int64_t xc = pos.x;
 	if (xc >= columns)
 		xc -= columns;
-	int yc = rows - pos.y;
+	int64_t yc = int64_t(rows) - pos.y;
 	if (yc >= rows)
 		yc -= rows;
 	if (xc < 0)
 		xc += columns;
 	if (yc < 0)
 		yc += rows;
-	const vector2t<int> key(floor_div(xc, tile_size) * tile_size, floor_div(yc, tile_size) * tile_size);
+	const int64_t kx = floor_div(xc, tile_size) * tile_size, ky = floor_div(yc, tile_size) * tile_size;
+	if (kx < INT32_MIN || kx > INT32_MAX || ky < INT32_MIN || ky > INT32_MAX)
+		throw error("height tile " + tile_dir + std::to_string(ky) + "_" + std::to_string(kx)
+			    + ".bz2 is missing or can't be read");
+	const vector2t<int> key{int(kx), int(ky)};
 	const unsigned t = now();
 
 	auto it = tiles.find(key);
@@ -110,7 +116,7 @@ T tile_cache<T>::get_value(const vector2t<int>& pos)
 			throw;
 		}
 	}
-	const T v = it->second.get_value(vector2t<int>(xc - key.x, yc - key.y), t);
+	const T v = it->second.get_value(vector2t<int>(int(xc - key.x), int(yc - key.y)), t);
 	if (max_age != 0)
 		drop_idle_tiles(t);
 	return v;
