@@ -9,6 +9,7 @@
 
 #include <bzlib.h>
 
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -119,6 +120,11 @@ TEST(tile_cache, a_position_two_widths_away_names_the_missing_tile)
 	EXPECT_NE(msg.find(data.dir.path("4_8.bz2")), std::string::npos) << msg;
 	EXPECT_NE(msg.find("missing"), std::string::npos) << msg;
 	EXPECT_EQ(cache.size(), 0u) << "a tile that failed to load is not kept";
+	// Positions at the ends of the int range name a tile too, without overflowing.
+	for (const vector2t<int>& far : {vector2t<int>(INT_MIN, INT_MAX), vector2t<int>(INT_MAX, INT_MIN)}) {
+		const std::string m = exception_text<error>([&] { cache.get_value(far); });
+		EXPECT_NE(m.find("height tile " + data.dir.dir()), std::string::npos) << m;
+	}
 }
 
 TEST(tile_cache, evicts_by_count_and_idleness)
