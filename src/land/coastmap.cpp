@@ -70,8 +70,18 @@ void coastmap::read(const std::string& filename, bool graphics)
 		for (auto it = root.child("cities").iterate("city"); !it.end(); it.next()) {
 			xml_elem city = it.elem();
 			const std::string name = city.attr("name");
-			const double y = transform_nautic_posy_to_real(city.attr("posy"));
-			const double x = transform_nautic_posx_to_real(city.attr("posx"));
+			// The coordinate's own message names the text, not the file: add the file.
+			auto position = [&](double (*transform)(const std::string&), const char* attr) {
+				try {
+					return transform(city.attr(attr));
+				} catch (const error& e) {
+					const std::string what = e.what();
+					throw error("coastmap: city " + name + ": " + what.substr(what.find(": ") + 2) + ", in "
+						    + filename);
+				}
+			};
+			const double y = position(transform_nautic_posy_to_real, "posy");
+			const double x = position(transform_nautic_posx_to_real, "posx");
 			cities.emplace_back(vector2t<double>(x, y), name);
 		}
 

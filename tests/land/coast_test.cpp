@@ -68,6 +68,7 @@ TEST(coastmap, rejects_bad_pictures_and_widths_naming_the_file)
 		bool truecolour;
 		const char* topology;
 		const char* message;
+		const char* body = "";
 	} cases[] = {
 		{"a width off the segment grid", 40, 16, 2, false, "", "map size must be integer multiple of segment size, in"},
 		{"a height off the segment grid", 32, 20, 2, false, "", "map size must be integer multiple of segment size, in"},
@@ -75,6 +76,9 @@ TEST(coastmap, rejects_bad_pictures_and_widths_naming_the_file)
 		{"true colour", 32, 16, 2, true, "", "image is no black/white 1bpp paletted image, in "},
 		{"no realwidth", 32, 16, 2, false, "realwidthx=\"1\"", "realwidth must be a positive number of metres, in "},
 		{"a negative realwidth", 32, 16, 2, false, "realwidth=\"-5\"", "realwidth must be a positive number of metres, in "},
+		{"a city without direction", 32, 16, 2, false, "",
+		 "coastmap: city Lorient: nautic coordinate (direction sign) invalid 47/45, in ",
+		 "<cities><city name=\"Lorient\" posx=\"3/22W\" posy=\"47/45\"/></cities>"},
 	};
 	for (const bad& b : cases) {
 		scratch_folder dir;
@@ -83,6 +87,7 @@ TEST(coastmap, rejects_bad_pictures_and_widths_naming_the_file)
 		m.palette_size = b.palette;
 		m.truecolour = b.truecolour;
 		m.topology_extra = b.topology;
+		m.body = b.body;
 		const std::string file = write(dir, m);
 		const std::string text = exception_text<error>([&] { coastmap cm(file, coastmap::without_graphics); });
 		EXPECT_NE(text.find(std::string(b.message) + file), std::string::npos) << b.what << ": " << text;
