@@ -1,73 +1,24 @@
 // Any bytes as the description of a height map picture ("ovix-map" with "topology"), read with
 // a small greyscale picture and eight colour pictures; heights and colours of a patch at
 // the picture's corner are then made at every detail.
+#include "fuzz_png.h"
 #include "fuzz_support.h"
 
 #include "foundation/datadirs.h"
 #include "land/height_generator_map.h"
 
 #include <stdexcept>
-#include <zlib.h>
 
-namespace {
-
-void put_be32(std::string& s, uint32_t v)
-{
-	for (int shift = 24; shift >= 0; shift -= 8)
-		s += char((v >> shift) & 0xFF);
-}
-
-void put_chunk(std::string& png, const char* type, const std::string& body)
-{
-	put_be32(png, uint32_t(body.size()));
-	const std::string typed = type + body;
-	png += typed;
-	put_be32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
-}
-
-// A PNG of w x h pixels: paletted with 256 greys (colour type 3) or RGB (type 2).
-std::string make_png(unsigned w, unsigned h, bool paletted)
-{
-	std::string raw;
-	for (unsigned y = 0; y < h; ++y) {
-		raw += '\0';
-		for (unsigned x = 0; x < w * (paletted ? 1 : 3); ++x)
-			raw += char((x * 37 + y * 11) & 0xFF);
-	}
-	std::string packed(compressBound(uLong(raw.size())), '\0');
-	uLongf packed_size = uLongf(packed.size());
-	compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(raw.data()),
-		 uLong(raw.size()));
-	packed.resize(packed_size);
-	std::string header;
-	put_be32(header, w);
-	put_be32(header, h);
-	header += std::string{8, char(paletted ? 3 : 2), 0, 0, 0};
-	std::string png = "\x89PNG\r\n\x1a\n";
-	put_chunk(png, "IHDR", header);
-	if (paletted) {
-		std::string palette;
-		for (int i = 0; i < 256; ++i)
-			palette += std::string(3, char(i));
-		put_chunk(png, "PLTE", palette);
-	}
-	put_chunk(png, "IDAT", packed);
-	put_chunk(png, "IEND", "");
-	return png;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static const bool ready = [] {
 		set_data_dir(fuzz::scratch_dir());
-		fuzz::write_file("maps/heights.png", make_png(16, 8, true));
-		fuzz::write_file("maps/colour.png", make_png(4, 4, false));
+		fuzz::write_file("maps/heights.png", fuzz::make_png(16, 8, 256));
 		// The colour pictures are found by content, whatever their extension says.
 		for (const char* name : {"tex_stone.jpg", "tex_sand.jpg", "tex_mud.jpg", "tex_grass.jpg", "tex_grass2.jpg",
 					 "tex_grass3.jpg", "tex_grass4.jpg", "tex_grass5.jpg"})
-			fuzz::write_file(std::string("textures/") + name, make_png(4, 4, false));
+			fuzz::write_file(std::string("textures/") + name, fuzz::make_png(4, 4, 0));
 		return true;
 	}();
 	(void)ready;
