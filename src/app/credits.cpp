@@ -1,0 +1,287 @@
+#include "app/credits.h"
+
+#include "ocean/sky.h"
+
+#include "render/font.h"
+#include "render/oglext.h"
+#include "render/system.h"
+#include "render/texture.h"
+
+#include "resources/global_data.h"
+
+#include "math/color.h"
+#include "math/tevMath.h"
+
+#include <cmath>
+
+// Section titles are light green; the first line of a section is set white explicitly,
+// the rest are drawn in the default white.
+const char* const credits[] = {
+	"$80ffc0Project idea and initial code",
+	"$ffffffThe Kelvane team",
+	"", "", "", "", "",
+	"$80ffc0Program",
+	"$ffffffSimulation and physics",
+	"Ocean, sky and weather",
+	"Sonar and hydrophones",
+	"Fire control and torpedoes",
+	"Sea chart and navigation",
+	"Convoys and escorts",
+	"Stations and controls",
+	"Menus and screens",
+	"Data tools and generators",
+	"Tests and benchmarks",
+	"", "", "", "",
+	"$80ffc0Graphics",
+	"$ffffffStation pictures",
+	"Sea and sky textures",
+	"Fonts and papers",
+	"Landscapes and trees",
+	"", "", "", "", "",
+	"$80ffc0Models",
+	"$ffffffMerchant ships",
+	"Warships and escorts",
+	"Submarines and torpedoes",
+	"", "", "", "", "",
+	"$80ffc0Music and sound effects",
+	"$ffffffSongs of the title and the harbour",
+	"Engines, sonar and explosions",
+	"", "", "", "", "",
+	"$80ffc0Hardcore Beta Testing",
+	"$ffffffEveryone who sailed the early patrols",
+	"", "", "", "", "",
+	"$80ffc0Operating system adaption",
+	"$ffffffThe porting crew (Unix-like systems)",
+	"The build crew (other desktop systems)",
+	"The driver testers (older graphics cards)",
+	"", "", "", "", "",
+	"$80ffc0Web site administrator",
+	"$ffffffThe project pages",
+	"$ffffffThe download mirrors",
+	"$ffffffThe forum keepers",
+	"", "", "", "", "",
+	"$80ffc0Packaging",
+	"$ffffffThe packagers (source archive)",
+	"The packagers (binary archive)",
+	"The packagers (distribution packages)",
+	"The packagers (installer)",
+	"", "", "", "", "",
+	"$80ffc0Translation",
+	"The translators (German)",
+	"The translators (English)",
+	"", "", "", "", "",
+	"$80ffc0Bug reporting and thanks",
+	"$ffffffEveryone who sent a bug report",
+	"Everyone who sent a broken save game",
+	"Everyone who tried it on odd hardware",
+	"Everyone who tested the convoys",
+	"Everyone who tested the torpedoes",
+	"Everyone who checked the ship data",
+	"Everyone who drew a silhouette",
+	"Everyone who measured a gauge",
+	"Everyone who read old manuals for us",
+	"Everyone who timed a dive",
+	"Everyone who corrected a chart",
+	"Everyone who tuned the sonar",
+	"Everyone who wrote a mission",
+	"Everyone who proofread a text",
+	"Everyone who found a typo",
+	"Everyone who sent a screenshot",
+	"Everyone who suggested a feature",
+	"Everyone who asked a good question",
+	"Everyone who answered one",
+	"Everyone who kept the forum friendly",
+	"Everyone who spread the word",
+	"Everyone who made a video",
+	"Everyone who wrote a guide",
+	"Everyone who donated a server",
+	"Everyone who lent a hand at a release",
+	"Everyone who was patient with us",
+	"...",
+	"...and everyone else who helped along the way.",
+	"Thank you for playing.",
+	nullptr,
+};
+
+unsigned credits_line_count()
+{
+	unsigned n = 0;
+	while (credits[n])
+		++n;
+	return n;
+}
+
+int credits_lines_per_screen(unsigned lh)
+{
+	return int((767 + lh) / lh);
+}
+
+unsigned credits_fadein_open(long long elapsed_ms)
+{
+	if (elapsed_ms <= 0)
+		return 0;
+	if (elapsed_ms >= credits_screen::fadein_ms)
+		return 64;
+	return unsigned(64 * elapsed_ms / credits_screen::fadein_ms);
+}
+
+int credits_text_x(int y)
+{
+	return 512 + int(std::trunc(64 * tevMath::instance().trig_func_interpolate(0.5625 * y, 0)));
+}
+
+bool credits_end_requested(const std::list<SDL_Event>& events)
+{
+	for (const SDL_Event& e : events)
+		if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONUP)
+			return true;
+	return false;
+}
+
+void credits_scroll::step(long long now_ms, int nr_lines, int lines_per_screen)
+{
+	// Signed, and never negative: a clock stepping back must not turn into a jump ahead.
+	const long long dt = now_ms > last_ms ? now_ms - last_ms : 0;
+	const double s = dt * 2 / 1000.0 + fraction;
+	const double whole = std::trunc(s);
+	// A long pause (a whole cycle or more) only needs its remainder.
+	const long long cycle = nr_lines + lines_per_screen;
+	const long long ahead = (long long)(whole) % cycle;
+	long long line = first_line + ahead;
+	if (line >= nr_lines)
+		line = line - nr_lines - lines_per_screen;
+	first_line = int(line);
+	fraction = float(s - whole);
+	last_ms = now_ms;
+}
+
+// ---- the screen
+
+namespace {
+
+constexpr unsigned mask_size = 8;
+const vector3 sky_centre(0, 0, 64);
+constexpr double path_radius = 192.0;
+constexpr double sky_degrees_per_s = -1.8;
+constexpr double max_view_dist = 29696.0;
+constexpr double fog_density = 0.0008;
+
+std::unique_ptr<texture> make_mask_texture(const std::vector<unsigned char>& mask)
+{
+	return std::make_unique<texture>(mask, mask_size, mask_size, GL_LUMINANCE_ALPHA, texture::NEAREST,
+					 texture::REPEAT, false, 1.0f, GL_TEXTURE_2D);
+}
+
+}
+
+credits_screen::credits_screen(const font& f, unsigned now_ms, unsigned nr)
+	: textfont(f),
+	  lh(f.get_height() ? f.get_height() : 1),
+	  lines_per_screen(credits_lines_per_screen(lh)),
+	  nr_lines(credits_line_count()),
+	  land(canyon::credits_size, canyon::credits_size),
+	  hm(land.get_samples(), canyon::credits_size, canyon::credits_size,
+	     vector2f(heightmap::credits_min, heightmap::credits_min),
+	     vector2f(heightmap::credits_max, heightmap::credits_max),
+	     vector2f(heightmap::credits_extent, heightmap::credits_extent)),
+	  trees(land.get_samples(), nr, canyon::credits_size, canyon::credits_size, vector2f(2, 2)),
+	  thesky(std::make_unique<sky>(28800.0, 64, 16)),
+	  path(make_credits_path(hm)),
+	  mask(2 * mask_size * mask_size, 0),
+	  start_ms(now_ms),
+	  scroll(lines_per_screen, now_ms)
+{
+	glClearColor(0.175f, 0.25f, 0.125f, 0.0f);
+	thesky->rebuild_colors(vector3(0, 3000, 4000), vector3(-500, -3000, 1000), sky_centre);
+	generate_fadein_pixels(mask, 0, mask_size);
+	fade_tex = make_mask_texture(mask);
+}
+
+credits_screen::~credits_screen() = default;
+
+long long credits_screen::elapsed(unsigned now_ms) const
+{
+	const long long e = (long long)(now_ms) - start_ms;
+	return e > 0 ? e : 0;
+}
+
+vector3 credits_screen::sky_point(long long elapsed_ms) const
+{
+	double a = sky_degrees_per_s * elapsed_ms / 1000.0;
+	a -= 360.0 * std::trunc(a / 360.0);
+	const tevMath& tm = tevMath::instance();
+	const double x = sky_centre.x + path_radius * tm.trig_func_interpolate(a, 0);
+	const double y = sky_centre.y + path_radius * tm.trig_func_interpolate(a, 1);
+	return vector3(x, y, 0.5 * hm.compute_height(vector2f(float(x), float(y))) + 20.0);
+}
+
+void credits_screen::frame(unsigned now_ms)
+{
+	class system& sys = ::system::instance();
+	const long long T = elapsed(now_ms);
+
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	glMatrixMode(GL_MODELVIEW);
+	glPushMatrix();
+	glLoadIdentity();
+	const camera cam = camera_at(T);
+	cam.set_gl_trans();
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	thesky->display(colorf(1, 1, 1, 1), sky_point(T), max_view_dist, false);
+	glFogi(GL_FOG_MODE, GL_EXP);
+	const GLfloat fog_colour[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+	glFogfv(GL_FOG_COLOR, fog_colour);
+	glFogf(GL_FOG_DENSITY, GLfloat(fog_density));
+	// The terrain is seen from both sides where the path dips into the canyon's steps.
+	const bool culling = glIsEnabled(GL_CULL_FACE);
+	glDisable(GL_CULL_FACE);
+	land.display();
+	trees.display(cam.pos);
+	if (culling)
+		glEnable(GL_CULL_FACE);
+	glDisable(GL_FOG);
+	glActiveTexture(GL_TEXTURE0);
+	glPopMatrix();
+
+	sys.prepare_2d_drawing();
+	if (fade_tex) {
+		const unsigned k = credits_fadein_open(T);
+		if (k >= mask_size * mask_size) {
+			fade_tex.reset();
+		} else {
+			generate_fadein_pixels(mask, k, mask_size);
+			fade_tex = make_mask_texture(mask);
+			glPushMatrix();
+			glScalef(4, 4, 1);
+			fade_tex->draw_tiles(0, 0, int(sys.get_res_x_2d() / 4), int(sys.get_res_y_2d() / 4),
+					     colorf(1, 1, 1, 1));
+			glPopMatrix();
+		}
+	}
+	const int offset = int(std::trunc(scroll.fraction * lh));
+	for (int j = scroll.first_line; j <= scroll.first_line + lines_per_screen; ++j) {
+		if (j < 0 || j >= int(nr_lines))
+			continue;
+		const int y = (j - scroll.first_line) * int(lh) - offset;
+		textfont.print_hc(credits_text_x(y), y, credits[j], color::white(), true);
+	}
+	sys.unprepare_2d_drawing();
+	scroll.step(now_ms, int(nr_lines), lines_per_screen);
+}
+
+void run_credits_screen()
+{
+	class system& sys = ::system::instance();
+	{
+		credits_screen screen(*font_arial, sys.millisec());
+		for (;;) {
+			const bool leave = credits_end_requested(sys.poll_event_queue());
+			screen.frame(sys.millisec());
+			sys.swap_buffers();
+			if (leave)
+				break;
+		}
+	}
+	glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
+}

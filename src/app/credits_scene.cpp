@@ -1,0 +1,311 @@
+#include "app/credits_scene.h"
+
+#include "render/oglext.h"
+#include "render/shader.h"
+#include "render/system.h"
+#include "render/texture.h"
+#include "render/vertexbufferobject.h"
+
+#include "foundation/datadirs.h"
+
+#include "math/perlinnoise.h"
+#include "math/rnd.h"
+#include "math/tevMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const tevMath& tables() { return tevMath::instance(); }
+
+/// r(n) = n / 32767: the game's draw in [0, 1].
+double draw() { return rand15() / 32767.0; }
+
+}
+
+// ---- canyon
+
+float canyon::terrace(float v)
+{
+	const float t = v / terrace_step;
+	const float k = std::trunc(t);
+	const float f = 2.0f * (t - k) - 1.0f;
+	const double a = tables().arc_trig_func_interpolate(double(f) * f * f, 0);
+	return float((k + a / M_PI + 0.5) * terrace_step);
+}
+
+std::vector<float> canyon::make_samples(unsigned w, unsigned h)
+{
+	if (h > w)
+		throw std::invalid_argument("canyon: more rows than the noise map has");
+	const std::vector<uint8_t> noise = perlinnoise(w, 4, w / 2).generate();
+	std::vector<float> s(std::size_t(w) * h);
+	for (std::size_t i = 0; i < s.size(); ++i)
+		s[i] = terrace(float(noise[i]));
+	return s;
+}
+
+std::vector<vector2f> canyon::make_texcoords(const std::vector<float>& samples, unsigned w, unsigned h)
+{
+	std::vector<vector2f> tc(std::size_t(w) * h);
+	for (unsigned row = 0; row < h; ++row) {
+		const double wave = tables().trig_func_interpolate(2880.0 * row / (h - 1), 0) / 32.0;
+		for (unsigned col = 0; col < w; ++col) {
+			const std::size_t i = std::size_t(row) * w + col;
+			tc[i] = vector2f(float((double(col) / (w - 1) + wave) * 32.0), samples[i] / 256.0f);
+		}
+	}
+	return tc;
+}
+
+canyon::canyon(unsigned w, unsigned h) : width(w), height(h), samples(make_samples(w, h))
+{
+	mesh = std::make_unique<model::mesh>(w, h, samples, vector3f(2, 2, 0.5f), vector3f(0, 0, 0), "Heightfield");
+	const std::string texdir = get_texture_dir();
+	tex_sandrock = std::make_unique<texture>(texdir + "sandrock.png", texture::LINEAR_MIPMAP_LINEAR, texture::REPEAT);
+	tex_noise = std::make_unique<texture>(perlinnoise(256, 2, 128).generate(), 256, 256, GL_LUMINANCE,
+					      texture::LINEAR_MIPMAP_LINEAR, texture::REPEAT);
+	tex_grass = std::make_unique<texture>(texdir + "grass.png", texture::LINEAR_MIPMAP_LINEAR, texture::REPEAT);
+	shader = std::make_unique<glsl_shader_setup>(get_data_dir() + "shaders/sandrock.vshader",
+						     get_data_dir() + "shaders/sandrock.fshader");
+	material = std::make_unique<canyon_material>(*this);
+	mesh->mymaterial = material.get();
+	mesh->texcoords = make_texcoords(samples, w, h);
+	mesh->compile();
+	shader->use();
+	const glsl_program& p = shader->get_program();
+	loc_sandrock = p.get_uniform_location("texsandrock");
+	loc_noise = p.get_uniform_location("texnoise");
+	loc_grass = p.get_uniform_location("texgrass");
+}
+
+// The mesh goes before the material it points to.
+canyon::~canyon() { mesh.reset(); }
+
+void canyon::display() const { mesh->display(nullptr); }
+
+void canyon::canyon_material::set_gl_values(const texture*) const
+{
+	owner.shader->use();
+	const glsl_program& p = owner.shader->get_program();
+	p.set_gl_texture(*owner.tex_sandrock, owner.loc_sandrock, 0);
+	p.set_gl_texture(*owner.tex_noise, owner.loc_noise, 1);
+	p.set_gl_texture(*owner.tex_grass, owner.loc_grass, 2);
+}
+
+// ---- heightmap
+
+heightmap::heightmap(std::vector<float> s, unsigned w_, unsigned h_, const vector2f& min, const vector2f& max,
+		     const vector2f& extent)
+	: samples(std::move(s)), w(w_), h(h_), minc(min), maxc(max), ext(extent)
+{
+	if (w == 0 || h == 0 || samples.size() != std::size_t(w) * h)
+		throw std::invalid_argument("heightmap: sample count does not match its size");
+}
+
+float heightmap::compute_height(const vector2f& p) const
+{
+	const float px = std::clamp(p.x, minc.x, maxc.x), py = std::clamp(p.y, minc.y, maxc.y);
+	const float fx = w * (px - minc.x) / ext.x, fy = h * (py - minc.y) / ext.y;
+	const unsigned ix = std::min(unsigned(fx), w - 1), iy = std::min(unsigned(fy), h - 1);
+	const unsigned ix1 = std::min(ix + 1, w - 1), iy1 = std::min(iy + 1, h - 1);
+	const float a = fx - ix, b = fy - iy;
+	auto s = [this](unsigned row, unsigned col) { return samples[std::size_t(row) * w + col]; };
+	return (1 - b) * ((1 - a) * s(iy, ix) + a * s(iy, ix1)) + b * ((1 - a) * s(iy1, ix) + a * s(iy1, ix1));
+}
+
+// ---- plants
+
+std::vector<plant> plant_set::place(const std::vector<float>& hs, unsigned count, unsigned w, unsigned h,
+				    const vector2f& spacing)
+{
+	if (w < 3 || h < 3 || hs.size() != std::size_t(w) * h)
+		throw std::invalid_argument("plant_set: the height field must be at least 3 x 3 samples");
+	const double X = w * spacing.x, Y = h * spacing.y;
+	auto s = [&](unsigned row, unsigned col) { return double(hs[std::size_t(row) * w + col]); };
+	const double c = double(spacing.x) * spacing.y;
+	std::vector<plant> result;
+	result.reserve(count);
+	while (result.size() < count) {
+		const double x = (draw() - 0.5) * X;
+		const int m = rand15();
+		const unsigned ix = std::min(unsigned(std::max(0.0, (X / 2 + x) / spacing.x)), w - 1);
+		if (ix == 0 || ix == w - 1)
+			continue;
+		const double y = (m / 32767.0 - 0.5) * Y;
+		const unsigned iy = std::min(unsigned(std::max(0.0, (y + Y / 2) / spacing.y)), h - 1);
+		if (iy == 0 || iy == h - 1)
+			continue;
+		const double gx = s(iy, ix - 1) - s(iy, ix + 1), gy = s(iy - 1, ix) - s(iy + 1, ix);
+		if (c / std::sqrt(gx * gx + gy * gy + c * c) < min_flatness)
+			continue;
+		const double rh = draw(), rw = draw();
+		const double z = 0.5 * s(iy, ix);
+		const unsigned type = std::min(unsigned(nr_types * draw()), nr_types - 1);
+		result.push_back({vector3f(float(x), float(y), float(z)), float(2.0 + 0.5 * rw), float(4.0 + rh), type});
+	}
+	return result;
+}
+
+void plant_set::make_vertices(const plant& p, vertex out[4])
+{
+	const float u0 = float(p.type) / nr_types, u1 = float(p.type + 1) / nr_types;
+	const float half = p.width / 2, top = p.pos.z + p.height;
+	out[0] = {p.pos.x, p.pos.y, p.pos.z, u0, 1, -half};
+	out[1] = {p.pos.x, p.pos.y, p.pos.z, u1, 1, half};
+	out[2] = {p.pos.x, p.pos.y, top, u1, 0, half};
+	out[3] = {p.pos.x, p.pos.y, top, u0, 0, -half};
+}
+
+void plant_set::sort_far_first(const std::vector<plant>& plants, std::vector<plant_alpha_sortidx>& order,
+			       const vector3t<double>& viewer)
+{
+	for (auto& e : order) {
+		const double dx = plants[e.idx].pos.x - viewer.x, dy = plants[e.idx].pos.y - viewer.y;
+		e.sqrdist = float(dx * dx + dy * dy);
+	}
+	std::sort(order.begin(), order.end(),
+		  [](const plant_alpha_sortidx& a, const plant_alpha_sortidx& b) { return a.sqrdist > b.sqrdist; });
+}
+
+plant_set::plant_set(const std::vector<float>& heights, unsigned count, unsigned w, unsigned h,
+		     const vector2f& spacing)
+	: plants(place(heights, count, w, h, spacing))
+{
+	tex_trees = std::make_unique<texture>(get_texture_dir() + "plants.png", texture::LINEAR_MIPMAP_LINEAR,
+					      texture::CLAMP);
+	order.resize(plants.size());
+	for (unsigned i = 0; i < order.size(); ++i)
+		order[i] = {0.0f, i};
+	shader = std::make_unique<glsl_shader_setup>(get_data_dir() + "shaders/billboardtrees.vshader",
+						     get_data_dir() + "shaders/billboardtrees.fshader");
+	shader->use();
+	const glsl_program& p = shader->get_program();
+	idx_treesize = p.get_vertex_attrib_index("treesize");
+	loc_textrees = p.get_uniform_location("textrees");
+	loc_viewpos = p.get_uniform_location("viewpos");
+	loc_windmovement = p.get_uniform_location("windmovement");
+	p.set_gl_texture(*tex_trees, loc_textrees, 0);
+
+	// An empty buffer cannot be mapped; a set without trees draws nothing.
+	if (plants.empty())
+		return;
+	vertices = std::make_unique<vertexbufferobject>(false);
+	vertices->init_data(unsigned(plants.size() * 4 * sizeof(vertex)), nullptr, GL_STATIC_DRAW);
+	auto* v = static_cast<vertex*>(vertices->map(GL_WRITE_ONLY));
+	for (const plant& pl : plants) {
+		make_vertices(pl, v);
+		v += 4;
+	}
+	vertices->unmap();
+	indices = std::make_unique<vertexbufferobject>(true);
+	indices->init_data(unsigned(plants.size() * 4 * sizeof(uint32_t)), nullptr, GL_STREAM_DRAW);
+	indices->unbind();
+}
+
+plant_set::~plant_set() = default;
+
+void plant_set::display(const vector3t<double>& viewer) const
+{
+	if (plants.empty())
+		return;
+	sort_far_first(plants, order, viewer);
+	// Orphaning the old storage lets the driver keep drawing from it while we refill.
+	indices->init_data(unsigned(plants.size() * 4 * sizeof(uint32_t)), nullptr, GL_STREAM_DRAW);
+	auto* ix = static_cast<uint32_t*>(indices->map(GL_WRITE_ONLY));
+	for (const auto& e : order) {
+		const uint32_t b = 4 * e.idx;
+		*ix++ = b;
+		*ix++ = b + 1;
+		*ix++ = b + 2;
+		*ix++ = b + 3;
+	}
+	indices->unmap();
+
+	glActiveTexture(GL_TEXTURE0);
+	tex_trees->set_gl_texture();
+	glNormal3f(0, 0, 1);
+	glDepthMask(GL_FALSE);
+	shader->use();
+	const glsl_program& p = shader->get_program();
+	p.set_gl_texture(*tex_trees, loc_textrees, 0);
+	p.set_uniform(loc_viewpos, vector2t<float>(float(viewer.x), float(viewer.y)));
+	const unsigned ms = ::system::instance().millisec();
+	p.set_uniform(loc_windmovement, float((ms % 4000) / 4000.0));
+
+	vertices->bind();
+	glVertexPointer(3, GL_FLOAT, sizeof(vertex), nullptr);
+	glTexCoordPointer(2, GL_FLOAT, sizeof(vertex), reinterpret_cast<void*>(12));
+	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+	glVertexAttribPointer(idx_treesize, 1, GL_FLOAT, GL_FALSE, sizeof(vertex), reinterpret_cast<void*>(20));
+	glEnableVertexAttribArray(idx_treesize);
+	vertices->unbind();
+	indices->bind();
+	glDrawRangeElements(GL_QUADS, 0, GLuint(4 * plants.size() - 1), GLsizei(4 * plants.size()), GL_UNSIGNED_INT,
+			    nullptr);
+	indices->unbind();
+	glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+	glDisableVertexAttribArray(idx_treesize);
+	glDepthMask(GL_TRUE);
+}
+
+// ---- camera and path
+
+matrix4t<double> camera::get_transformation() const
+{
+	const vector3t<double> d = (lookat - pos).normal();
+	const vector3t<double> s(d.y, -d.x, 0);
+	const vector3t<double> u(-d.x * d.z, -d.y * d.z, d.x * d.x + d.y * d.y);
+	const vector3t<double> b = -d;
+	return matrix4t<double>(s.x, s.y, s.z, -s.dot(pos), u.x, u.y, u.z, -u.dot(pos), b.x, b.y, b.z, -b.dot(pos), 0,
+				0, 0, 1);
+}
+
+void camera::set_gl_trans() const { get_transformation().multiply_gl(); }
+
+bsplinet<vector3t<double>> make_credits_path(const heightmap& hm)
+{
+	static const double ab[13][2] = {{0, 0.75},      {0.75, 0.75}, {0.75, 0},   {0, 0},   {-0.75, 0},
+					 {-0.75, -0.75}, {0, -0.75},   {0.75, -0.75}, {0.75, 0}, {0, 0},
+					 {-0.75, 0},     {-0.75, 0.75}, {0, 0.75}};
+	std::vector<vector3t<double>> pts;
+	for (const auto& p : ab) {
+		const double x = 256 * p[0], y = 256 * p[1];
+		pts.emplace_back(x, y, 0.5 * hm.compute_height(vector2f(float(x), float(y))) + 20.0);
+	}
+	return bsplinet<vector3t<double>>(2, pts);
+}
+
+camera camera_on_path(const bsplinet<vector3t<double>>& path, long long elapsed_ms)
+{
+	constexpr long long loop_ms = 120000;
+	const double t = double(((elapsed_ms % loop_ms) + loop_ms) % loop_ms) / loop_ms;
+	double ahead = t + 0.01;
+	ahead -= std::floor(ahead);
+	return camera(path.value(t), path.value(ahead));
+}
+
+// ---- fade-in mask
+
+void generate_fadein_pixels(std::vector<unsigned char>& pixels, unsigned n, unsigned size)
+{
+	if (size < 2 || size % 2 != 0)
+		throw std::invalid_argument("fade-in mask: the size must be even and at least 2");
+	if (pixels.size() < 2 * std::size_t(size) * size)
+		throw std::invalid_argument("fade-in mask: the pixel buffer is too small");
+	unsigned place = 0;
+	auto set = [&](unsigned x, unsigned y) { pixels[2 * (std::size_t(y) * size + x) + 1] = place++ < n ? 0 : 255; };
+	for (unsigned ring = 0; ring < size / 2; ++ring) {
+		const unsigned lo = ring, hi = size - 1 - ring;
+		for (unsigned x = lo; x < hi; ++x)
+			set(x, lo);
+		for (unsigned y = lo; y < hi; ++y)
+			set(hi, y);
+		for (unsigned x = hi; x > lo; --x)
+			set(x, hi);
+		for (unsigned y = hi; y > lo; --y)
+			set(lo, y);
+	}
+}

@@ -1,0 +1,186 @@
+// The landscape the credits fly through: a terraced canyon made from noise and drawn with
+// its own rock shader, trees as camera-facing billboards, the camera on a closed spline
+// path over the canyon, and the spiral mask that fades the picture in.
+//
+// Everything is drawn anew from the process's random generator (rand15) for each showing,
+// so no two showings look alike. The generating steps are static functions without OpenGL,
+// so that their invariants can be checked on a seeded draw; the classes add the GL objects.
+#pragma once
+
+#include "resources/model.h"
+
+#include "math/bspline.h"
+#include "math/matrix4.h"
+#include "math/vector2.h"
+#include "math/vector3.h"
+
+#include <memory>
+#include <vector>
+
+class glsl_shader_setup;
+class texture;
+class vertexbufferobject;
+
+class canyon
+{
+public:
+	/// Samples per side of the credits' canyon.
+	static constexpr unsigned credits_size = 256;
+	/// Height of one terrace step in raw sample units: the float nearest 128/3.
+	static constexpr float terrace_step = 42.666668f;
+
+	/// Builds samples, mesh, textures and shader; needs the OpenGL context. The loaders'
+	/// errors (pictures, shaders) pass on; h must not exceed w, and w must be a power of two.
+	canyon(unsigned w, unsigned h);
+	~canyon();
+	canyon(const canyon&) = delete;
+	canyon& operator=(const canyon&) = delete;
+
+	/// Draws the terrain with the current transformation. Leaves the rock shader in use and
+	/// texture unit 2 active.
+	void display() const;
+
+	const std::vector<float>& get_samples() const { return samples; }
+	unsigned get_width() const { return width; }
+	unsigned get_height() const { return height; }
+	const model::mesh& get_mesh() const { return *mesh; }
+
+	// ---- the generating steps, without OpenGL
+
+	/// The raw samples, terraced: w x h floats row by row from octave noise of size w.
+	static std::vector<float> make_samples(unsigned w, unsigned h);
+	/// One raw value moved onto the six terraces: flat middles at (k + 0.5) x step, steep
+	/// steps between them; 0 stays 0 and every result lies below 256.
+	static float terrace(float v);
+	/// The mesh's texture coordinates: rock bands by height, 32 times across, with a wavy
+	/// offset of eight periods from the first to the last row.
+	static std::vector<vector2f> make_texcoords(const std::vector<float>& samples, unsigned w, unsigned h);
+
+	/// The terrain's material: binds the canyon's shader and its three textures.
+	class canyon_material : public model::material
+	{
+	public:
+		explicit canyon_material(const canyon& c) : owner(c) {}
+		/// Rock, noise and grass on units 0, 1 and 2; the caustic map is not used.
+		void set_gl_values(const texture* caustic_map) const override;
+		/// The rock shader reads the texture coordinates, which have no colour map here.
+		bool needs_texcoords() const override { return true; }
+
+	private:
+		const canyon& owner;
+	};
+
+private:
+	unsigned width, height;
+	std::vector<float> samples;
+	std::unique_ptr<model::mesh> mesh;
+	std::unique_ptr<glsl_shader_setup> shader;
+	unsigned loc_sandrock = 0, loc_noise = 0, loc_grass = 0;
+	std::unique_ptr<texture> tex_sandrock, tex_noise, tex_grass;
+	std::unique_ptr<canyon_material> material;
+};
+
+/// Read-only bilinear lookup over a copy of raw samples.
+class heightmap
+{
+public:
+	/// The credits' area: samples spaced 2 apart, centred on the origin. The extent is
+	/// a little below 512 so that the last sample is reached before the far edge.
+	static constexpr float credits_min = -256.0f, credits_max = 256.0f, credits_extent = 511.99899f;
+
+	heightmap(std::vector<float> samples, unsigned w, unsigned h, const vector2f& min, const vector2f& max,
+		  const vector2f& extent);
+	/// The raw value at p, bilinearly interpolated; p is first limited to the area.
+	float compute_height(const vector2f& p) const;
+
+private:
+	std::vector<float> samples;
+	unsigned w, h;
+	vector2f minc, maxc, ext;
+};
+
+struct plant
+{
+	vector3f pos;   ///< the foot
+	float width;
+	float height;
+	unsigned type;  ///< picture 0 to 7 of the tree texture
+};
+
+struct plant_alpha_sortidx
+{
+	float sqrdist;
+	unsigned idx;
+};
+
+class plant_set
+{
+public:
+	/// Pictures side by side in "plants.png".
+	static constexpr unsigned nr_types = 8;
+	/// Slope cosine below which a cell is too steep for a tree.
+	static constexpr double min_flatness = 0.95;
+
+	/// Places count trees on the w x h raw samples (spaced `spacing`), then loads the tree
+	/// texture and the billboard shader and uploads the quads; needs the OpenGL context.
+	plant_set(const std::vector<float>& heights, unsigned count, unsigned w, unsigned h, const vector2f& spacing);
+	~plant_set();
+	plant_set(const plant_set&) = delete;
+	plant_set& operator=(const plant_set&) = delete;
+
+	/// Draws all trees, farthest first, facing the viewer. Depth writes are off while they
+	/// draw and on afterwards; leaves the billboard shader in use and no buffer bound.
+	void display(const vector3t<double>& viewer) const;
+
+	const std::vector<plant>& get_plants() const { return plants; }
+	const std::vector<plant_alpha_sortidx>& get_order() const { return order; }
+
+	// ---- the steps, without OpenGL
+
+	/// Draws count tree places on flat cells away from the border (retrying until each has
+	/// one: a field without flat cells never ends).
+	static std::vector<plant> place(const std::vector<float>& heights, unsigned count, unsigned w, unsigned h,
+					const vector2f& spacing);
+	/// Sorts the order by horizontal distance from the viewer, farthest first.
+	static void sort_far_first(const std::vector<plant>& plants, std::vector<plant_alpha_sortidx>& order,
+				   const vector3t<double>& viewer);
+	/// The 4 vertices of a tree: position, texture coordinate, sideways offset (24 bytes).
+	struct vertex
+	{
+		float x, y, z, u, v, treesize;
+	};
+	static void make_vertices(const plant& p, vertex out[4]);
+
+private:
+	std::vector<plant> plants;
+	mutable std::vector<plant_alpha_sortidx> order;
+	std::unique_ptr<vertexbufferobject> vertices, indices;
+	std::unique_ptr<texture> tex_trees;
+	std::unique_ptr<glsl_shader_setup> shader;
+	unsigned idx_treesize = 0, loc_textrees = 0, loc_viewpos = 0, loc_windmovement = 0;
+};
+
+class camera
+{
+public:
+	camera() = default;
+	camera(const vector3t<double>& p, const vector3t<double>& l) : pos(p), lookat(l) {}
+
+	/// The look-at view matrix with +z up.
+	matrix4t<double> get_transformation() const;
+	/// Multiplies the current GL matrix by the view matrix.
+	void set_gl_trans() const;
+
+	vector3t<double> pos, lookat;
+};
+
+/// The closed fly-through path: a quadratic spline over 13 points 20 units above the
+/// terrain, spanning -192 to 192 in x and y.
+bsplinet<vector3t<double>> make_credits_path(const heightmap& hm);
+/// The camera on the path after elapsed_ms: one loop every 120 s, looking a little ahead.
+camera camera_on_path(const bsplinet<vector3t<double>>& path, long long elapsed_ms);
+
+/// Writes the alpha bytes of a size x size luminance-alpha mask: 0 for the first n pixels
+/// of the inward clockwise spiral from the top-left corner, 255 for the rest. size must be
+/// even and at least 2 (std::invalid_argument otherwise); pixels must hold 2 size^2 bytes.
+void generate_fadein_pixels(std::vector<unsigned char>& pixels, unsigned n, unsigned size);

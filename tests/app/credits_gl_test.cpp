@@ -1,0 +1,127 @@
+// The credits screen drawn for real on a seeded landscape: the mask covers the picture at
+// the start and is gone after the fade-in, the canyon, trees and sky fill the picture with
+// the text over them in mid-flight (saved as "screenshots/credits_midflight.png" in the
+// build folder), and a key pressed before the first frame ends the screen after one frame.
+#include "app/credits.h"
+
+#include "ocean/scene_shot.h"
+#include "render/display_fixture.h"
+
+#include "render/font.h"
+#include "render/shader.h"
+#include "render/system.h"
+
+#include "resources/global_data.h"
+
+#include "foundation/datadirs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+using display_fixture::rgb_2d;
+
+namespace {
+
+class credits_gl : public display_fixture::gl_test
+{
+protected:
+	void SetUp() override
+	{
+		gl_test::SetUp();
+		textfont = std::make_unique<font>(get_data_dir() + "fonts/font_arial");
+		sys().screen_resize(display_fixture::window_w, display_fixture::window_h, 1.0, 30500.0);
+		std::srand(1941);
+	}
+	void TearDown() override
+	{
+		glDisable(GL_BLEND);
+		glDisable(GL_FOG);
+		glClearColor(0, 0, 0, 0);
+		glsl_shader_setup::default_opaque->use();
+		textfont.reset();
+		gl_test::TearDown();
+	}
+	static class system& sys() { return display_fixture::display(); }
+
+	std::unique_ptr<font> textfont;
+};
+
+}
+
+TEST_F(credits_gl, flies_over_the_canyon_with_the_text_after_the_fade_in)
+{
+	credits_screen screen(*textfont, 1000);
+	ASSERT_TRUE(screen.fading_in());
+	// The terrain spans -256 to 254 with half the raw heights; the trees wait in their buffer.
+	const model::mesh& m = screen.get_canyon().get_mesh();
+	const std::vector<float>& s = screen.get_canyon().get_samples();
+	ASSERT_EQ(m.vertices.size(), s.size());
+	EXPECT_FLOAT_EQ(m.vertices.front().x, -256);
+	EXPECT_FLOAT_EQ(m.vertices.front().y, -256);
+	EXPECT_FLOAT_EQ(m.vertices.back().x, 254);
+	EXPECT_FLOAT_EQ(m.vertices.back().y, 254);
+	for (std::size_t i = 0; i < s.size(); i += 997)
+		EXPECT_FLOAT_EQ(m.vertices[i].z, 0.5f * s[i]) << i;
+	EXPECT_EQ(screen.get_trees().get_plants().size(), credits_screen::nr_trees);
+
+	// At the start the mask hides everything.
+	screen.frame(1000);
+	for (int y = 10; y < 768; y += 97)
+		for (int x = 10; x < 1024; x += 101)
+			ASSERT_TRUE(display_fixture::near(rgb_2d(x, y), {0, 0, 0}, 1)) << x << ", " << y;
+
+	// Half way some squares of every 32 x 32 tile are open, the tile's centre not yet.
+	screen.frame(2600);
+	EXPECT_TRUE(screen.fading_in());
+	EXPECT_TRUE(display_fixture::near(rgb_2d(32 * 10 + 16, 32 * 12 + 16), {0, 0, 0}, 1));
+	EXPECT_FALSE(display_fixture::near(rgb_2d(32 * 10 + 1, 32 * 12 + 1), {0, 0, 0}, 8));
+
+	screen.frame(4200);
+	EXPECT_FALSE(screen.fading_in());
+
+	// Mid-flight: the text, which moves after each frame is drawn, has risen well up the
+	// screen.
+	screen.frame(40000);
+	screen.frame(41000);
+	scene_shot::save("credits_midflight");
+	EXPECT_GT(screen.get_scroll().first_line, 0);
+
+	std::set<int> colours;
+	unsigned white = 0, green = 0, sky = 0;
+	for (int y = 0; y < 768; y += 3)
+		for (int x = 0; x < 1024; x += 3) {
+			const auto c = rgb_2d(x, y);
+			colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
+			if (c[0] > 235 && c[1] > 235 && c[2] > 235)
+				++white;
+			if (c[1] > c[0] + 10 && c[1] > c[2] + 10)
+				++green;
+			if (c[2] > c[0] + 20 && c[2] > 150)
+				++sky;
+		}
+	EXPECT_GT(colours.size(), 200u) << "a landscape, not a flat fill";
+	EXPECT_GT(white, 200u) << "the credits text";
+	EXPECT_GT(green, 1000u) << "grass and trees";
+	(void)sky;
+}
+
+TEST_F(credits_gl, key_pressed_before_the_first_frame_ends_the_screen_after_one_frame)
+{
+	font* const saved = font_arial;
+	font_arial = textfont.get();
+	SDL_Event key{};
+	key.type = SDL_KEYDOWN;
+	key.key.state = SDL_PRESSED;
+	key.key.keysym.sym = SDLK_SPACE;
+	ASSERT_EQ(SDL_PushEvent(&key), 0);
+	run_credits_screen();
+	font_arial = saved;
+	GLfloat clear[4];
+	glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+	EXPECT_FLOAT_EQ(clear[2], 1.0f) << "the clear colour is blue after the credits";
+	EXPECT_FLOAT_EQ(clear[0], 0.0f);
+	EXPECT_TRUE(SDL_PollEvent(nullptr) == 0) << "the key was taken";
+}

@@ -1,0 +1,344 @@
+// The credits' landscape and text without a window: the canyon's terraces and heights, the
+// tree places, the fly-through path, the view matrix, the fade-in spiral and the scrolling,
+// on seeded draws.
+#include "app/credits.h"
+#include "app/credits_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr unsigned size = canyon::credits_size;
+
+heightmap credits_heightmap(const std::vector<float>& s)
+{
+	return heightmap(s, size, size, vector2f(heightmap::credits_min, heightmap::credits_min),
+			 vector2f(heightmap::credits_max, heightmap::credits_max),
+			 vector2f(heightmap::credits_extent, heightmap::credits_extent));
+}
+
+/// Where a terraced value lies on its terrace: v' / step - k - 0.5 = asin(f^3) / pi, in
+/// [-0.5, 0.5).
+double terrace_offset(float v) { return v / canyon::terrace_step - std::floor(v / canyon::terrace_step + 1e-6) - 0.5; }
+
+}
+
+TEST(credits_canyon, terrace_maps_raw_values_onto_six_terraces)
+{
+	struct
+	{
+		float raw, want, tol;
+	} cases[] = {
+		{0, 0, 1e-4f},		// the bottom stays at the bottom
+		{21, 21.333334f, 0.01f},	// the middle of the first terrace
+		{64, 64, 1e-3f},		// the middle of the second
+		{255, 248.9f, 0.05f},	// high on the sixth
+		{128, 128, 0.05f},		// a raw boundary stays in place, in the middle of a step
+	};
+	for (const auto& c : cases)
+		EXPECT_NEAR(canyon::terrace(c.raw), c.want, c.tol) << "raw " << c.raw;
+	for (int k = 0; k < 6; ++k)
+		EXPECT_NEAR(canyon::terrace((k + 0.5f) * canyon::terrace_step), (k + 0.5f) * canyon::terrace_step, 1e-3)
+			<< "terrace " << k;
+	// monotonic, flat in the middles and steep at the steps
+	float last = -1;
+	for (int v = 0; v < 256; ++v) {
+		const float t = canyon::terrace(float(v));
+		EXPECT_GE(t, last - 1e-4f) << v;
+		last = t;
+	}
+	EXPECT_LT(canyon::terrace(66) - canyon::terrace(62), 0.5f);
+	EXPECT_GT(canyon::terrace(86) - canyon::terrace(84), 8.0f);
+}
+
+class credits_seeded : public ::testing::TestWithParam<unsigned>
+{
+};
+
+TEST_P(credits_seeded, canyon_samples_lie_on_terraces_and_band_the_rock)
+{
+	std::srand(GetParam());
+	const std::vector<float> s = canyon::make_samples(size, size);
+	ASSERT_EQ(s.size(), size * size);
+	std::set<int> levels;
+	for (float v : s) {
+		ASSERT_GE(v, 0.0f);
+		ASSERT_LT(v, 256.0f);
+		levels.insert(int(v / canyon::terrace_step));
+	}
+	EXPECT_GE(levels.size(), 3u) << "a canyon has more than one or two levels";
+	// most samples sit near a terrace middle: the steps between them are steep
+	unsigned flat = 0;
+	for (float v : s)
+		flat += std::abs(terrace_offset(v)) < 0.2;
+	EXPECT_GT(flat, s.size() / 2);
+
+	const std::vector<vector2f> tc = canyon::make_texcoords(s, size, size);
+	EXPECT_NEAR(tc[0].x, 0, 1e-5);			   // sin 0 = 0 on the first row
+	EXPECT_NEAR(tc[size - 1].x, 32, 1e-4);	   // 32 rock widths across
+	EXPECT_NEAR(tc[(size - 1) * size].x, 0, 1e-3); // eight whole periods down
+	for (std::size_t i = 0; i < s.size(); i += 1013)
+		EXPECT_FLOAT_EQ(tc[i].y, s[i] / 256.0f);
+}
+
+TEST_P(credits_seeded, heightmap_matches_samples_and_clamps_outside)
+{
+	std::srand(GetParam());
+	const std::vector<float> s = canyon::make_samples(size, size);
+	const heightmap hm = credits_heightmap(s);
+	auto sample = [&](unsigned row, unsigned col) { return s[row * size + col]; };
+	EXPECT_FLOAT_EQ(hm.compute_height(vector2f(-256, -256)), sample(0, 0));
+	EXPECT_FLOAT_EQ(hm.compute_height(vector2f(256, 256)), sample(size - 1, size - 1));
+	EXPECT_FLOAT_EQ(hm.compute_height(vector2f(900, 900)), sample(size - 1, size - 1));
+	for (float y : {-200.0f, 0.0f, 77.5f})
+		EXPECT_FLOAT_EQ(hm.compute_height(vector2f(-300, y)), hm.compute_height(vector2f(-256, y)));
+	// everywhere between the neighbouring samples
+	for (float x = -250; x < 250; x += 37.3f)
+		for (float y = -250; y < 250; y += 41.1f) {
+			const float fx = size * (x + 256) / heightmap::credits_extent;
+			const float fy = size * (y + 256) / heightmap::credits_extent;
+			const unsigned ix = unsigned(fx), iy = unsigned(fy);
+			const float lo = std::min({sample(iy, ix), sample(iy, ix + 1), sample(iy + 1, ix), sample(iy + 1, ix + 1)});
+			const float hi = std::max({sample(iy, ix), sample(iy, ix + 1), sample(iy + 1, ix), sample(iy + 1, ix + 1)});
+			const float h = hm.compute_height(vector2f(x, y));
+			EXPECT_GE(h, lo - 1e-3f);
+			EXPECT_LE(h, hi + 1e-3f);
+		}
+}
+
+TEST_P(credits_seeded, trees_stand_on_flat_inner_cells_at_the_ground)
+{
+	std::srand(GetParam());
+	const std::vector<float> s = canyon::make_samples(size, size);
+	const std::vector<plant> trees = plant_set::place(s, 2000, size, size, vector2f(2, 2));
+	ASSERT_EQ(trees.size(), 2000u);
+	std::set<unsigned> types;
+	for (const plant& p : trees) {
+		const unsigned ix = unsigned((256 + p.pos.x) / 2), iy = unsigned((256 + p.pos.y) / 2);
+		ASSERT_GT(ix, 0u);
+		ASSERT_LT(ix, size - 1);
+		ASSERT_GT(iy, 0u);
+		ASSERT_LT(iy, size - 1);
+		const double gx = s[iy * size + ix - 1] - s[iy * size + ix + 1];
+		const double gy = s[(iy - 1) * size + ix] - s[(iy + 1) * size + ix];
+		EXPECT_GE(4 / std::sqrt(gx * gx + gy * gy + 16), plant_set::min_flatness);
+		EXPECT_FLOAT_EQ(p.pos.z, 0.5f * s[iy * size + ix]);
+		EXPECT_GE(p.width, 2.0f);
+		EXPECT_LE(p.width, 2.5f);
+		EXPECT_GE(p.height, 4.0f);
+		EXPECT_LE(p.height, 5.0f);
+		EXPECT_LT(p.type, plant_set::nr_types);
+		types.insert(p.type);
+	}
+	EXPECT_EQ(types.size(), plant_set::nr_types);
+}
+
+TEST_P(credits_seeded, path_is_closed_inside_the_canyon_and_above_its_points)
+{
+	std::srand(GetParam());
+	const heightmap hm = credits_heightmap(canyon::make_samples(size, size));
+	const auto path = make_credits_path(hm);
+	const vector3t<double> a = path.value(0), b = path.value(1);
+	EXPECT_DOUBLE_EQ(a.x, b.x);
+	EXPECT_DOUBLE_EQ(a.y, b.y);
+	EXPECT_DOUBLE_EQ(a.z, b.z);
+	EXPECT_DOUBLE_EQ(a.x, 0);
+	EXPECT_DOUBLE_EQ(a.y, 192);
+	EXPECT_DOUBLE_EQ(a.z, 0.5 * hm.compute_height(vector2f(0, 192)) + 20);
+	for (double t = 0; t <= 1.0; t += 0.001) {
+		const vector3t<double> p = path.value(t);
+		ASSERT_LE(std::abs(p.x), 192 + 1e-9) << t;
+		ASSERT_LE(std::abs(p.y), 192 + 1e-9) << t;
+		// the spline stays within its control points' heights: 20 to 147.5 over the ground
+		ASSERT_GE(p.z, 20 - 1e-9) << t;
+		ASSERT_LT(p.z, 0.5 * 256 + 20) << t;
+	}
+	// the camera loops every 120 s and always looks ahead along the path
+	for (long long ms : {0LL, 30000LL, 119990LL, 120000LL, 250000LL}) {
+		const camera c = camera_on_path(path, ms);
+		const camera d = camera_on_path(path, ms % 120000);
+		EXPECT_EQ(c.pos, d.pos) << ms;
+		EXPECT_GT((c.lookat - c.pos).length(), 0.1) << ms;
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(seeds, credits_seeded, ::testing::Values(1u, 1941u, 424242u));
+
+TEST(credits_canyon, flat_field_accepts_every_inner_cell)
+{
+	std::srand(7);
+	const std::vector<float> flat(16 * 16, 100.0f);
+	const std::vector<plant> trees = plant_set::place(flat, 5000, 16, 16, vector2f(2, 2));
+	std::set<std::pair<unsigned, unsigned>> cells;
+	for (const plant& p : trees)
+		cells.insert({unsigned((16 + p.pos.x) / 2), unsigned((16 + p.pos.y) / 2)});
+	EXPECT_EQ(cells.size(), 14u * 14u) << "every inner cell, none on the border";
+	EXPECT_EQ(cells.begin()->first, 1u);
+	EXPECT_EQ(cells.rbegin()->first, 14u);
+}
+
+TEST(credits_canyon, tree_quads_share_the_foot_and_pick_their_picture)
+{
+	const plant p{vector3f(3, -4, 10), 2.4f, 4.5f, 7};
+	plant_set::vertex v[4];
+	plant_set::make_vertices(p, v);
+	EXPECT_EQ(sizeof(plant_set::vertex), 24u);
+	for (const auto& q : v) {
+		EXPECT_FLOAT_EQ(q.x, 3);
+		EXPECT_FLOAT_EQ(q.y, -4);
+	}
+	EXPECT_FLOAT_EQ(v[0].z, 10);
+	EXPECT_FLOAT_EQ(v[2].z, 14.5f);
+	EXPECT_FLOAT_EQ(v[0].u, 7 / 8.0f);
+	EXPECT_FLOAT_EQ(v[1].u, 1.0f);
+	EXPECT_FLOAT_EQ(v[0].v, 1);
+	EXPECT_FLOAT_EQ(v[3].v, 0);
+	EXPECT_FLOAT_EQ(v[0].treesize, -1.2f);
+	EXPECT_FLOAT_EQ(v[2].treesize, 1.2f);
+}
+
+TEST(credits_canyon, trees_are_ordered_farthest_first)
+{
+	const std::vector<plant> trees = {{vector3f(1, 0, 0), 2, 4, 0}, {vector3f(10, 0, 50), 2, 4, 0},
+					  {vector3f(0, -5, 0), 2, 4, 0}};
+	std::vector<plant_alpha_sortidx> order = {{0, 0}, {0, 1}, {0, 2}};
+	plant_set::sort_far_first(trees, order, vector3t<double>(0, 0, 1000));
+	EXPECT_EQ(order[0].idx, 1u);
+	EXPECT_EQ(order[1].idx, 2u);
+	EXPECT_EQ(order[2].idx, 0u);
+	EXPECT_FLOAT_EQ(order[0].sqrdist, 100);  // horizontal: the height does not count
+}
+
+TEST(credits_camera, view_matrix_looks_along_the_path_with_z_up)
+{
+	const camera c(vector3t<double>(10, 20, 30), vector3t<double>(10, 120, 30));  // looking north
+	const matrix4t<double> m = c.get_transformation();
+	// the camera's own position maps to the eye, the look-at point straight ahead (-z)
+	auto apply = [&](const vector3t<double>& p) {
+		return vector3t<double>(m.elem(0, 0) * p.x + m.elem(0, 1) * p.y + m.elem(0, 2) * p.z + m.elem(0, 3),
+					m.elem(1, 0) * p.x + m.elem(1, 1) * p.y + m.elem(1, 2) * p.z + m.elem(1, 3),
+					m.elem(2, 0) * p.x + m.elem(2, 1) * p.y + m.elem(2, 2) * p.z + m.elem(2, 3));
+	};
+	const vector3t<double> eye = apply(c.pos), ahead = apply(c.lookat), up = apply(c.pos + vector3t<double>(0, 0, 5));
+	const vector3t<double> right = apply(c.pos + vector3t<double>(3, 0, 0));
+	EXPECT_NEAR(eye.length(), 0, 1e-9);
+	EXPECT_NEAR(ahead.z, -100, 1e-9);
+	EXPECT_NEAR(up.y, 5, 1e-9);
+	EXPECT_NEAR(right.x, 3, 1e-9);
+	EXPECT_EQ(m.elem(3, 3), 1);
+}
+
+TEST(credits_fadein, spiral_opens_from_the_rim_inwards)
+{
+	std::vector<unsigned char> px(128, 0);
+	auto alpha = [&](unsigned x, unsigned y) { return px[2 * (y * 8 + x) + 1]; };
+	auto open_count = [&] {
+		unsigned n = 0;
+		for (unsigned i = 0; i < 64; ++i)
+			n += px[2 * i + 1] == 0;
+		return n;
+	};
+	generate_fadein_pixels(px, 0, 8);
+	EXPECT_EQ(open_count(), 0u);
+	generate_fadein_pixels(px, 64, 8);
+	EXPECT_EQ(open_count(), 64u);
+	generate_fadein_pixels(px, 7, 8);
+	for (unsigned x = 0; x < 8; ++x)
+		EXPECT_EQ(alpha(x, 0), x < 7 ? 0 : 255) << x;
+	EXPECT_EQ(alpha(0, 1), 255);
+	// the rings hold 28, 20, 12 and 4 pixels: after 28 the outer ring alone is open
+	generate_fadein_pixels(px, 28, 8);
+	EXPECT_EQ(open_count(), 28u);
+	EXPECT_EQ(alpha(0, 1), 0);   // the last pixel of the ring, up the left column
+	EXPECT_EQ(alpha(1, 1), 255); // the next ring's start
+	generate_fadein_pixels(px, 29, 8);
+	EXPECT_EQ(alpha(1, 1), 0);
+	generate_fadein_pixels(px, 63, 8);
+	EXPECT_EQ(open_count(), 63u);
+	EXPECT_EQ(px[0], 0) << "luminance bytes are left alone";
+	for (unsigned bad : {0u, 1u, 7u})
+		EXPECT_THROW(generate_fadein_pixels(px, 0, bad), std::invalid_argument) << bad;
+}
+
+TEST(credits_text, table_has_its_sections_and_ends_with_thanks)
+{
+	ASSERT_EQ(credits_line_count(), 122u);
+	const struct
+	{
+		unsigned line;
+		const char* text;
+	} titles[] = {{0, "$80ffc0Project idea and initial code"}, {7, "$80ffc0Program"}, {22, "$80ffc0Graphics"},
+		      {32, "$80ffc0Models"}, {41, "$80ffc0Music and sound effects"},
+		      {49, "$80ffc0Hardcore Beta Testing"}, {56, "$80ffc0Operating system adaption"},
+		      {65, "$80ffc0Web site administrator"}, {74, "$80ffc0Packaging"}, {84, "$80ffc0Translation"},
+		      {92, "$80ffc0Bug reporting and thanks"}, {119, "..."},
+		      {120, "...and everyone else who helped along the way."}, {121, "Thank you for playing."}};
+	for (const auto& t : titles)
+		EXPECT_STREQ(credits[t.line], t.text);
+	for (unsigned first : {1u, 8u, 23u, 33u, 42u, 50u, 57u, 66u, 67u, 68u, 75u, 93u})
+		EXPECT_EQ(std::string(credits[first]).rfind("$ffffff", 0), 0u) << first;
+	EXPECT_EQ(std::string(credits[85]).find('$'), std::string::npos);
+	for (unsigned empty : {2u, 6u, 18u, 21u, 27u, 31u, 87u, 91u})
+		EXPECT_STREQ(credits[empty], "") << empty;
+}
+
+TEST(credits_text, scroll_steps_two_lines_a_second_and_starts_over)
+{
+	EXPECT_EQ(credits_lines_per_screen(16), 48);
+	credits_scroll s(48, 1000);
+	EXPECT_EQ(s.first_line, -48);
+	s.step(2200, 122, 48);  // 1.2 s: 2.4 lines
+	EXPECT_EQ(s.first_line, -46);
+	EXPECT_NEAR(s.fraction, 0.4f, 1e-5);
+	// after 122 + 48 lines the text begins again from below
+	credits_scroll t(48, 0);
+	long long now = 0;
+	for (int i = 0; i < 170; ++i)
+		t.step(now += 500, 122, 48);
+	EXPECT_EQ(t.first_line, -48);
+}
+
+TEST(credits_text, clock_stepping_back_neither_jumps_nor_stalls)
+{
+	credits_scroll s(48, 5000);
+	s.step(5500, 122, 48);
+	EXPECT_EQ(s.first_line, -47);
+	s.step(100, 122, 48);  // the clock went back
+	EXPECT_EQ(s.first_line, -47);
+	s.step(600, 122, 48);  // and goes on from there
+	EXPECT_EQ(s.first_line, -46);
+	// a huge pause stays within the text's cycle
+	s.step(600 + 4000000000LL, 122, 48);
+	EXPECT_GE(s.first_line, -48);
+	EXPECT_LT(s.first_line, 122);
+	// the fade-in counts from the start, never below it
+	EXPECT_EQ(credits_fadein_open(-5000), 0u);
+	EXPECT_EQ(credits_fadein_open(0), 0u);
+	EXPECT_EQ(credits_fadein_open(50), 1u);
+	EXPECT_EQ(credits_fadein_open(3199), 63u);
+	EXPECT_EQ(credits_fadein_open(3200), 64u);
+	EXPECT_EQ(credits_fadein_open(1LL << 40), 64u);
+}
+
+TEST(credits_text, lines_sway_in_a_wave_and_only_keys_or_releases_end)
+{
+	EXPECT_EQ(credits_text_x(0), 512);
+	EXPECT_EQ(credits_text_x(160), 576);  // 90 degrees
+	EXPECT_EQ(credits_text_x(480), 448);  // 270 degrees
+	EXPECT_EQ(credits_text_x(640), 512);  // one wave length
+	SDL_Event press{}, release{}, key{}, motion{};
+	press.type = SDL_MOUSEBUTTONDOWN;
+	release.type = SDL_MOUSEBUTTONUP;
+	key.type = SDL_KEYDOWN;
+	motion.type = SDL_MOUSEMOTION;
+	EXPECT_FALSE(credits_end_requested({}));
+	EXPECT_FALSE(credits_end_requested({press, motion}));
+	EXPECT_TRUE(credits_end_requested({press, release}));
+	EXPECT_TRUE(credits_end_requested({motion, key}));
+}
