@@ -1,4 +1,5 @@
 #include "app/menus.h"
+#include "app/credits.h"
 
 #include "foundation/log.h"
 #include "foundation/texts.h"
@@ -152,9 +153,10 @@ void menu_opt_input() { run_menu_screen(705, input_options_entries, "input optio
 void menu_opt_audio() { menu_notimplemented(); }
 void menu_opt_network() { menu_notimplemented(); }
 
-// The screens of these entries need the game, the editor, the vessel models and the credits
-// scene; until they exist the entries show the notice.
+// The screens of these entries need the game, the editor and the vessel models; until they
+// exist the entries show the notice.
 void menu_mission_editor() { menu_notimplemented(); }
 void menu_show_vessels() { menu_notimplemented(); }
 void show_halloffame_mission() { menu_notimplemented(); }
-void show_credits() { menu_notimplemented(); }
+
+void show_credits() { run_credits_screen(); }
