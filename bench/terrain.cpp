@@ -4,6 +4,8 @@
 // 1024 x 768 with a viewer moving at 30 m/s, alone and with the mirrored pass of the water
 // reflection. The window benchmarks need an X display (bench/CMakeLists.txt runs this
 // program on a virtual one); without one they are skipped.
+#include "bench_window.h"
+
 #include "land/geoclipmap.h"
 #include "land/terrain.h"
 
@@ -29,28 +31,11 @@ std::string data_dir()
 	return dir ? dir : KELVANE_TEST_DATA_DIR;
 }
 
-/// The window of the drawing benchmarks, opened on first use; null without a display.
+/// The shared benchmark window, with the terrain's texture option registered.
 class system* window()
 {
-	static bool tried = false;
-	if (!tried) {
-		tried = true;
-		set_data_dir(data_dir());
-		cfg& c = cfg::instance();
-		for (const char* name : {"use_multisampling", "vsync", "use_compressed_textures", "use_ani_filtering"})
-			c.register_option(name, false);
-		for (const char* name : {"hint_multisampling", "hint_fog", "hint_mipmap", "hint_texture_compression",
-					 "multisampling_level"})
-			c.register_option(name, 0);
-		c.register_option("anisotropic_level", 1.0f);
-		c.register_option("terrain_texture_resolution", 0.1f);
-		try {
-			system::create_instance(new class system(1.0, 30500.0, 1024, 768, false));
-		} catch (const std::exception&) {
-			return nullptr;
-		}
-	}
-	return system::instance_ptr();
+	cfg::instance().register_option("terrain_texture_resolution", 0.1f);
+	return bench_window::window();
 }
 
 /// The game's terrain with its textures (needs the window).
