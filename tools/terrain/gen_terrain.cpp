@@ -14,6 +14,7 @@
 // terrain and chart then show the coast at the same world position.
 //
 // usage: gen_terrain landmask.pgm output_folder preview.png
+#include "common/landmask.h"
 #include "common/noise.h"
 #include "common/raster.h"
 #include "common/tool_main.h"
@@ -51,36 +52,6 @@ constexpr double noise_h = 0.8, noise_lacunarity = 2.0, noise_offset = 0.7, nois
 		 noise_coord_factor = 0.0005;
 constexpr unsigned detail_levels = 11;	// the game's terrain
 constexpr double sample_spacing = 1.0;	// metres between samples of the finest detail
-
-struct landmask
-{
-	int west = 0, east = 0, south = 0, north = 0, cells = 0;
-	int width = 0, height = 0;
-	std::vector<uint8_t> land;	// row 0 is the northern row
-
-	bool at(int x, int y) const { return land[size_t(y) * width + x] != 0; }
-	double lat_of_row(int y) const { return north - (y + 0.5) / cells; }
-};
-
-landmask read_landmask(const std::string& filename)
-{
-	std::ifstream in(filename, std::ios::binary);
-	if (!in)
-		throw tool_error("can't read " + filename);
-	std::string magic, hash, word;
-	landmask m;
-	int maxval = 0;
-	in >> magic >> hash >> word >> m.west >> m.east >> m.south >> m.north >> m.cells >> m.width >> m.height >> maxval;
-	if (!in || magic != "P5" || hash != "#" || word != "landmask" || maxval != 1 || m.cells <= 0
-	    || m.width != (m.east - m.west) * m.cells || m.height != (m.north - m.south) * m.cells)
-		throw tool_error(filename + " is no land mask of make_landmask.sh");
-	in.get();
-	m.land.resize(size_t(m.width) * m.height);
-	if (!in.read(reinterpret_cast<char*>(m.land.data()), std::streamsize(m.land.size())))
-		throw tool_error(filename + " is shorter than its " + std::to_string(m.width) + " x "
-				 + std::to_string(m.height) + " cells");
-	return m;
-}
 
 /// Squared distances along one line: d[i] = min_j ((i - j) s)^2 + f[j] (lower envelope of
 /// parabolas, linear time).
@@ -318,7 +289,7 @@ height_field synthesize_heights(const landmask& m)
 	parallel_rows(m.height, [&](int y) {
 		for (int x = 0; x < m.width; ++x) {
 			const size_t i = size_t(y) * m.width + x;
-			const double shelf = in_shelf_sea(m.west + (x + 0.5) / m.cells, m.lat_of_row(y));
+			const double shelf = in_shelf_sea(m.lon_of_column(x), m.lat_of_row(y));
 			f.h[i] = float(synthesize(m.at(x, y), dist[i], share[i], shelf, x * x_scale,
 						  (m.height - y) * km_per_cell));
 		}
