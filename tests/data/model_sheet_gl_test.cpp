@@ -1,7 +1,9 @@
 // The model sheet, a picture for the eye: every convoy ship drawn with the game's model
 // shaders from the starboard side and from above, all at one scale, labelled, and the
-// escorts once more in their camouflage skin. Written to <build dir>/model_sheet.png (by
-// `ctest -R model_sheet`); each drawing is checked to show a ship of about its length.
+// escorts once more in their camouflage skin; then the U-boats at twice that scale, their
+// conning towers and the small models each filling its cell. Written to
+// <build dir>/model_sheet.png (by `ctest -R model_sheet`); each drawing is checked to show a
+// model of about its length.
 #include "display_fixture.h"
 #include "picture_fixture.h"
 #include "ships_fixture.h"
@@ -22,13 +24,14 @@ using namespace ships_fixture;
 
 constexpr int cell_w = 512, cell_h = 300, columns = 4;
 constexpr int side_h = 170, top_h = 100;
-/// Metres per pixel, the same for every ship so that their sizes compare.
-constexpr double scale_m = 0.32;
+/// Metres per pixel, the same for every ship so that their sizes compare; the U-boats at
+/// twice the size, likewise among themselves.
+constexpr double ship_scale_m = 0.32, submarine_scale_m = 0.16;
 const float background[3] = {0.55f, 0.66f, 0.74f};
 
 /// Draws the model in an orthographic view into the viewport, looking along `eye` with
 /// `up` upward, centred `centre_z` metres above the waterline.
-void draw_view(model& m, int vy, int vh, const vector3& eye, const vector3& up, double centre_z)
+void draw_view(model& m, int vy, int vh, const vector3& eye, const vector3& up, double centre_z, double scale_m)
 {
 	glViewport(0, vy, cell_w, vh);
 	glMatrixMode(GL_PROJECTION);
@@ -74,13 +77,21 @@ TEST(model_sheet, every_ship_from_the_side_and_from_above)
 	struct cell
 	{
 		std::string name, layout;
+		double scale_m = 0;  ///< 0: to fit the cell
+		double centre_z = 0;
 	};
 	std::vector<cell> cells;
 	for (const std::string& n : convoy_ship_names())
-		cells.push_back({n, model::default_layout});
+		cells.push_back({n, model::default_layout, ship_scale_m, 9});
 	for (const std::string& n : convoy_ship_names())
 		if (is_escort(n))
-			cells.push_back({n, "western_approaches"});
+			cells.push_back({n, "western_approaches", ship_scale_m, 9});
+	for (const std::string& n : submarine_names())
+		cells.push_back({n, model::default_layout, submarine_scale_m, 2});
+	for (const std::string& n : submarine_names())
+		cells.push_back({description_value(n, "tower"), model::default_layout});
+	for (const std::string& n : prop_names())
+		cells.push_back({n, model::default_layout});
 
 	const int rows = int(cells.size() + columns - 1) / columns;
 	const int sheet_w = columns * cell_w, sheet_h = rows * cell_h;
@@ -93,18 +104,23 @@ TEST(model_sheet, every_ship_from_the_side_and_from_above)
 		ASSERT_FALSE(m.voxels.empty());
 		m.register_layout(c.layout);
 		m.set_layout(c.layout);
+		const vector3f size = m.max - m.min;
+		const double scale_m = c.scale_m > 0 ? c.scale_m : std::max({size.y / 400.0, size.x / 85.0, size.z / 140.0});
+		const double centre_z = c.scale_m > 0 ? c.centre_z : (m.max.z + m.min.z) / 2;
 
 		glClearColor(background[0], background[1], background[2], 1);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		glEnable(GL_DEPTH_TEST);
 		// Starboard side, bow to the right; then from above, bow to the right.
-		draw_view(m, top_h, side_h, vector3(200, 0, 0), vector3(0, 0, 1), 9);
-		draw_view(m, 0, top_h, vector3(0, 0, 200), vector3(-1, 0, 0), 0);
+		draw_view(m, top_h, side_h, vector3(200, 0, 0), vector3(0, 0, 1), centre_z, scale_m);
+		draw_view(m, 0, top_h, vector3(0, 0, 200), vector3(-1, 0, 0), 0, scale_m);
 		glDisable(GL_DEPTH_TEST);
 		glViewport(0, 0, int(sys.get_res_x()), int(sys.get_res_y()));
 		sys.prepare_2d_drawing();
 		label.print(8, int(sys.get_res_y()) - cell_h + 4,
-			    c.name + (c.layout == model::default_layout ? "" : "  (" + c.layout + ")"), color(255, 255, 255), true);
+			    c.name + (c.layout == model::default_layout ? "" : "  (" + c.layout + ")")
+				    + (c.scale_m > 0 ? "" : "  (" + std::to_string(int(scale_m * 1000 + 0.5)) + " mm per pixel)"),
+			    color(255, 255, 255), true);
 		sys.unprepare_2d_drawing();
 		glsl_program::use_fixed();
 
@@ -113,10 +129,16 @@ TEST(model_sheet, every_ship_from_the_side_and_from_above)
 		glPixelStorei(GL_PACK_ALIGNMENT, 4);
 		m.unregister_layout(c.layout);
 
-		// The side view shows a ship about as long as the model, the top view too.
+		// The side view shows a model about as long as it is, the top view too.
+		// A conning tower stands apart from its deck gun: there, only most of the length.
 		const float len_px = float((m.max.y - m.min.y) / scale_m);
-		EXPECT_NEAR(ship_columns(px, cell_w, top_h, top_h + side_h), len_px, len_px * 0.1f + 4);
-		EXPECT_NEAR(ship_columns(px, cell_w, 0, top_h), len_px, len_px * 0.1f + 4);
+		if (c.scale_m > 0) {
+			EXPECT_NEAR(ship_columns(px, cell_w, top_h, top_h + side_h), len_px, len_px * 0.1f + 4);
+			EXPECT_NEAR(ship_columns(px, cell_w, 0, top_h), len_px, len_px * 0.1f + 4);
+		} else {
+			EXPECT_GT(ship_columns(px, cell_w, top_h, top_h + side_h), len_px * 0.6f);
+			EXPECT_LT(ship_columns(px, cell_w, top_h, top_h + side_h), len_px * 1.1f + 4);
+		}
 
 		const int cx = int(i) % columns * cell_w, cy = int(i) / columns * cell_h;
 		for (int y = 0; y < cell_h; ++y)  // GL rows run bottom-up

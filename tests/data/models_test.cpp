@@ -2,7 +2,9 @@
 // identifier, a closed outward hull whose ".phys" data matches it, screws and rudders that
 // turn about the right axes, and a hull that floats at the historical draught under the
 // historical displacement, both by its exact shape and by the voxels the game floats it on.
-// The generator writes the same bytes on every run.
+// The U-boats likewise, floating with the casing deck just above the water, with their dive
+// planes and conning towers; the small models at their size. The generator writes the same
+// bytes on every run.
 #include "ships_fixture.h"
 
 #include "support/scratch_folder.h"
@@ -121,11 +123,19 @@ TEST_P(ship_model, turns_its_screws_and_rudders_about_their_axes)
 	EXPECT_LE(triangles, 4000u) << "a convoy of 40 ships must draw at 30 fps";
 }
 
-TEST_P(ship_model, floats_at_its_historical_draught)
+namespace {
+
+/// The waterline's height under the historical displacement (fresh water: 1 t per m^3) by
+/// the hull's exact shape, and by the voxels as the simulation floats them.
+struct floating
 {
-	const figures f = historical_figures(GetParam());
-	const double mass_t = f.displacement_t;  // fresh water: 1 t per m^3
-	const model::mesh& hull = m->get_base_mesh();
+	double by_shape, by_voxels;
+};
+
+floating float_at(const model& m, const figures& f)
+{
+	const double mass_t = f.displacement_t;
+	const model::mesh& hull = m.get_base_mesh();
 	const double keel = hull.min.z;
 
 	// The exact shape: volume below the plane z = h, taken about a point on the plane, where
@@ -135,25 +145,180 @@ TEST_P(ship_model, floats_at_its_historical_draught)
 		return volume_about(*parts.first, vector3(0, 0, h));
 	};
 	const double h_mesh = solve(keel + 0.0123, keel + 2.5 * f.draught_m, mass_t, below);
-	EXPECT_NEAR(h_mesh - keel, f.draught_m, 0.05 * f.draught_m) << "hull shape";
 
-	// The voxels as the simulation floats them: each buoys by its inside part and by how far
-	// its centre lies below the surface, within one voxel radius.
-	const vector3f& s = m->voxel_size;
-	const double unit = hull.volume / m->total_volume_by_voxels * s.x * s.y * s.z;
+	// Each voxel buoys by its inside part and by how far its centre lies below the surface,
+	// within one voxel radius.
+	const vector3f& s = m.voxel_size;
+	const double unit = hull.volume / m.total_volume_by_voxels * s.x * s.y * s.z;
 	auto buoyancy = [&](double h) {
 		double b = 0;
-		for (const model::voxel& v : m->voxels) {
-			const double d = std::clamp((v.relative_position.z * s.z - h) / m->voxel_radius, -1.0, 1.0);
+		for (const model::voxel& v : m.voxels) {
+			const double d = std::clamp((v.relative_position.z * s.z - h) / m.voxel_radius, -1.0, 1.0);
 			b += unit * v.part_of_volume * (1 - (d + 1) / 2);
 		}
 		return b;
 	};
-	const double h_voxels = solve(keel, keel + 2.5 * f.draught_m, mass_t, buoyancy);
-	EXPECT_NEAR(h_voxels - keel, f.draught_m, 0.15 * f.draught_m) << "voxels";
+	return {h_mesh, solve(keel, keel + 2.5 * f.draught_m, mass_t, buoyancy)};
+}
+
+} // namespace
+
+TEST_P(ship_model, floats_at_its_historical_draught)
+{
+	const figures f = historical_figures(GetParam());
+	const double keel = m->get_base_mesh().min.z;
+	const floating fl = float_at(*m, f);
+	EXPECT_NEAR(fl.by_shape - keel, f.draught_m, 0.05 * f.draught_m) << "hull shape";
+	EXPECT_NEAR(fl.by_voxels - keel, f.draught_m, 0.15 * f.draught_m) << "voxels";
 }
 
 INSTANTIATE_TEST_SUITE_P(convoy, ship_model, testing::ValuesIn(convoy_ship_names()), name_of);
+
+class submarine_model : public ship_model
+{
+};
+
+/// The highest point of the hull's casing within a metre of the station y.
+float casing_top(const model::mesh& hull, float y)
+{
+	float top = -1e9f;
+	for (const vector3f& v : hull.vertices)
+		if (std::fabs(v.y - y) < 1.0f)
+			top = std::max(top, v.z);
+	return top;
+}
+
+TEST_P(submarine_model, is_a_closed_hull_of_its_type_with_matching_physical_data)
+{
+	const figures f = historical_figures(GetParam());
+	const model::mesh& hull = m->get_base_mesh();
+	const double v = volume_about(hull, vector3(0, 0, 0));
+	EXPECT_GT(v, f.displacement_t);
+	EXPECT_NEAR(volume_about(hull, vector3(20, -40, 9)), v, v * 1e-4);
+	EXPECT_NEAR(hull.volume, v, v * 1e-4) << "the .phys volume is not the hull's";
+	EXPECT_GT(determinant(hull.inertia_tensor), 0);
+	EXPECT_LT(hull.inertia_tensor.elem(1, 1), hull.inertia_tensor.elem(2, 2));
+	EXPECT_GE(m->voxels.size(), 200u);
+	EXPECT_NEAR(m->total_volume_by_voxels, v, v * 0.05);
+	EXPECT_GT(m->get_cross_section(90), 3 * m->get_cross_section(0));
+	EXPECT_NEAR(m->max.y - m->min.y, f.loa_m, f.loa_m * 0.03f);
+	EXPECT_NEAR(hull.max.x - hull.min.x, f.beam_m, f.beam_m * 0.05f);
+	unsigned triangles = 0;
+	for (const auto& mesh : m->meshes)
+		triangles += mesh->get_nr_of_triangles();
+	EXPECT_LE(triangles, 4000u);
+}
+
+TEST_P(submarine_model, floats_surfaced_with_its_casing_awash)
+{
+	const figures f = historical_figures(GetParam());
+	const model::mesh& hull = m->get_base_mesh();
+	const double keel = hull.min.z;
+	const floating fl = float_at(*m, f);
+	EXPECT_NEAR(fl.by_shape - keel, f.draught_m, 0.05 * f.draught_m) << "hull shape";
+	EXPECT_NEAR(fl.by_voxels - keel, f.draught_m, 0.15 * f.draught_m) << "voxels";
+	// The casing deck amidships a metre or so above the water, lower still aft, and the
+	// bow higher: a boat that rides low, with seas washing over her after casing.
+	const double mid = casing_top(hull, 0) - fl.by_shape, aft = casing_top(hull, m->min.y * 0.75f) - fl.by_shape;
+	const double bow = casing_top(hull, m->max.y * 0.85f) - fl.by_shape;
+	EXPECT_GT(mid, 0.4);
+	EXPECT_LT(mid, 1.8);
+	EXPECT_GT(aft, 0.1);
+	EXPECT_LT(aft, mid);
+	EXPECT_GT(bow, mid);
+}
+
+TEST_P(submarine_model, turns_its_screws_rudders_and_dive_planes)
+{
+	const struct
+	{
+		const char* name;
+		vector3f axis;
+		float limit;
+	} parts[] = {
+		{"propeller_1", {0, 1, 0}, 359}, {"propeller_2", {0, 1, 0}, 359}, {"rudder_1", {0, 0, 1}, 35},
+		{"diveplane_1", {1, 0, 0}, 30},  {"diveplane_2", {1, 0, 0}, 30},
+	};
+	for (const auto& p : parts) {
+		const unsigned id = m->get_object_id_by_name(p.name);
+		ASSERT_NE(id, model::no_object) << p.name;
+		const model::object& o = *m->scene.find(id);
+		EXPECT_EQ(o.rotat_axis.x, p.axis.x) << p.name;
+		EXPECT_EQ(o.rotat_axis.y, p.axis.y) << p.name;
+		EXPECT_EQ(o.rotat_axis.z, p.axis.z) << p.name;
+		EXPECT_TRUE(m->set_object_angle(id, p.limit)) << p.name;
+		EXPECT_TRUE(m->set_object_angle(id, p.axis.y > 0 ? 0 : -p.limit)) << p.name;
+		EXPECT_LT(o.translation.z, 0) << p.name << " under the water";
+	}
+	// The bow planes forward, the stern planes behind the screws.
+	EXPECT_GT(m->scene.find("diveplane_1")->translation.y, m->max.y * 0.6f);
+	EXPECT_LT(m->scene.find("diveplane_2")->translation.y, m->scene.find("propeller_1")->translation.y);
+}
+
+// The bridge view draws the conning tower in the hull's coordinates around the lookout: the
+// model stands where the boat's tower stands, from the casing up.
+TEST_P(submarine_model, has_a_conning_tower_for_the_bridge_view)
+{
+	const std::string tower_name = description_value(GetParam(), "tower");
+	ASSERT_FALSE(tower_name.empty());
+	const std::unique_ptr<model> tower = read_model(model_path(tower_name));
+	const model::mesh& base = tower->get_base_mesh();
+	EXPECT_NEAR(volume_about(base, vector3(5, 5, 5)), volume_about(base, vector3(0, 0, 0)), 1e-3 * base.volume);
+	EXPECT_NEAR(base.volume, volume_about(base, vector3(0, 0, 0)), 1e-3 * base.volume);
+	EXPECT_FALSE(tower->voxels.empty());
+	const model::object& boat_tower = *m->scene.find("super");
+	ASSERT_NE(boat_tower.mymesh, nullptr);
+	EXPECT_NEAR(base.max.y, boat_tower.mymesh->max.y, 0.5f);
+	EXPECT_GT(base.min.z, casing_top(m->get_base_mesh(), 0) - 1.0f);
+	EXPECT_GT(tower->max.z, casing_top(m->get_base_mesh(), 0) + 2.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(uboats, submarine_model, testing::ValuesIn(submarine_names()), name_of);
+
+// The small models: each at its size, its body closed, its physical data beside it.
+TEST(prop_model, every_small_model_loads_at_its_size_with_its_physical_data)
+{
+	const struct
+	{
+		const char* name;
+		float length_m, width_m, height_m;
+	} cases[] = {
+		{"torpedo_g7", 7.163f, 0.533f, 0.533f},
+		{"depth_charge", 0.45f, 0.7f, 0.45f},    // a drum lying across
+		{"gun_shell", 0.45f, 0.105f, 0.105f},
+		{"airplane_patrol", 19.6f, 25.0f, 0},
+		{"lighthouse", 0, 0, 24},
+		{"warehouse", 40, 16, 0},
+		{"harbour_crane", 0, 0, 22},
+	};
+	ASSERT_EQ(std::size(cases), prop_names().size());
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		const std::unique_ptr<model> p = read_model(model_path(c.name));
+		const model::mesh& base = p->get_base_mesh();
+		const double v = volume_about(base, vector3(0, 0, 0));
+		EXPECT_GT(v, 0);
+		EXPECT_NEAR(volume_about(base, vector3(3, -2, 7)), v, v * 1e-3);
+		EXPECT_NEAR(base.volume, v, v * 1e-3);
+		EXPECT_FALSE(p->voxels.empty());
+		EXPECT_NEAR(p->total_volume_by_voxels, v, v * 0.2) << "a coarse grid over thin legs and fins";
+		EXPECT_GT(p->get_cross_section(90), 0);
+		if (c.length_m > 0) {
+			EXPECT_NEAR(base.max.y - base.min.y, c.length_m, c.length_m * 0.05f);
+		}
+		if (c.width_m > 0) {
+			EXPECT_NEAR(p->max.x - p->min.x, c.width_m, c.width_m * 0.08f);
+		}
+		if (c.height_m > 0) {
+			EXPECT_NEAR(p->max.z - p->min.z, c.height_m, c.height_m * 0.25f);
+		}
+	}
+	// The torpedo's screws turn about its long axis, as a ship's.
+	const std::unique_ptr<model> torpedo = read_model(model_path("torpedo_g7"));
+	const unsigned screw = torpedo->get_object_id_by_name("propeller_1");
+	ASSERT_NE(screw, model::no_object);
+	EXPECT_EQ(torpedo->scene.find(screw)->rotat_axis.y, 1.0f);
+}
 
 namespace {
 
@@ -168,7 +333,7 @@ std::string generator()
 
 TEST(ship_generator, writes_the_same_bytes_on_every_run)
 {
-	for (const char* name : {"destroyer_tribal", "empirefaithcam"}) {
+	for (const char* name : {"destroyer_tribal", "empirefaithcam", "submarine_VIIc", "torpedo_g7"}) {
 		scratch_folder out;
 		const std::string cmd = generator() + description_path(name) + " " + out.dir() + " > /dev/null";
 		ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -195,6 +360,12 @@ TEST(ship_generator, names_the_file_and_line_of_a_faulty_description)
 		{"ship name=bad\nhull loa=20 beam=3 draught=1 depth=2 displacement=20\nsail y=2\n", "bad.ship:3: unknown part \"sail\""},
 		{"ship name=bad\nhull loa=20 beam=3 draught=1 depth=2 displacement=900\n", "cannot displace 900 t"},
 		{"ship name=bad\nhull loa=20 beam=3 draught=1 depth=2 displacement=20 y\n", "bad.ship:2: expected key=value"},
+		{"submarine name=bad tower=t\nhull loa=20 beam=3 draught=1 depth=2 displacement=20\nsail y=2\n", "bad.ship:3: unknown part \"sail\""},
+		{"submarine name=bad tower=t\nhull loa=20 beam=3 draught=1 depth=2 displacement=900\n", "cannot displace 900 t"},
+		{"submarine name=bad\nhull loa=20 beam=3 draught=1 depth=2 displacement=20\n", "needs tower="},
+		{"prop name=bad kind=sail\n", "bad.ship:1: unknown kind of prop \"sail\""},
+		{"prop name=bad kind=torpedo length=7\n", "bad.ship:1: prop needs diameter="},
+		{"hull loa=20\n", "must be a ship, submarine or prop line"},
 	};
 	for (const auto& c : cases) {
 		const std::string file = dir.write("bad.ship", c.text);

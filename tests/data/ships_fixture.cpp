@@ -25,14 +25,49 @@ bool is_escort(const std::string& name)
 	return std::find(n.begin(), n.begin() + 7, name) != n.begin() + 7;
 }
 
+const std::vector<std::string>& submarine_names()
+{
+	static const std::vector<std::string> names = {"submarine_IIa",  "submarine_IIb",   "submarine_IIc", "submarine_IId",
+						       "submarine_VIIc", "submarine_IXc40", "submarine_XXI"};
+	return names;
+}
+
+const std::vector<std::string>& prop_names()
+{
+	static const std::vector<std::string> names = {"torpedo_g7", "depth_charge", "gun_shell", "airplane_patrol",
+						       "lighthouse", "warehouse",   "harbour_crane"};
+	return names;
+}
+
 std::string model_path(const std::string& name)
 {
-	return std::string(KELVANE_TEST_DATA_DIR) + "models/" + name + ".ovxml";
+	std::string ext = description_value(name, "ext");
+	return std::string(KELVANE_TEST_DATA_DIR) + "models/" + name + "." + (ext.empty() ? "ovxml" : ext);
 }
 
 std::string description_path(const std::string& name)
 {
+	const auto& props = prop_names();
+	if (std::find(props.begin(), props.end(), name) != props.end())
+		return std::string(KELVANE_SOURCE_DIR) + "/tools/models/props/" + name + ".prop";
 	return std::string(KELVANE_SOURCE_DIR) + "/tools/models/ships/" + name + ".ship";
+}
+
+std::string description_value(const std::string& name, const std::string& key)
+{
+	std::ifstream in(description_path(name));
+	std::string line;
+	while (std::getline(in, line)) {
+		std::istringstream words(line.substr(0, line.find('#')));
+		std::string kind, token;
+		if (!(words >> kind))
+			continue;
+		while (words >> token)
+			if (token.rfind(key + "=", 0) == 0)
+				return token.substr(key.size() + 1);
+		return "";
+	}
+	return "";
 }
 
 figures historical_figures(const std::string& name)

@@ -16,10 +16,17 @@ const std::vector<std::string>& convoy_ship_names();
 /// The escorts among them.
 bool is_escort(const std::string& name);
 
-/// data directory + "models/" + name + ".ovxml".
+/// The seven U-boat types the game offers.
+const std::vector<std::string>& submarine_names();
+/// The small models: torpedo, depth charge, gun shell, aircraft and the coast's props.
+const std::vector<std::string>& prop_names();
+
+/// data directory + "models/" + name + ".ovxml" (or the extension a prop's description gives).
 std::string model_path(const std::string& name);
-/// tools/models/ships/ + name + ".ship" in the source tree.
+/// tools/models/ships/ + name + ".ship" in the source tree, or props/ + name + ".prop".
 std::string description_path(const std::string& name);
+/// The text of key= on the first line of the description, empty when it has none.
+std::string description_value(const std::string& name, const std::string& key);
 
 struct figures
 {

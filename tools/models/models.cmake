@@ -1,26 +1,38 @@
-# --- ship models ------------------------------------------------------------------------------
-# Every vessel description in models/ships/ becomes models/<name>.ovxml and its physical data
-# models/<name>.phys. The generator links the game's model code and writes and reads back the
-# models through it. To keep the build short, a model is made again only when its
-# description, the generator's own sources or the game's model writer and geometry code
-# change, not with every change of the game's libraries.
+# --- ship, submarine and prop models ----------------------------------------------------------
+# Every description in models/ships/ and models/props/ becomes models/<name>.ovxml (a prop may
+# choose the extension with ext=) and its physical data models/<name>.phys; a submarine's
+# also gives its conning-tower model, named by tower=. The generator links the game's model
+# code and writes and reads back the models through it. To keep the build short, a model is
+# made again only when its description, the generator's own sources or the game's model
+# writer and geometry code change, not with every change of the game's libraries.
 file(GLOB gen_model_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/models/*.cpp")
 file(GLOB gen_model_headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/models/*.h")
 kelvane_tool(gen_model ${gen_model_sources})
 target_link_libraries(gen_model PRIVATE kelvane_resources)
 set(gen_model_inputs ${gen_model_sources} ${gen_model_headers}
     "${CMAKE_SOURCE_DIR}/src/resources/model_xml.cpp" "${CMAKE_SOURCE_DIR}/src/resources/model_geometry.cpp")
-file(GLOB ship_descriptions CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/models/ships/*.ship")
-foreach(description IN LISTS ship_descriptions)
-  get_filename_component(ship "${description}" NAME_WE)
+file(GLOB model_descriptions CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/models/ships/*.ship"
+     "${CMAKE_CURRENT_SOURCE_DIR}/models/props/*.prop")
+foreach(description IN LISTS model_descriptions)
+  get_filename_component(name "${description}" NAME_WE)
+  file(STRINGS "${description}" first_line REGEX "^(ship|submarine|prop) " LIMIT_COUNT 1)
+  set(extension ovxml)
+  if(first_line MATCHES " ext=([a-z]+)")
+    set(extension ${CMAKE_MATCH_1})
+  endif()
+  set(outputs models/${name}.${extension} models/${name}.phys)
+  if(first_line MATCHES "^submarine .* tower=([A-Za-z0-9_]+)")
+    list(APPEND outputs models/${CMAKE_MATCH_1}.ovxml models/${CMAKE_MATCH_1}.phys)
+  endif()
+  list(TRANSFORM outputs PREPEND "${data}" OUTPUT_VARIABLE output_paths)
   add_custom_command(
-    OUTPUT "${data}models/${ship}.ovxml" "${data}models/${ship}.phys"
+    OUTPUT ${output_paths}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:gen_model>
             "${description}" "${data}models"
     DEPENDS "${description}" ${gen_model_inputs}
-    COMMENT "Generating models/${ship}.ovxml"
+    COMMENT "Generating models/${name}.${extension}"
     VERBATIM)
-  list(APPEND generated models/${ship}.ovxml models/${ship}.phys)
+  list(APPEND generated ${outputs})
 endforeach()
 
 # The paint atlases of the ships, hull and superstructure, in the global texture folder; the

@@ -152,3 +152,128 @@ matrix4t<float> placed(const vector3f& t, float deg_about_z)
 	r.elem(1, 1) = c;
 	return m * r;
 }
+
+matrix4t<float> rotation(const vector3f& axis_unit, float deg)
+{
+	const float a = float(deg * M_PI / 180), c = std::cos(a), s = std::sin(a), t = 1 - c;
+	const float x = axis_unit.x, y = axis_unit.y, z = axis_unit.z;
+	matrix4t<float> m = matrix4t<float>::identity();
+	m.elem(0, 0) = t * x * x + c;
+	m.elem(0, 1) = t * x * y - s * z;
+	m.elem(0, 2) = t * x * z + s * y;
+	m.elem(1, 0) = t * x * y + s * z;
+	m.elem(1, 1) = t * y * y + c;
+	m.elem(1, 2) = t * y * z - s * x;
+	m.elem(2, 0) = t * x * z - s * y;
+	m.elem(2, 1) = t * y * z + s * x;
+	m.elem(2, 2) = t * z * z + c;
+	return m;
+}
+
+/// A propeller turning about y: hub and blades, in its own frame.
+shape propeller(float radius, unsigned blades)
+{
+	shape s;
+	s.cylinder(vector3f(0, -0.45f * radius, 0), vector3f(0, 0.35f * radius, 0), 0.2f * radius, 0.12f * radius, 8,
+		   uv_mapping::none, uv_mapping::none);
+	for (unsigned b = 0; b < blades; ++b) {
+		shape blade;
+		blade.box(vector3f(-0.22f * radius, -0.03f * radius, 0.15f * radius), vector3f(0.22f * radius, 0.03f * radius, radius),
+			  uv_mapping::none, uv_mapping::none);
+		// Pitched 30 degrees about the blade's own axis, then turned to its place.
+		s.append(blade, rotation(vector3f(0, 1, 0), 360.0f * b / blades) * rotation(vector3f(0, 0, 1), 30));
+	}
+	return s;
+}
+
+/// A rudder blade hung from its stock at the origin, trailing aft.
+shape rudder(float height, float chord)
+{
+	shape s;
+	s.box(vector3f(-0.12f, -chord, -height / 2), vector3f(0.12f, 0.1f * chord, height / 2), uv_mapping::none,
+	      uv_mapping::none);
+	return s;
+}
+
+void revolve(shape& s, const std::vector<vector2f>& profile, unsigned n, const matrix4t<float>& m, uv_mapping sides)
+{
+	std::vector<std::vector<vector3f>> rings;
+	for (const vector2f& p : profile) {
+		std::vector<vector3f> ring;
+		for (unsigned k = 0; k <= n; ++k) {
+			const float a = float(2 * M_PI * (k % n) / n);
+			ring.push_back(m * vector3f(p.y * std::cos(a), p.x, p.y * std::sin(a)));
+		}
+		rings.push_back(ring);
+	}
+	s.grid(rings, s.group(sides));
+	// Caps: fans about the axis, facing back and forward.
+	if (profile.front().y > 0) {
+		const unsigned g = s.group(sides);
+		const vector3f c = m * vector3f(0, profile.front().x, 0);
+		for (unsigned k = 0; k < n; ++k)
+			s.triangle(c, rings.front()[k], rings.front()[k + 1], g);
+	}
+	if (profile.back().y > 0) {
+		const unsigned g = s.group(sides);
+		const vector3f c = m * vector3f(0, profile.back().x, 0);
+		for (unsigned k = 0; k < n; ++k)
+			s.triangle(c, rings.back()[k + 1], rings.back()[k], g);
+	}
+}
+
+namespace {
+
+/// Points of a superellipse counter-clockwise seen from above, starting abeam to starboard;
+/// the after half (y < 0) pulled in towards the centre line by `aft_taper`.
+std::vector<vector2f> superellipse(float rx, float ry, float e, float aft_taper, unsigned n = 24)
+{
+	std::vector<vector2f> pts;
+	for (unsigned k = 0; k < n; ++k) {
+		const float a = float(2 * M_PI * k / n), c = std::cos(a), s = std::sin(a);
+		float x = rx * std::copysign(std::pow(std::fabs(c), 2 / e), c);
+		const float y = ry * std::copysign(std::pow(std::fabs(s), 2 / e), s);
+		if (y < 0)
+			x *= 1 - aft_taper * std::pow(-y / ry, 1.5f);
+		pts.emplace_back(x, y);
+	}
+	return pts;
+}
+
+}
+
+void rounded_prism(shape& s, float cx, float cy, float rx, float ry, float e, float z0, float z1, float top,
+		   float aft_taper, uv_mapping sides)
+{
+	const std::vector<vector2f> pts = superellipse(rx, ry, e, aft_taper);
+	const std::size_t n = pts.size();
+	std::vector<vector3f> lo, hi;
+	for (const vector2f& p : pts) {
+		lo.emplace_back(cx + p.x, cy + p.y, z0);
+		hi.emplace_back(cx + p.x * top, cy + p.y * top, z1);
+	}
+	const unsigned side = s.group(sides), caps = s.group(uv_mapping::top);
+	const vector3f c0(cx, cy, z0), c1(cx, cy, z1);
+	for (std::size_t k = 0; k < n; ++k) {
+		const std::size_t k1 = (k + 1) % n;
+		s.quad(lo[k], lo[k1], hi[k1], hi[k], side);
+		s.triangle(c1, hi[k], hi[k1], caps);
+		s.triangle(c0, lo[k1], lo[k], caps);
+	}
+}
+
+void rounded_wall(shape& s, float cx, float cy, float rx, float ry, float e, float t, float z0, float z1, float aft_taper)
+{
+	const std::vector<vector2f> out = superellipse(rx, ry, e, aft_taper);
+	const std::vector<vector2f> in = superellipse(rx - t, ry - t, e, aft_taper);
+	const std::size_t n = out.size();
+	auto at = [&](const vector2f& p, float z) { return vector3f(cx + p.x, cy + p.y, z); };
+	const unsigned outer = s.group(uv_mapping::side), inner = s.group(uv_mapping::side), rims = s.group(uv_mapping::top);
+	for (std::size_t k = 0; k < n; ++k) {
+		const std::size_t k1 = (k + 1) % n;
+		s.quad(at(out[k], z0), at(out[k1], z0), at(out[k1], z1), at(out[k], z1), outer);
+		s.quad(at(in[k1], z0), at(in[k], z0), at(in[k], z1), at(in[k1], z1), inner);
+		s.quad(at(out[k], z1), at(out[k1], z1), at(in[k1], z1), at(in[k], z1), rims);
+		s.quad(at(out[k1], z0), at(out[k], z0), at(in[k], z0), at(in[k1], z0), rims);
+	}
+}

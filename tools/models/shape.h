@@ -80,3 +80,23 @@ private:
 /// A rotation about z by deg degrees (counter-clockwise seen from above) followed by the
 /// translation t.
 matrix4t<float> placed(const vector3f& t, float deg_about_z = 0);
+/// A rotation by deg degrees about a unit axis through the origin.
+matrix4t<float> rotation(const vector3f& axis_unit, float deg);
+/// A propeller turning about y: hub and blades, in its own frame.
+shape propeller(float radius, unsigned blades);
+/// A rudder blade hung from its stock at the origin, trailing aft.
+shape rudder(float height, float chord);
+
+/// A closed solid of revolution about the frame's y axis: profile points (y, radius) from
+/// the back end to the front end; an end with a radius closes with a flat cap, one without
+/// closes in a point. Placed by m. All in one smooth group besides the caps.
+void revolve(shape& s, const std::vector<vector2f>& profile, unsigned n, const matrix4t<float>& m,
+	     uv_mapping sides = uv_mapping::none);
+/// A closed upright prism of superellipse section (|x/rx|^e + |y/ry|^e = 1) about (cx, cy) from
+/// z0 to z1, its section at the top shrunk by `top` (1 none). `aft_taper` pulls the after half
+/// into a point-like stern (0 none, 1 to a point), as a conning tower's.
+void rounded_prism(shape& s, float cx, float cy, float rx, float ry, float e, float z0, float z1, float top = 1,
+		   float aft_taper = 0, uv_mapping sides = uv_mapping::side);
+/// A closed wall of thickness t following the same superellipse (outer face on it) from z0 to z1.
+void rounded_wall(shape& s, float cx, float cy, float rx, float ry, float e, float t, float z0, float z1,
+		  float aft_taper = 0);

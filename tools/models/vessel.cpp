@@ -78,22 +78,6 @@ namespace {
 
 constexpr unsigned round_sides = 12, thin_sides = 6;
 
-matrix4t<float> rotation(const vector3f& axis_unit, float deg)
-{
-	const float a = float(deg * M_PI / 180), c = std::cos(a), s = std::sin(a), t = 1 - c;
-	const float x = axis_unit.x, y = axis_unit.y, z = axis_unit.z;
-	matrix4t<float> m = matrix4t<float>::identity();
-	m.elem(0, 0) = t * x * x + c;
-	m.elem(0, 1) = t * x * y - s * z;
-	m.elem(0, 2) = t * x * z + s * y;
-	m.elem(1, 0) = t * x * y + s * z;
-	m.elem(1, 1) = t * y * y + c;
-	m.elem(1, 2) = t * y * z - s * x;
-	m.elem(2, 0) = t * x * z - s * y;
-	m.elem(2, 1) = t * y * z + s * x;
-	m.elem(2, 2) = t * z * z + c;
-	return m;
-}
 
 color parse_color(const vessel_description& d, const description_line& l, const std::string& key, color dflt)
 {
@@ -313,37 +297,79 @@ void builder::aircraft(const vector3f& at)
 	a.cylinder(at + vector3f(0, 0.1f, 0.7f), at + vector3f(0, -2.0f, 0.9f), 0.35f, 0.3f, 6);
 }
 
-/// A propeller turning about y: hub and blades, in its own frame.
-shape propeller(float radius, unsigned blades)
-{
-	shape s;
-	s.cylinder(vector3f(0, -0.45f * radius, 0), vector3f(0, 0.35f * radius, 0), 0.2f * radius, 0.12f * radius, 8,
-		   uv_mapping::none, uv_mapping::none);
-	for (unsigned b = 0; b < blades; ++b) {
-		shape blade;
-		blade.box(vector3f(-0.22f * radius, -0.03f * radius, 0.15f * radius), vector3f(0.22f * radius, 0.03f * radius, radius),
-			  uv_mapping::none, uv_mapping::none);
-		// Pitched 30 degrees about the blade's own axis, then turned to its place.
-		s.append(blade, rotation(vector3f(0, 1, 0), 360.0f * b / blades) * rotation(vector3f(0, 0, 1), 30));
-	}
-	return s;
-}
-
-/// A rudder blade hung from its stock at the origin, trailing aft.
-shape rudder(float height, float chord)
-{
-	shape s;
-	s.box(vector3f(-0.12f, -chord, -height / 2), vector3f(0.12f, 0.1f * chord, height / 2), uv_mapping::none,
-	      uv_mapping::none);
-	return s;
-}
-
 struct material_spec
 {
 	const char* name;
 	color col;
 };
 
+}
+
+std::map<std::string, model::material*> add_materials(model& m, const vessel_description& d, const description_line& ship)
+{
+	const std::string hull_paint = d.text(ship, "hull", "grey_merchant");
+	const std::string super_paint = d.text(ship, "super", hull_paint);
+	const bool camouflage = d.number(ship, "camouflage", 0) > 0;
+	auto painted = [&](const std::string& nm, const std::string& file) {
+		auto mat = std::make_unique<model::material>(nm);
+		mat->diffuse = color(255, 255, 255);
+		mat->specular = color(40, 40, 40);
+		mat->shininess = 20;
+		mat->colormap = std::make_unique<model::material::map>();
+		mat->colormap->filename = "ship_" + file + ".png";
+		if (camouflage)
+			mat->colormap->skins["western_approaches"].filename = "ship_" + nm + "_western_approaches.png";
+		return mat;
+	};
+	std::map<std::string, model::material*> materials;
+	m.materials.push_back(painted("hull", "hull_" + hull_paint));
+	materials["hull"] = m.materials.back().get();
+	m.materials.push_back(painted("super", "super_" + super_paint));
+	materials["super"] = m.materials.back().get();
+	const material_spec plain[] = {
+		{"funnel", parse_color(d, ship, "funnel", color(90, 94, 96))},
+		{"band", parse_color(d, ship, "band", color(200, 40, 30))},
+		{"dark", color(28, 28, 30)},
+		{"fittings", parse_color(d, ship, "fittings", color(120, 112, 98))},
+		{"canvas", color(70, 74, 62)},
+		{"guns", parse_color(d, ship, "guns", color(110, 114, 118))},
+		{"boats", color(200, 200, 194)},
+		{"aircraft", color(78, 84, 66)},
+		{"bronze", color(150, 110, 60)},
+		{"rudder", color(110, 40, 32)},
+		{"wood", color(84, 76, 64)},
+		{"steel", color(62, 66, 68)},
+		{"brass", color(176, 146, 78)},
+		{"white", color(226, 222, 210)},
+		{"red", color(168, 44, 34)},
+		{"brick", color(138, 72, 52)},
+		{"roof", color(76, 66, 62)},
+		{"glass", color(170, 196, 190)},
+	};
+	for (const material_spec& p : plain) {
+		auto mat = std::make_unique<model::material>(p.name);
+		mat->diffuse = p.col;
+		mat->specular = color(30, 30, 30);
+		mat->shininess = 20;
+		materials[p.name] = mat.get();
+		m.materials.push_back(std::move(mat));
+	}
+
+	return materials;
+}
+
+void drop_unused_materials(model& m)
+{
+	// Unused plain materials stay out of the file.
+	std::vector<std::unique_ptr<model::material>> used;
+	for (auto& mat : m.materials) {
+		bool in_use = false;
+		for (const auto& mesh : m.meshes)
+			in_use = in_use || mesh->mymaterial == mat.get();
+		if (in_use)
+			used.push_back(std::move(mat));
+	}
+	m.materials = std::move(used);
 }
 
 std::unique_ptr<model> build_vessel(const vessel_description& d, vessel_figures& figures)
@@ -393,45 +419,7 @@ std::unique_ptr<model> build_vessel(const vessel_description& d, vessel_figures&
 
 	const uv_frame frame{h.y_stern_deck(), h.y_bow_deck(), form.beam / 2 * (1 + form.flare)};
 	auto m = std::make_unique<model>(model::no_render);
-	const std::string hull_paint = d.text(ship, "hull", "grey_merchant");
-	const std::string super_paint = d.text(ship, "super", hull_paint);
-	const bool camouflage = d.number(ship, "camouflage", 0) > 0;
-	auto painted = [&](const std::string& nm, const std::string& file) {
-		auto mat = std::make_unique<model::material>(nm);
-		mat->diffuse = color(255, 255, 255);
-		mat->specular = color(40, 40, 40);
-		mat->shininess = 20;
-		mat->colormap = std::make_unique<model::material::map>();
-		mat->colormap->filename = "ship_" + file + ".png";
-		if (camouflage)
-			mat->colormap->skins["western_approaches"].filename = "ship_" + nm + "_western_approaches.png";
-		return mat;
-	};
-	std::map<std::string, model::material*> materials;
-	m->materials.push_back(painted("hull", "hull_" + hull_paint));
-	materials["hull"] = m->materials.back().get();
-	m->materials.push_back(painted("super", "super_" + super_paint));
-	materials["super"] = m->materials.back().get();
-	const material_spec plain[] = {
-		{"funnel", parse_color(d, ship, "funnel", color(90, 94, 96))},
-		{"band", parse_color(d, ship, "band", color(200, 40, 30))},
-		{"dark", color(28, 28, 30)},
-		{"fittings", parse_color(d, ship, "fittings", color(120, 112, 98))},
-		{"canvas", color(70, 74, 62)},
-		{"guns", parse_color(d, ship, "guns", color(110, 114, 118))},
-		{"boats", color(200, 200, 194)},
-		{"aircraft", color(78, 84, 66)},
-		{"bronze", color(150, 110, 60)},
-		{"rudder", color(110, 40, 32)},
-	};
-	for (const material_spec& p : plain) {
-		auto mat = std::make_unique<model::material>(p.name);
-		mat->diffuse = p.col;
-		mat->specular = color(30, 30, 30);
-		mat->shininess = 20;
-		materials[p.name] = mat.get();
-		m->materials.push_back(std::move(mat));
-	}
+	const std::map<std::string, model::material*> materials = add_materials(*m, d, ship);
 
 	auto add_mesh = [&](const shape& s, const std::string& nm, const std::string& mat) {
 		auto mesh = s.to_mesh(nm, frame);
@@ -469,15 +457,6 @@ std::unique_ptr<model> build_vessel(const vessel_description& d, vessel_figures&
 		hull_obj.children.push_back(o);
 	}
 	m->scene.children.push_back(hull_obj);
-	// Unused plain materials stay out of the file.
-	std::vector<std::unique_ptr<model::material>> used;
-	for (auto& mat : m->materials) {
-		bool in_use = false;
-		for (const auto& mesh : m->meshes)
-			in_use = in_use || mesh->mymaterial == mat.get();
-		if (in_use)
-			used.push_back(std::move(mat));
-	}
-	m->materials = std::move(used);
+	drop_unused_materials(*m);
 	return m;
 }

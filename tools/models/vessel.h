@@ -46,3 +46,10 @@ struct vessel_figures
 /// Builds the whole model (materials, meshes, object tree) from a description. The model is
 /// made without OpenGL and must not be drawn; it is meant for writing.
 std::unique_ptr<model> build_vessel(const vessel_description& d, vessel_figures& figures);
+
+/// The materials every vessel model may use: the paint atlases "hull" and "super" (named by
+/// the ship line's hull=, super= and camouflage=) and the plain colours ("funnel", "dark",
+/// "fittings", "guns", "bronze", "rudder", "wood", ...), by name.
+std::map<std::string, model::material*> add_materials(model& m, const vessel_description& d, const description_line& ship);
+/// Removes the materials that no mesh uses, so they stay out of the file.
+void drop_unused_materials(model& m);
