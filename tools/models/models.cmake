@@ -39,7 +39,7 @@ endforeach()
 # escorts' camouflage skins in the folders that models are named from (skins are looked for
 # only there): models/, and objects/ships/, from where the ship specifications name them.
 set(ship_textures)
-foreach(t hull_grey_warship hull_grey_merchant hull_grey_tanker hull_black super_grey_warship super_grey_merchant
+foreach(t hull_grey_warship hull_grey_merchant hull_grey_tanker hull_black hull_grey_uboat super_grey_warship super_grey_merchant
         super_white super_buff)
   list(APPEND ship_textures textures/ship_${t}.png)
 endforeach()

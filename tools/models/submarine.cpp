@@ -407,13 +407,13 @@ std::unique_ptr<model> build_submarine(const vessel_description& d, vessel_figur
 						    vector3f(0, 0, 1), -40, 40));
 	}
 	const float y_bowplane = lwl / 2 - d.number(sub, "bowplane_y", 0.12f) * lwl, z_bowplane = -0.55f * T;
-	const float bow_span = std::min(h.half_breadth(y_bowplane) + 0.5f * T, 0.75f * form.beam), chord = 0.32f * T;
+	const float bow_span = std::min(h.half_breadth(y_bowplane) + 0.2f * T, 0.55f * form.beam), chord = 0.3f * T;
 	shape plane;
 	plane.box(vector3f(-bow_span, -0.6f * chord, -0.07f), vector3f(bow_span, 0.4f * chord, 0.07f), uv_mapping::none, uv_mapping::none);
 	hull_obj.children.push_back(turning(5, "diveplane_1", out.mesh(plane, "diveplane_1", "dark"),
 					    vector3f(0, y_bowplane, z_bowplane), vector3f(1, 0, 0), -plane_limit_deg, plane_limit_deg));
 	shape stern_plane;
-	const float stern_span = 0.5f * shafts + 1.4f * prop_r;
+	const float stern_span = 0.5f * shafts + 1.1f * prop_r;
 	stern_plane.box(vector3f(-stern_span, -0.6f * chord, -0.07f), vector3f(stern_span, 0.4f * chord, 0.07f), uv_mapping::none,
 			uv_mapping::none);
 	hull_obj.children.push_back(turning(6, "diveplane_2", out.mesh(stern_plane, "diveplane_2", "dark"),

@@ -140,6 +140,8 @@ int main(int argc, char** argv)
 			{"ship_hull_grey_tanker.png", merchant, true, 1.6, deck_kind::steel, false, 15},
 			{"ship_hull_black.png", rgb::bytes(36, 36, 38), true, 1.2, deck_kind::planks, false, 13},
 			{"ship_hull_western_approaches.png", warship, true, 0.4, deck_kind::steel, true, 14},
+			// U-boats: one grey down to the keel, the casing decked with planks.
+			{"ship_hull_grey_uboat.png", rgb::bytes(124, 128, 130), false, 0.3, deck_kind::planks, false, 16},
 			{"ship_super_grey_warship.png", warship, false, 0.3, deck_kind::steel, false, 21},
 			{"ship_super_grey_merchant.png", merchant.scaled(1.15), false, 0.8, deck_kind::steel, false, 22},
 			{"ship_super_white.png", rgb::bytes(222, 220, 210), false, 0.8, deck_kind::planks, false, 23},
