@@ -266,8 +266,10 @@ void sub_builder::add(const description_line& l)
 		has_tower = true;
 		auto& s = parts["super"];
 		const float z0 = bridge ? tower.deck - 0.2f : tower.deck - 0.6f;
-		rounded_prism(s, 0, y, tower.w / 2, tower.l / 2, tower.e, z0, tower.floor, 0.96f, tower.taper);
-		rounded_wall(s, 0, y, tower.w / 2 * 0.96f, tower.l / 2 * 0.96f, tower.e, 0.1f, tower.floor - 0.05f,
+		// A streamlined tower narrows upwards more than a plain one.
+		const float top = d.number(l, "top", 0.96f);
+		rounded_prism(s, 0, y, tower.w / 2, tower.l / 2, tower.e, z0, tower.floor, top, tower.taper);
+		rounded_wall(s, 0, y, tower.w / 2 * top, tower.l / 2 * top, tower.e, 0.1f, tower.floor - 0.05f,
 			     tower.floor + breastwork_m, tower.taper);
 		// The hatch down into the boat, in the floor of the bridge.
 		parts["dark"].cylinder(vector3f(0, y - tower.l * 0.05f, tower.floor - 0.02f), vector3f(0, y - tower.l * 0.05f, tower.floor + 0.12f),
