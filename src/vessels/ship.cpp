@@ -1,22 +1,44 @@
+// A ship built from its specification file, and its saved state.
 #include "vessels/ship.h"
 
 #include "foundation/error.h"
 #include "foundation/xml.h"
+#include "math/rnd.h"
 #include "ocean/particle.h"
+#include "resources/model.h"
+#include "world/ai.h"
 #include "world/game.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 
 ship::ship(game& gm_, const xml_elem& spec)
-	: sea_object(gm_, spec)
+	: sea_object(gm_, spec),
+	  propeller_1_id(model::no_object), propeller_2_id(model::no_object),
+	  rudder_1_id(model::no_object), rudder_2_id(model::no_object)
 {
 	const std::string file = spec.doc_name();
+	rudder.pos = vector3t<double>(0, -30, 0);
+
 	const std::string type = spec.child("classification").attr("type");
 	static const char* const classnames[] = {"warship", "escort", "merchant", "submarine", "torpedo"};
 	const auto it = std::find(std::begin(classnames), std::end(classnames), type);
 	if (it == std::end(classnames))
 		throw error("illegal ship type in " + file);
 	shipclass = int(it - std::begin(classnames));
+
+	if (shipclass != torpedo_class) {
+		const xml_elem tn = spec.child("tonnage");
+		if (tn.has_attr("value")) {
+			tonnage = tn.attru("value");
+		} else {
+			const unsigned lo = tn.attru("min"), hi = std::max(lo, tn.attru("max"));
+			// The draw reaches hi + 1 for the largest random value; keep it in the range.
+			const unsigned pick = lo + unsigned(double(hi - lo + 1) * rand15() / 32767.0);
+			tonnage = std::min(pick, hi);
+		}
+	}
 
 	const xml_elem motion = spec.child("motion");
 	if (shipclass == torpedo_class) {
@@ -30,65 +52,152 @@ ship::ship(game& gm_, const xml_elem& spec)
 	max_accel = motion.attrf("acceleration");
 	turn_rate = motion.attrf("turnrate");
 
+	for (auto s = spec.iterate("smoke"); !s.end(); s.next()) {
+		const xml_elem e = s.elem();
+		smoke_sources.push_back({e.attru("type"), vector3t<double>(e.attrf("x"), e.attrf("y"), e.attrf("z"))});
+	}
+
+	if (spec.has_child("ai")) {
+		const std::string ait = spec.child("ai").attr("type");
+		if (ait == "dumb")
+			spec_ai_type = ai::dumb;
+		else if (ait == "escort")
+			spec_ai_type = ai::escort;
+		else if (ait == "none")
+			spec_ai_type = -1;
+		else
+			throw error("illegal AI type in " + file);
+		if (spec_ai_type < 0)
+			myai.reset();
+	}
+
+	if (spec.has_child("fuel")) {
+		const xml_elem f = spec.child("fuel");
+		fuel_capacity = f.attru("capacity");
+		consumption_a = f.attrf("consumption_a");
+		consumption_t = f.attrf("consumption_t");
+		// A zero time constant would make the rate infinite; such a ship burns nothing.
+		if (!(consumption_t > 0.0)) {
+			consumption_a = 0;
+			consumption_t = 1;
+		}
+	}
+
+	if (spec.has_child("gun_turrets")) {
+		for (auto t = spec.child("gun_turrets").iterate("turret"); !t.end(); t.next()) {
+			const xml_elem e = t.elem();
+			gun_turret g;
+			g.shell_capacity = g.shells_remaining = e.attru("shell_capacity");
+			g.initial_velocity = e.attrf("initial_velocity");
+			g.max_declination = e.attri("max_declination");
+			g.max_inclination = e.attri("max_inclination");
+			g.time_to_man = e.attrf("time_to_man");
+			g.time_to_unman = e.attrf("time_to_unman");
+			g.shell_damage = e.attrf("shell_damage");
+			g.exclusion_radius_start = e.attri("exclusion_radius_start");
+			g.exclusion_radius_end = e.attri("exclusion_radius_end");
+			g.calibre = e.attrf("calibre");
+			g.barrels.resize(e.attru("barrels"));
+			fill_dist_angle_relation_map(g.initial_velocity);
+			calc_max_gun_range(g.initial_velocity);
+			gun_turrets.push_back(std::move(g));
+		}
+	}
+
 	noise_sig = noise_signature(unsigned(shipclass));
+
+	init_model_parts();
 }
+
+void ship::init_model_parts()
+{
+	if (mymodel) {
+		max_water_mass = double(float(mymodel->get_base_mesh().volume)) * water_density_kg_m3;
+		voxel_flooding.assign(mymodel->voxels.size(), 0.0f);
+		propeller_1_id = mymodel->get_object_id_by_name("propeller_1");
+		propeller_2_id = mymodel->get_object_id_by_name("propeller_2");
+		rudder_1_id = mymodel->get_object_id_by_name("rudder_1");
+		rudder_2_id = mymodel->get_object_id_by_name("rudder_2");
+	}
+	// The rudder sits at the stern.
+	rudder.pos = vector3t<double>(0, -get_length() / 2.0, 0);
+	rudder.area = 4.0;
+}
+
+ship::~ship() = default;
 
 double ship::get_noise_factor() const
 {
 	return get_throttle_speed() / max_speed;
 }
 
-double ship::get_throttle_speed() const
+water::ship_foam ship::get_foam() const
 {
-	const double ms = get_max_speed();
-	if (throttle > 0)
-		return std::min(throttle * knots_to_ms, ms);
-	// The 0.33333 steps are the single-precision constant, not a third.
-	switch (throttle) {
-	case 0:
-		return 0.0;
-	case -1:
-		return ms;
-	case -2:
-		return 0.75 * ms;
-	case -3:
-		return 0.5 * ms;
-	case -4:
-		return double(0.33333f) * ms;
-	case -5:
-	case -6:
-		return 0.25 * ms;
-	case -7:
-		return -0.25 * ms;
-	case -8:
-		return -double(0.33333f) * ms;
-	case -9:
-		return -0.5 * ms;
-	default:
-		return 0.0;
+	water::ship_foam f;
+	f.pos = position.xy();
+	f.heading = heading.value();
+	f.length = get_length();
+	f.width = get_width();
+	f.trail.reserve(previous_positions.size());
+	for (const prev_pos& p : previous_positions)
+		f.trail.push_back({p.pos, p.dir, p.time, p.speed});
+	return f;
+}
+
+// ---- saved state
+
+void ship::save(xml_elem& parent) const
+{
+	sea_object::save(parent);
+	parent.add_child("tonnage").set_attr(tonnage, "value");
+	xml_elem st = parent.add_child("steering");
+	st.set_attr(throttle, "throttle");
+	xml_elem rd = st.add_child("rudder");
+	rd.set_attr(rudder.angle, "angle");
+	rd.set_attr(rudder.to_angle, "to_angle");
+	st.set_attr(head_to_fixed, "head_to_fixed");
+	st.set_attr(head_to.value(), "head_to");
+	xml_elem dm = parent.add_child("damage");
+	dm.set_attr(bow_damage, "bow");
+	dm.set_attr(midship_damage, "midship");
+	dm.set_attr(stern_damage, "stern");
+	parent.add_child("fuel_level").set_attr(fuel_level, "value");
+	xml_elem sk = parent.add_child("sinking");
+	sk.set_attr(flooding_speed, "flooding_speed");
+	std::string text;
+	text.reserve(voxel_flooding.size() * 8);
+	char buf[32];
+	for (float w : voxel_flooding) {
+		std::snprintf(buf, sizeof buf, "%g ", double(w));
+		text += buf;
 	}
+	sk.add_child_text(text);
 }
 
-bool ship::screw_cavitation() const
+void ship::load(const xml_elem& parent)
 {
-	return get_throttle_speed() >= 0.75 * get_max_speed();
-}
-
-void ship::ignite()
-{
-	if (myfire)
-		myfire->kill();
-	myfire = nullptr;
-	fire_particle* fire = new fire_particle(position);
-	gm.spawn_particle(fire);	// deletes it when the list cannot take it
-	myfire = fire;
-}
-
-void ship::kill()
-{
-	sea_object::kill();
-	// A fire never ends by itself; the game deletes it at its next step.
-	if (myfire)
-		myfire->kill();
-	myfire = nullptr;
+	sea_object::load(parent);
+	tonnage = parent.child("tonnage").attru("value");
+	const xml_elem st = parent.child("steering");
+	throttle = st.attri("throttle");
+	const xml_elem rd = st.child("rudder");
+	rudder.angle = rd.attrf("angle");
+	rudder.to_angle = rd.attrf("to_angle");
+	head_to_fixed = st.attri("head_to_fixed");
+	head_to = angle(st.attrf("head_to"));
+	const xml_elem dm = parent.child("damage");
+	bow_damage = dm.attru("bow");
+	midship_damage = dm.attru("midship");
+	stern_damage = dm.attru("stern");
+	fuel_level = parent.child("fuel_level").attrf("value");
+	const xml_elem sk = parent.child("sinking");
+	flooding_speed = sk.attrf("flooding_speed");
+	std::istringstream in(sk.child_text());
+	for (std::size_t i = 0; i < voxel_flooding.size(); ++i) {
+		float w = 0;
+		if (!(in >> w))
+			throw error("the flooding of " + specfilename + " needs " + std::to_string(voxel_flooding.size()) +
+				    " numbers, it has " + std::to_string(i) + ", file: " + parent.doc_name());
+		voxel_flooding[i] = w;
+	}
 }
