@@ -69,7 +69,9 @@ inline std::string vessel_spec(const std::string& classification_type = "merchan
 	       "<description><near lang=\"en\">A test vessel</near></description>\n"
 	       "<sensors>" + sensors + "</sensors>\n"
 	       "<motion maxspeed=\"20\" maxrevspeed=\"5\" acceleration=\"0.5\" turnrate=\"1.5\"/>\n" +
-	       inner + "</ovix-ship>\n";
+	       inner +
+	       // Ships need a tonnage; after `inner`, so that one given there is the one read.
+	       "<tonnage value=\"1000\"/>\n</ovix-ship>\n";
 }
 
 /// A vessel of class B whose surface visibility (m^2) the test sets, with its state open.

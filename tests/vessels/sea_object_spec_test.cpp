@@ -31,7 +31,8 @@ protected:
 std::string spec(const std::string& classification, const std::string& rest)
 {
 	return "<ovix-ship>" + classification + rest +
-	       "<motion maxspeed=\"10\" maxrevspeed=\"2\" acceleration=\"1\" turnrate=\"1\"/></ovix-ship>";
+	       "<motion maxspeed=\"10\" maxrevspeed=\"2\" acceleration=\"1\" turnrate=\"1\"/>"
+	       "<tonnage value=\"1000\"/></ovix-ship>";
 }
 
 const std::string plain_classification = "<classification identifier=\"plain\" type=\"merchant\"/>";
@@ -326,7 +327,7 @@ TEST_F(spec_test, a_save_without_skin_loads_with_the_default_region_country_and_
 				    "<object type=\"skinned\"><state><position x=\"1\" y=\"2\" z=\"3\"/>"
 				    "<orientation s=\"1\"/><linear_momentum/><angular_momentum/></state>"
 				    "<target value=\"0\"/></object>");
-	loaded->load(saved);
+	loaded->sea_object::load(saved);	// the common part alone: the save has no ship part
 	EXPECT_EQ("NA", loaded->get_skin_regioncode());
 	EXPECT_EQ(UNKNOWNCOUNTRY, loaded->get_skin_country());
 	EXPECT_EQ(date(1941, 1, 1), loaded->get_skin_date());

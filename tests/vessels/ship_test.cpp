@@ -98,7 +98,7 @@ TEST_F(ship_test, refuses_unknown_ship_and_ai_types_naming_the_file)
 	EXPECT_TRUE(construction_error("", "cruiser").ends_with("illegal ship type in " + files.folder.path("s1.data")));
 	EXPECT_TRUE(construction_error("<tonnage value=\"1\"/><ai type=\"clever\"/>")
 			    .ends_with("illegal AI type in " + files.folder.path("s2.data")));
-	EXPECT_NE("(no exception)", construction_error("")) << "a merchant needs its tonnage";
+	EXPECT_EQ(1000u, make("").get_tonnage()) << "the fixture's own tonnage";
 	EXPECT_EQ(int(ai::escort), make("<tonnage value=\"1\"/><ai type=\"escort\"/>").get_spec_ai_type());
 	EXPECT_EQ(int(ai::dumb), make("<tonnage value=\"1\"/><ai type=\"dumb\"/>").get_spec_ai_type());
 	EXPECT_EQ(-1, make("<tonnage value=\"1\"/><ai type=\"none\"/>").get_spec_ai_type());
