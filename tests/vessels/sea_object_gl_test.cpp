@@ -70,7 +70,8 @@ protected:
 	{
 		return "<ovix-ship><classification identifier=\"boxship\" modelname=\"boxship.off\" "
 		       "type=\"merchant\"/>" + inner +
-		       "<motion maxspeed=\"10\" maxrevspeed=\"2\" acceleration=\"1\" turnrate=\"1\"/></ovix-ship>";
+		       "<motion maxspeed=\"10\" maxrevspeed=\"2\" acceleration=\"1\" turnrate=\"1\"/>"
+		       "<tonnage value=\"1000\"/></ovix-ship>";
 	}
 
 	/// The box ship's specification, or a variant of it with other elements.
