@@ -192,6 +192,9 @@ void ship::load(const xml_elem& parent)
 	fuel_level = parent.child("fuel_level").attrf("value");
 	const xml_elem sk = parent.child("sinking");
 	flooding_speed = sk.attrf("flooding_speed");
+	// A ship without voxels saves an empty list, which has no text node to read.
+	if (voxel_flooding.empty())
+		return;
 	std::istringstream in(sk.child_text());
 	for (std::size_t i = 0; i < voxel_flooding.size(); ++i) {
 		float w = 0;

@@ -155,7 +155,9 @@ bool ship::damage(const vector3t<double>& fromwhere, unsigned strength)
 		for (unsigned i : mymodel->get_voxels_within_sphere(local, strength / 10.0))
 			voxel_flooding[i] = hit_water_kg;
 	}
-	if ((gm.get_random_generator().rnd() & 1u) == 0) {
+	// The game's generator is a power-of-two LCG whose lowest bit never changes for a given
+	// seed; its top bit is the one worth a coin toss.
+	if ((gm.get_random_generator().rnd() >> 31) == 0) {
 		bow_damage = midship_damage = stern_damage = wrecked_state;
 		sink();
 		return true;

@@ -75,8 +75,9 @@ TEST_F(weapon, shells_across_a_hull_hit_the_first_voxel_of_their_path)
 	for (int shot = 0; shot < 60; ++shot) {
 		gm->ship_list().clear();
 		gm->get_events().clear();
-		// The hit sinks the ship when the game's next draw is even.
-		gm->get_random_generator().set_seed(unsigned(shot));
+		// The hit sinks the ship when the top bit of the game's next draw is clear; seeds
+		// spread over a wide range give both outcomes.
+		gm->get_random_generator().set_seed(unsigned(shot) * 100u);
 		// The hull lies with its bow to the east: body x points south.
 		ship& target = add_target(vector3t<double>(1000, 2000, 0), 90);
 		auto world = [](double bx, double by, double bz) { return vector3t<double>(1000 + by, 2000 - bx, bz); };

@@ -293,14 +293,14 @@ TEST_F(ship_test, a_hit_either_sinks_the_ship_or_damages_it)
 	EXPECT_FALSE(invulnerable.damage(vector3t<double>(), 100));
 	EXPECT_EQ(0u, invulnerable.calc_damage());
 
-	// The game's generator starts at 0 and only gives even numbers: every hit sinks.
+	// The hit sinks the ship when the top bit of the game's next draw is clear: from seed 0 it is.
 	auto& sunk = make();
 	EXPECT_TRUE(sunk.damage(vector3t<double>(), 100));
 	EXPECT_EQ(100u, sunk.calc_damage());
 	EXPECT_TRUE(sunk.is_inactive());
 	EXPECT_FALSE(sunk.damage(vector3t<double>(), 100)) << "a sinking ship is not sunk twice";
 
-	gm.get_random_generator().set_seed(1);	// odd numbers only
+	gm.get_random_generator().set_seed(300);	// next draw 3133000170: top bit set
 	auto& damaged = make();
 	EXPECT_FALSE(damaged.damage(vector3t<double>(), 100));
 	EXPECT_EQ(90u, damaged.calc_damage());
