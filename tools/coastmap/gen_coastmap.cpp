@@ -8,6 +8,7 @@
 //                           a period Admiralty chart: buff land with a shaded coastal band
 //                           and an inked shore on a pale sea, 4096 x 2048
 // usage: gen_coastmap landmask.pgm data_folder
+#include "common/landmask.h"
 #include "common/canvas.h"
 #include "common/noise.h"
 #include "common/raster.h"
@@ -26,39 +27,6 @@ namespace {
 
 constexpr double metres_per_degree = 111194.9266388889;	// nautical convention of the game
 constexpr unsigned chart_w = 4096, chart_h = 2048;
-
-struct landmask
-{
-	int west = 0, east = 0, south = 0, north = 0, cells = 0;
-	int width = 0, height = 0;
-	std::vector<uint8_t> land;	// row 0 is the northern row
-
-	bool at(int x, int y) const
-	{
-		x = std::clamp(x, 0, width - 1);
-		y = std::clamp(y, 0, height - 1);
-		return land[size_t(y) * size_t(width) + size_t(x)] != 0;
-	}
-};
-
-landmask read_landmask(const std::string& filename)
-{
-	std::ifstream in(filename, std::ios::binary);
-	if (!in)
-		throw tool_error("can't read " + filename);
-	std::string magic, hash, word;
-	landmask m;
-	int maxval = 0;
-	in >> magic >> hash >> word >> m.west >> m.east >> m.south >> m.north >> m.cells >> m.width >> m.height >> maxval;
-	if (!in || magic != "P5" || hash != "#" || word != "landmask" || maxval != 1 || m.cells <= 0
-	    || m.width != (m.east - m.west) * m.cells || m.height != (m.north - m.south) * m.cells)
-		throw tool_error(filename + " is no land mask of make_landmask.sh");
-	in.get();
-	m.land.resize(size_t(m.width) * size_t(m.height));
-	if (!in.read(reinterpret_cast<char*>(m.land.data()), std::streamsize(m.land.size())))
-		throw tool_error(filename + " is shorter than its cells");
-	return m;
-}
 
 /// The coast picture: a 1-bit PNG with the palette sea, land.
 void write_coast_picture(const std::string& filename, const landmask& m)

@@ -16,8 +16,13 @@ struct landmask
 	int width = 0, height = 0;			///< cells
 	std::vector<uint8_t> land;			///< row 0 is the northern row
 
-	/// Whether cell (x, y) is land; x, y must lie inside.
-	bool at(int x, int y) const { return land[size_t(y) * size_t(width) + size_t(x)] != 0; }
+	/// Whether cell (x, y) is land; a cell outside the mask counts as its nearest edge cell.
+	bool at(int x, int y) const
+	{
+		x = x < 0 ? 0 : (x >= width ? width - 1 : x);
+		y = y < 0 ? 0 : (y >= height ? height - 1 : y);
+		return land[size_t(y) * size_t(width) + size_t(x)] != 0;
+	}
 	/// The latitude of the centre of row y, degrees.
 	double lat_of_row(int y) const { return north - (y + 0.5) / cells; }
 	/// The longitude of the centre of column x, degrees.
