@@ -1,0 +1,12 @@
+# The scene's window test builds a whole game with water, sky, terrain and ships on the page
+# in tests/support, draws on the render tests' shared display and saves its pictures with
+# their picture writer.
+list(APPEND extra kelvane_land kelvane_ocean kelvane_vessels)
+if(gl)
+  list(APPEND gl "${CMAKE_SOURCE_DIR}/tests/support/scene_page.cpp"
+                 "${CMAKE_SOURCE_DIR}/tests/render/display_fixture.cpp"
+                 "${CMAKE_SOURCE_DIR}/tests/render/picture_fixture.cpp")
+  find_package(PNG REQUIRED)
+  find_package(JPEG REQUIRED)
+  list(APPEND extra PNG::PNG JPEG::JPEG)
+endif()
