@@ -1,14 +1,16 @@
 // The credits' costs: building one showing (canyon, 40 000 trees, sky) and drawing one
 // credits frame at 1024 x 768 in mid-flight with the text, split into its parts (sorting
-// the trees, the whole frame). Needs a window (run it on an X display, e.g.
-// tests/run-with-xvfb; without one it is skipped) and the shaders and pictures of an
-// assembled data directory.
+// the trees, each layer of the frame alone, the whole frame), with the floor a software
+// renderer puts under any frame (clearing the screen, filling it once). Needs a window (run
+// it on an X display, e.g. tests/run-with-xvfb; without one it is skipped) and the shaders
+// and pictures of an assembled data directory.
 #include "app/credits.h"
 #include "app/credits_scene.h"
 
 #include "bench_window.h"
 
 #include "render/font.h"
+#include "render/primitives.h"
 #include "render/system.h"
 
 #include "foundation/datadirs.h"
@@ -83,5 +85,67 @@ void BM_credits_frame(benchmark::State& state)
 }
 // without trees, and with the showing's 40 000
 BENCHMARK(BM_credits_frame)->Arg(0)->Arg(credits_screen::nr_trees)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+/// The mid-flight frame with some of its layers (the camera moving as in the whole frame):
+/// a layer's cost is the whole frame's less the frame without it, which keeps the state the
+/// layers leave each other (drawn alone, a layer can cost much more or less). The fade-in,
+/// over only in its first seconds, is timed alone half way through its opening; no layers
+/// is the clearing alone. The second argument is the viewport's width (at 4 : 3): at 128
+/// the pixels cost next to nothing, which leaves the geometry and the driver's work.
+void BM_credits_layers(benchmark::State& state)
+{
+	class system* sys = window();
+	if (!sys) {
+		state.SkipWithError("no display for the window");
+		return;
+	}
+	std::srand(1941);
+	const auto w = unsigned(state.range(1));
+	sys->screen_resize(w, w * 3 / 4, 1.0, 30500.0);
+	const auto layers = unsigned(state.range(0));
+	const bool fade = layers == credits_screen::fade_layer;
+	credits_screen screen(text_font(), 0);
+	unsigned now = fade ? 1600 : 40000;
+	for (auto _ : state) {
+		now += fade ? 0 : 33;
+		screen.frame(now, layers);
+		glFinish();
+	}
+	state.counters["trees_drawn"] = double(screen.get_trees().get_order().size());
+}
+constexpr long long all_but(unsigned layer)
+{
+	return credits_screen::all_layers & ~layer;
+}
+BENCHMARK(BM_credits_layers)
+	->ArgNames({"layers", "width"})
+	->ArgsProduct({{credits_screen::all_layers, all_but(credits_screen::sky_layer),
+			all_but(credits_screen::land_layer), all_but(credits_screen::trees_layer),
+			all_but(credits_screen::text_layer), credits_screen::fade_layer, 0},
+		       {1024, 128}})
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime()
+	->MinTime(1.0);
+
+/// The fill-rate floor: clearing the 1024 x 768 screen and covering it once with one
+/// flat, opaque quad.
+void BM_credits_fullscreen_quad(benchmark::State& state)
+{
+	class system* sys = window();
+	if (!sys) {
+		state.SkipWithError("no display for the window");
+		return;
+	}
+	sys->screen_resize(1024, 768, 1.0, 30500.0);
+	glDisable(GL_BLEND);
+	for (auto _ : state) {
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		sys->prepare_2d_drawing();
+		primitives::quad(vector2t<float>(0, 0), vector2t<float>(1024, 768), colorf(0.5f, 0.6f, 0.7f, 1)).render();
+		sys->unprepare_2d_drawing();
+		glFinish();
+	}
+}
+BENCHMARK(BM_credits_fullscreen_quad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }

@@ -215,7 +215,7 @@ vector3 credits_screen::sky_point(long long elapsed_ms) const
 	return vector3(x, y, 0.5 * hm.compute_height(vector2f(float(x), float(y))) + 20.0);
 }
 
-void credits_screen::frame(unsigned now_ms)
+void credits_screen::frame(unsigned now_ms, unsigned layers)
 {
 	class system& sys = ::system::instance();
 	const long long T = elapsed(now_ms);
@@ -228,7 +228,8 @@ void credits_screen::frame(unsigned now_ms)
 	cam.set_gl_trans();
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-	thesky->display(colorf(1, 1, 1, 1), sky_point(T), max_view_dist, false);
+	if (layers & sky_layer)
+		thesky->display(colorf(1, 1, 1, 1), sky_point(T), max_view_dist, false);
 	glFogi(GL_FOG_MODE, GL_EXP);
 	const GLfloat fog_colour[4] = {0.6f, 0.6f, 0.6f, 1.0f};
 	glFogfv(GL_FOG_COLOR, fog_colour);
@@ -236,8 +237,10 @@ void credits_screen::frame(unsigned now_ms)
 	// The terrain is seen from both sides where the path dips into the canyon's steps.
 	const bool culling = glIsEnabled(GL_CULL_FACE);
 	glDisable(GL_CULL_FACE);
-	land.display();
-	trees.display(cam.pos);
+	if (layers & land_layer)
+		land.display();
+	if (layers & trees_layer)
+		trees.display(cam.pos);
 	if (culling)
 		glEnable(GL_CULL_FACE);
 	glDisable(GL_FOG);
@@ -249,7 +252,7 @@ void credits_screen::frame(unsigned now_ms)
 		const unsigned k = credits_fadein_open(T);
 		if (k >= mask_size * mask_size) {
 			fade_tex.reset();
-		} else {
+		} else if (layers & fade_layer) {
 			generate_fadein_pixels(mask, k, mask_size);
 			fade_tex = make_mask_texture(mask);
 			glPushMatrix();
@@ -259,12 +262,14 @@ void credits_screen::frame(unsigned now_ms)
 			glPopMatrix();
 		}
 	}
-	const int offset = int(std::trunc(scroll.fraction * lh));
-	for (int j = scroll.first_line; j <= scroll.first_line + lines_per_screen; ++j) {
-		if (j < 0 || j >= int(nr_lines))
-			continue;
-		const int y = (j - scroll.first_line) * int(lh) - offset;
-		textfont.print_hc(credits_text_x(y), y, credits[j], color::white(), true);
+	if (layers & text_layer) {
+		const int offset = int(std::trunc(scroll.fraction * lh));
+		for (int j = scroll.first_line; j <= scroll.first_line + lines_per_screen; ++j) {
+			if (j < 0 || j >= int(nr_lines))
+				continue;
+			const int y = (j - scroll.first_line) * int(lh) - offset;
+			textfont.print_hc(credits_text_x(y), y, credits[j], color::white(), true);
+		}
 	}
 	sys.unprepare_2d_drawing();
 	scroll.step(now_ms, int(nr_lines), lines_per_screen);

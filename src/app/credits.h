@@ -73,9 +73,21 @@ public:
 	credits_screen(const credits_screen&) = delete;
 	credits_screen& operator=(const credits_screen&) = delete;
 
+	/// The layers of a frame, from back to front; a part of them can be drawn alone (the
+	/// benchmark times them one by one).
+	enum layer : unsigned
+	{
+		sky_layer = 1,
+		land_layer = 2,
+		trees_layer = 4,
+		fade_layer = 8,
+		text_layer = 16,
+		all_layers = 31
+	};
+
 	/// Draws the frame at clock now_ms (scene, fade-in, text) and advances the text. Leaves
 	/// blending on, fog off and the model-view matrix as it found it.
-	void frame(unsigned now_ms);
+	void frame(unsigned now_ms, unsigned layers = all_layers);
 
 	/// The point the sky dome is centred on after elapsed_ms: circling the middle once every
 	/// 200 s at radius 192, 20 units over the terrain.
