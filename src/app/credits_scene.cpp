@@ -25,6 +25,29 @@ double draw() { return rand15() / 32767.0; }
 
 }
 
+// ---- the view volume
+
+bool box_in_view(const frustum& view, const vector3f& min, const vector3f& max)
+{
+	for (const plane_t<double>& pl : view.planes) {
+		// the corner farthest along the plane's inward normal
+		const vector3t<double> far(pl.N.x >= 0 ? max.x : min.x, pl.N.y >= 0 ? max.y : min.y,
+					   pl.N.z >= 0 ? max.z : min.z);
+		if (pl.distance(far) < 0)
+			return false;
+	}
+	return true;
+}
+
+bool sphere_in_view(const frustum& view, const vector3f& centre, float radius)
+{
+	const vector3t<double> c(centre.x, centre.y, centre.z);
+	for (const plane_t<double>& pl : view.planes)
+		if (pl.distance(c) < -radius)
+			return false;
+	return true;
+}
+
 // ---- canyon
 
 float canyon::terrace(float v)
@@ -73,6 +96,11 @@ canyon::canyon(unsigned w, unsigned h) : width(w), height(h), samples(make_sampl
 	material = std::make_unique<canyon_material>(*this);
 	mesh->mymaterial = material.get();
 	mesh->texcoords = make_texcoords(samples, w, h);
+	// A triangle list in chunks, so that the parts out of view can be left out.
+	chunked_triangles ct = make_chunks(mesh->vertices, w, h);
+	mesh->set_indices_type(model::mesh::triangles);
+	mesh->indices = std::move(ct.indices);
+	chunks = std::move(ct.chunks);
 	mesh->compile();
 	shader->use();
 	const glsl_program& p = shader->get_program();
@@ -84,7 +112,78 @@ canyon::canyon(unsigned w, unsigned h) : width(w), height(h), samples(make_sampl
 // The mesh goes before the material it points to.
 canyon::~canyon() { mesh.reset(); }
 
-void canyon::display() const { mesh->display(nullptr); }
+canyon::chunked_triangles canyon::make_chunks(const std::vector<vector3f>& vertices, unsigned w, unsigned h,
+					       unsigned cells)
+{
+	if (w < 2 || h < 2 || cells == 0 || vertices.size() != std::size_t(w) * h)
+		throw std::invalid_argument("canyon: the vertices do not form the height field");
+	chunked_triangles result;
+	result.indices.reserve(std::size_t(w - 1) * (h - 1) * 6);
+	for (unsigned y0 = 0; y0 + 1 < h; y0 += cells) {
+		const unsigned y1 = std::min(y0 + cells, h - 1);
+		for (unsigned x0 = 0; x0 + 1 < w; x0 += cells) {
+			const unsigned x1 = std::min(x0 + cells, w - 1);
+			chunk c{unsigned(result.indices.size()), 0, vertices[std::size_t(y0) * w + x0],
+				vertices[std::size_t(y0) * w + x0]};
+			for (unsigned y = y0; y < y1; ++y)
+				for (unsigned x = x0; x < x1; ++x) {
+					const unsigned a = y * w + x;  // the cell's lowest corner
+					const unsigned b = a + w + 1;  // its highest, across the diagonal
+					for (unsigned i : {a + w, a, b, a, b, a + 1})
+						result.indices.push_back(i);
+				}
+			for (unsigned y = y0; y <= y1; ++y)
+				for (unsigned x = x0; x <= x1; ++x) {
+					const vector3f& v = vertices[std::size_t(y) * w + x];
+					c.min = c.min.min(v);
+					c.max = c.max.max(v);
+				}
+			c.count = unsigned(result.indices.size()) - c.first;
+			result.chunks.push_back(c);
+		}
+	}
+	return result;
+}
+
+std::vector<std::pair<unsigned, unsigned>> canyon::visible_ranges(const std::vector<chunk>& chunks,
+								   const frustum& view)
+{
+	std::vector<std::pair<unsigned, unsigned>> ranges;
+	for (const chunk& c : chunks) {
+		if (!box_in_view(view, c.min, c.max))
+			continue;
+		if (!ranges.empty() && ranges.back().first + ranges.back().second == c.first)
+			ranges.back().second += c.count;
+		else
+			ranges.emplace_back(c.first, c.count);
+	}
+	return ranges;
+}
+
+// The mesh's own drawing would send every triangle; this draws the chunks in view from its
+// buffers. Leaves the normal and texture-coordinate arrays disabled and no buffer bound.
+void canyon::display() const
+{
+	const frustum view = frustum::from_opengl();
+	material->set_gl_values(nullptr);
+	mesh->vbo_positions->bind();
+	glVertexPointer(3, GL_FLOAT, sizeof(vector3f), nullptr);
+	mesh->vbo_normals->bind();
+	glNormalPointer(GL_FLOAT, sizeof(vector3f), nullptr);
+	glEnableClientState(GL_NORMAL_ARRAY);
+	mesh->vbo_texcoords->bind();
+	glTexCoordPointer(2, GL_FLOAT, sizeof(vector2f), nullptr);
+	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+	mesh->vbo_texcoords->unbind();
+	mesh->index_data->bind();
+	const GLuint last = GLuint(mesh->vertices.size() - 1);
+	for (const auto& [first, count] : visible_ranges(chunks, view))
+		glDrawRangeElements(GL_TRIANGLES, 0, last, GLsizei(count), GL_UNSIGNED_INT,
+				    reinterpret_cast<void*>(std::size_t(first) * sizeof(GLuint)));
+	mesh->index_data->unbind();
+	glDisableClientState(GL_NORMAL_ARRAY);
+	glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
 
 void canyon::canyon_material::set_gl_values(const texture*) const
 {
@@ -159,6 +258,20 @@ void plant_set::make_vertices(const plant& p, vertex out[4])
 	out[3] = {p.pos.x, p.pos.y, top, u0, 0, -half};
 }
 
+void plant_set::select_visible(const std::vector<plant>& plants, const frustum& view,
+				std::vector<plant_alpha_sortidx>& order)
+{
+	order.clear();
+	for (unsigned i = 0; i < plants.size(); ++i) {
+		const plant& p = plants[i];
+		// turned to any side and swaying at the top; see billboardtrees.vshader
+		const float half_w = p.width / 2 + max_sway, half_h = p.height / 2;
+		const vector3f centre(p.pos.x, p.pos.y, p.pos.z + half_h);
+		if (sphere_in_view(view, centre, std::sqrt(half_w * half_w + half_h * half_h)))
+			order.push_back({0.0f, i});
+	}
+}
+
 void plant_set::sort_far_first(const std::vector<plant>& plants, std::vector<plant_alpha_sortidx>& order,
 			       const vector3t<double>& viewer)
 {
@@ -179,6 +292,7 @@ plant_set::plant_set(const std::vector<float>& heights, unsigned count, unsigned
 	order.resize(plants.size());
 	for (unsigned i = 0; i < order.size(); ++i)
 		order[i] = {0.0f, i};
+	order.reserve(plants.size());
 	shader = std::make_unique<glsl_shader_setup>(get_data_dir() + "shaders/billboardtrees.vshader",
 						     get_data_dir() + "shaders/billboardtrees.fshader");
 	shader->use();
@@ -211,9 +325,13 @@ void plant_set::display(const vector3t<double>& viewer) const
 {
 	if (plants.empty())
 		return;
+	// Only the trees in view are sorted and sent: the rest would cost as much and show nothing.
+	select_visible(plants, frustum::from_opengl(), order);
+	if (order.empty())
+		return;
 	sort_far_first(plants, order, viewer);
 	// Orphaning the old storage lets the driver keep drawing from it while we refill.
-	indices->init_data(unsigned(plants.size() * 4 * sizeof(uint32_t)), nullptr, GL_STREAM_DRAW);
+	indices->init_data(unsigned(order.size() * 4 * sizeof(uint32_t)), nullptr, GL_STREAM_DRAW);
 	auto* ix = static_cast<uint32_t*>(indices->map(GL_WRITE_ONLY));
 	for (const auto& e : order) {
 		const uint32_t b = 4 * e.idx;
@@ -243,7 +361,7 @@ void plant_set::display(const vector3t<double>& viewer) const
 	glEnableVertexAttribArray(idx_treesize);
 	vertices->unbind();
 	indices->bind();
-	glDrawRangeElements(GL_QUADS, 0, GLuint(4 * plants.size() - 1), GLsizei(4 * plants.size()), GL_UNSIGNED_INT,
+	glDrawRangeElements(GL_QUADS, 0, GLuint(4 * plants.size() - 1), GLsizei(4 * order.size()), GL_UNSIGNED_INT,
 			    nullptr);
 	indices->unbind();
 	glDisableClientState(GL_TEXTURE_COORD_ARRAY);

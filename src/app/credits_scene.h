@@ -10,16 +10,24 @@
 #include "resources/model.h"
 
 #include "math/bspline.h"
+#include "math/frustum.h"
 #include "math/matrix4.h"
 #include "math/vector2.h"
 #include "math/vector3.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class glsl_shader_setup;
 class texture;
 class vertexbufferobject;
+
+/// Whether the box from min to max reaches into the view volume: false only when it lies
+/// wholly outside one of its side planes.
+bool box_in_view(const frustum& view, const vector3f& min, const vector3f& max);
+/// Whether the sphere reaches into the view volume.
+bool sphere_in_view(const frustum& view, const vector3f& centre, float radius);
 
 class canyon
 {
@@ -36,8 +44,8 @@ public:
 	canyon(const canyon&) = delete;
 	canyon& operator=(const canyon&) = delete;
 
-	/// Draws the terrain with the current transformation. Leaves the rock shader in use and
-	/// texture unit 2 active.
+	/// Draws the terrain with the current transformation: the parts the view volume of the
+	/// current matrices reaches. Leaves the rock shader in use and texture unit 2 active.
 	void display() const;
 
 	const std::vector<float>& get_samples() const { return samples; }
@@ -55,6 +63,30 @@ public:
 	/// The mesh's texture coordinates: rock bands by height, 32 times across, with a wavy
 	/// offset of eight periods from the first to the last row.
 	static std::vector<vector2f> make_texcoords(const std::vector<float>& samples, unsigned w, unsigned h);
+
+	/// Cells per side of a chunk, the piece of terrain that is drawn or left out as one.
+	static constexpr unsigned chunk_cells = 16;
+	/// A square of cells: a range of the mesh's triangle list and the box around it.
+	struct chunk
+	{
+		unsigned first, count;  ///< into the indices
+		vector3f min, max;
+	};
+	/// The terrain as a triangle list, chunk by chunk (row by row of chunks, cells row by
+	/// row within), and its chunks. Each cell is cut along the diagonal from its lowest to
+	/// its highest corner in x and y, as in the height field's strip. vertices are the
+	/// mesh's w x h vertices, row by row.
+	struct chunked_triangles
+	{
+		std::vector<unsigned> indices;
+		std::vector<chunk> chunks;
+	};
+	static chunked_triangles make_chunks(const std::vector<vector3f>& vertices, unsigned w, unsigned h,
+					     unsigned cells = chunk_cells);
+	/// The index ranges (first, count) to draw: the chunks in the view, neighbours in the
+	/// list joined into one range.
+	static std::vector<std::pair<unsigned, unsigned>> visible_ranges(const std::vector<chunk>& chunks,
+									 const frustum& view);
 
 	/// The terrain's material: binds the canyon's shader and its three textures.
 	class canyon_material : public model::material
@@ -74,6 +106,7 @@ private:
 	unsigned width, height;
 	std::vector<float> samples;
 	std::unique_ptr<model::mesh> mesh;
+	std::vector<chunk> chunks;
 	std::unique_ptr<glsl_shader_setup> shader;
 	unsigned loc_sandrock = 0, loc_noise = 0, loc_grass = 0;
 	std::unique_ptr<texture> tex_sandrock, tex_noise, tex_grass;
@@ -120,6 +153,8 @@ public:
 	static constexpr unsigned nr_types = 8;
 	/// Slope cosine below which a cell is too steep for a tree.
 	static constexpr double min_flatness = 0.95;
+	/// How far the wind moves a crown sideways, in units (billboardtrees.vshader).
+	static constexpr float max_sway = 0.15f;
 
 	/// Places count trees on the w x h raw samples (spaced `spacing`), then loads the tree
 	/// texture and the billboard shader and uploads the quads; needs the OpenGL context.
@@ -128,11 +163,13 @@ public:
 	plant_set(const plant_set&) = delete;
 	plant_set& operator=(const plant_set&) = delete;
 
-	/// Draws all trees, farthest first, facing the viewer. Depth writes are off while they
-	/// draw and on afterwards; leaves the billboard shader in use and no buffer bound.
+	/// Draws all trees the view volume of the current matrices reaches, farthest first,
+	/// facing the viewer. Depth writes are off while they draw and on afterwards; leaves the
+	/// billboard shader in use and no buffer bound.
 	void display(const vector3t<double>& viewer) const;
 
 	const std::vector<plant>& get_plants() const { return plants; }
+	/// The trees of the last drawing, in the order drawn.
 	const std::vector<plant_alpha_sortidx>& get_order() const { return order; }
 
 	// ---- the steps, without OpenGL
@@ -141,6 +178,10 @@ public:
 	/// one: a field without flat cells never ends).
 	static std::vector<plant> place(const std::vector<float>& heights, unsigned count, unsigned w, unsigned h,
 					const vector2f& spacing);
+	/// Fills the order with the trees whose billboard (however it turns and sways) can reach
+	/// into the view volume, in plant order.
+	static void select_visible(const std::vector<plant>& plants, const frustum& view,
+				   std::vector<plant_alpha_sortidx>& order);
 	/// Sorts the order by horizontal distance from the viewer, farthest first.
 	static void sort_far_first(const std::vector<plant>& plants, std::vector<plant_alpha_sortidx>& order,
 				   const vector3t<double>& viewer);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -213,6 +214,132 @@ TEST(credits_canyon, trees_are_ordered_farthest_first)
 	EXPECT_EQ(order[1].idx, 2u);
 	EXPECT_EQ(order[2].idx, 0u);
 	EXPECT_FLOAT_EQ(order[0].sqrdist, 100);  // horizontal: the height does not count
+}
+
+namespace {
+
+/// The credits' view volume (90 degrees across at 4 : 3, near plane at 1) of a camera at
+/// the origin, 10 units up, looking along +x.
+frustum view_along_x()
+{
+	const double n = 1, f = 30500, r = n, t = r * 3 / 4;
+	const matrix4t<double> projection(n / r, 0, 0, 0, 0, n / t, 0, 0, 0, 0, -(f + n) / (f - n),
+					  -2 * f * n / (f - n), 0, 0, -1, 0);
+	const camera c(vector3t<double>(0, 0, 10), vector3t<double>(100, 0, 10));
+	return frustum::from_matrices(c.get_transformation(), projection);
+}
+
+}
+
+TEST(credits_view, boxes_and_spheres_are_in_view_unless_wholly_beyond_a_side)
+{
+	const frustum view = view_along_x();
+	ASSERT_EQ(view.planes.size(), 4u);
+	// The sides run at 45 degrees left and right, the top and bottom at 36.87 degrees
+	// (tan = 0.75) up and down.
+	struct
+	{
+		const char* what;
+		vector3f centre;
+		float half;  // of the box's side; also the sphere's radius
+		bool in;
+	} cases[] = {
+		{"ahead", {50, 0, 10}, 1, true},
+		{"behind", {-50, 0, 10}, 1, false},
+		{"far ahead, small", {5000, 0, 10}, 0.5f, true},
+		{"left, beyond the side", {50, 60, 10}, 1, false},
+		{"right, beyond the side", {50, -60, 10}, 1, false},
+		{"left, reaching over the side", {50, 50.9f, 10}, 1, true},
+		{"above the top", {40, 0, 10 + 40}, 1, false},
+		{"below, reaching over the bottom", {40, 0, 10 - 30.5f}, 1, true},
+		{"around the eye", {0, 0, 10}, 2, true},
+	};
+	for (const auto& c : cases) {
+		const vector3f h(c.half, c.half, c.half);
+		EXPECT_EQ(box_in_view(view, c.centre - h, c.centre + h), c.in) << c.what;
+		EXPECT_EQ(sphere_in_view(view, c.centre, c.half), c.in) << c.what;
+	}
+	// A box corner pokes across the side where the sphere within it does not.
+	EXPECT_TRUE(box_in_view(view, vector3f(49, 50.2f, 9), vector3f(51, 52.2f, 11)));
+	EXPECT_FALSE(sphere_in_view(view, vector3f(50, 51.2f, 10), 0.1f));
+}
+
+TEST(credits_canyon, chunks_hold_the_strips_triangles_each_once)
+{
+	// 6 x 5 vertices: 5 x 4 cells in chunks of 2 x 2, the last column and row shorter.
+	const unsigned w = 6, h = 5;
+	std::vector<vector3f> v;
+	for (unsigned y = 0; y < h; ++y)
+		for (unsigned x = 0; x < w; ++x)
+			v.emplace_back(float(x), float(y), float((x * 7 + y * 3) % 5));
+	const canyon::chunked_triangles ct = canyon::make_chunks(v, w, h, 2);
+	ASSERT_EQ(ct.chunks.size(), 6u);
+	ASSERT_EQ(ct.indices.size(), 5u * 4 * 6);
+
+	// The same triangles as the height field's strip (its turning ones left out), so the
+	// terrain looks the same; each corner ordering is compared as a set.
+	auto key = [](unsigned a, unsigned b, unsigned c) {
+		std::array<unsigned, 3> k{a, b, c};
+		std::sort(k.begin(), k.end());
+		return k;
+	};
+	std::multiset<std::array<unsigned, 3>> from_strip, from_chunks;
+	const std::vector<unsigned> strip = model::mesh::height_field_strip(w, h);
+	for (std::size_t i = 0; i + 2 < strip.size(); ++i)
+		if (strip[i] != strip[i + 1] && strip[i + 1] != strip[i + 2] && strip[i] != strip[i + 2])
+			from_strip.insert(key(strip[i], strip[i + 1], strip[i + 2]));
+	for (std::size_t i = 0; i < ct.indices.size(); i += 3)
+		from_chunks.insert(key(ct.indices[i], ct.indices[i + 1], ct.indices[i + 2]));
+	EXPECT_EQ(from_chunks, from_strip);
+	const std::set<std::array<unsigned, 3>> distinct(from_chunks.begin(), from_chunks.end());
+	EXPECT_EQ(distinct.size(), from_chunks.size()) << "no triangle twice";
+
+	// The chunks follow each other through the list, and each box holds its triangles.
+	unsigned next = 0;
+	for (const canyon::chunk& c : ct.chunks) {
+		EXPECT_EQ(c.first, next);
+		next += c.count;
+		for (unsigned i = c.first; i < c.first + c.count; ++i) {
+			const vector3f& p = v[ct.indices[i]];
+			EXPECT_TRUE(p.x >= c.min.x && p.y >= c.min.y && p.z >= c.min.z && p.x <= c.max.x &&
+				    p.y <= c.max.y && p.z <= c.max.z)
+				<< "index " << i;
+		}
+	}
+	EXPECT_EQ(next, ct.indices.size());
+	EXPECT_EQ(ct.chunks[2].count, 4u * 6 / 2) << "the last column of chunks is one cell wide";
+	EXPECT_THROW(canyon::make_chunks(v, w, h + 1, 2), std::invalid_argument);
+}
+
+TEST(credits_canyon, visible_chunks_neighbouring_in_the_list_draw_as_one_range)
+{
+	// Boxes along x: behind the camera, ahead, ahead, beside (out), ahead.
+	const float box_x[] = {-40, 20, 40, 20, 60}, box_y[] = {0, 0, 0, 200, 0};
+	std::vector<canyon::chunk> chunks;
+	for (unsigned i = 0; i < 5; ++i)
+		chunks.push_back({i * 600, 600, vector3f(box_x[i], box_y[i] - 5, 0), vector3f(box_x[i] + 10, box_y[i] + 5, 20)});
+	const auto ranges = canyon::visible_ranges(chunks, view_along_x());
+	const std::vector<std::pair<unsigned, unsigned>> want = {{600, 1200}, {2400, 600}};
+	EXPECT_EQ(ranges, want);
+}
+
+TEST(credits_canyon, only_trees_that_can_reach_into_view_are_kept)
+{
+	// Trees 2 wide and 4 high, standing at z = 8 (the camera at 10 sees their crowns).
+	const float wide = 2, high = 4;
+	const std::vector<plant> trees = {
+		{vector3f(30, 0, 8), wide, high, 0},	  // ahead
+		{vector3f(-30, 0, 8), wide, high, 0},	  // behind
+		{vector3f(30, 31.5f, 8), wide, high, 0},  // its foot just beyond the left side, within its size
+		{vector3f(30, 34, 8), wide, high, 0},	  // wholly beyond the left side
+		{vector3f(3000, 10, 8), wide, high, 0},  // far ahead
+	};
+	std::vector<plant_alpha_sortidx> order;
+	plant_set::select_visible(trees, view_along_x(), order);
+	std::vector<unsigned> kept;
+	for (const auto& e : order)
+		kept.push_back(e.idx);
+	EXPECT_EQ(kept, (std::vector<unsigned>{0, 2, 4}));
 }
 
 TEST(credits_camera, view_matrix_looks_along_the_path_with_z_up)
