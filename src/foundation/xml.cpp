@@ -8,10 +8,14 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 // ---------------------------------------------------------------- xml_doc
@@ -22,30 +26,125 @@ xml_doc::xml_doc(std::string filename) : doc(std::make_unique<TiXmlDocument>(fil
 
 xml_doc::~xml_doc() = default;
 
+namespace {
+
+/// The offset of the first byte that breaks UTF-8's form (a lead byte and its continuation
+/// bytes), or npos when the text is well formed.
+std::size_t utf8_fault(const std::string& text)
+{
+	for (std::size_t i = 0; i < text.size();) {
+		const unsigned char c = static_cast<unsigned char>(text[i]);
+		const std::size_t len = c < 0x80 ? 1 : c < 0xc2 ? 0 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : c < 0xf5 ? 4 : 0;
+		if (len == 0 || i + len > text.size())
+			return i;
+		for (std::size_t k = 1; k < len; ++k)
+			if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+				return i;
+		i += len;
+	}
+	return std::string::npos;
+}
+
+bool is_utf8_name(const std::string& encoding)
+{
+	std::string e;
+	for (char c : encoding)
+		if (c != '-')
+			e += char(std::tolower(static_cast<unsigned char>(c)));
+	return e.empty() || e == "utf8";
+}
+
+} // namespace
+
 void xml_doc::load()
 {
-	// The library sizes its buffer with ftell, which on a folder or a device reports
-	// nonsense sizes (an allocation of 2^63 bytes for a folder): refuse those up front.
+	const std::string& fn = doc->ValueStr();
+	// Asking a folder or a device for its size gives nonsense (2^63 bytes for a folder):
+	// refuse those up front.
 	std::error_code ec;
-	const auto st = std::filesystem::status(doc->ValueStr(), ec);
+	const auto st = std::filesystem::status(fn, ec);
 	if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
-		throw xml_error("can't load: not a regular file", doc->ValueStr());
-	if (!doc->LoadFile())
-		throw xml_error(std::string("can't load: ") + doc->ErrorDesc(), doc->ValueStr());
+		throw xml_error("can't load: not a regular file", fn);
+	std::ifstream in(fn, std::ios::binary);
+	if (!in)
+		throw xml_error("can't load: Failed to open file", fn);
+	std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	if (in.bad())
+		throw xml_error("can't load: read error", fn);
+	// Line ends become "\n" as the library's own file reading makes them.
+	std::string lf;
+	lf.reserve(text.size() + 16);
+	for (std::size_t i = 0; i < text.size(); ++i) {
+		if (text[i] == '\r') {
+			lf += '\n';
+			if (i + 1 < text.size() && text[i + 1] == '\n')
+				++i;
+		} else {
+			lf += text[i];
+		}
+	}
+	// A few zero bytes beyond the terminator: the parser looks ahead of a name it reads.
+	lf.append(8, '\0');
+	doc->Clear();
+	doc->Parse(lf.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+	if (doc->Error())
+		throw xml_error(std::string("can't load: ") + doc->ErrorDesc(), fn);
+	// The library takes a declaration's attribute values up to the next quote, across lines
+	// and markup, and writes them back unescaped: such a document would not read again
+	// after a save. Well-formed values are names like "1.0", "UTF-8" or "yes".
+	std::string encoding;
+	for (const TiXmlNode* n = doc->FirstChild(); n; n = n->NextSibling())
+		if (const TiXmlDeclaration* d = n->ToDeclaration()) {
+			for (const char* v : {d->Version(), d->Encoding(), d->Standalone()})
+				for (const char* c = v; *c; ++c)
+					if (!std::isalnum(static_cast<unsigned char>(*c)) && !std::strchr("._-", *c))
+						throw xml_error("can't load: malformed XML declaration", fn);
+			encoding = d->Encoding();
+		}
+	// In UTF-8 the parser steps over a lead byte's whole sequence, quotes and brackets
+	// included when the sequence is broken, and such a document reads differently after a
+	// save. Documents declared in another encoding are taken byte by byte.
+	if (is_utf8_name(encoding))
+		if (const std::size_t at = utf8_fault(text); at != std::string::npos)
+			throw xml_error("can't load: not UTF-8 text at byte " + std::to_string(at), fn);
 }
 
 void xml_doc::save()
 {
-	// The library's own SaveFile() ignores a failing fclose, so a full disk would pass
-	// for success and leave a truncated file; check every step here instead.
+	// The library's own SaveFile() ignores a failing fclose, so a full disk would pass for
+	// success; every step is checked here. A regular file is written beside itself and
+	// renamed over the old one only when complete, so a failed save keeps what was saved
+	// before. Anything else (a device, a pipe) is written in place.
 	const std::string& filename = doc->ValueStr();
-	std::FILE* f = std::fopen(filename.c_str(), "w");
-	if (!f)
+	std::error_code ec;
+	const auto st = std::filesystem::status(filename, ec);
+	const bool in_place = !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
+	// Through a link, the file it names is replaced, and the link stays.
+	std::string real = filename;
+	if (!in_place && std::filesystem::is_symlink(std::filesystem::symlink_status(filename, ec)))
+		if (const auto c = std::filesystem::canonical(filename, ec); !ec)
+			real = c.string();
+	const std::string target = in_place ? filename : real + ".saving";
+	const auto fail = [&] {
+		if (!in_place)
+			std::filesystem::remove(target, ec);
 		throw xml_error(std::string("can't save: ") + doc->ErrorDesc(), filename);
+	};
+	std::FILE* f = std::fopen(target.c_str(), "w");
+	if (!f)
+		fail();
 	bool ok = doc->SaveFile(f);
+	ok = (std::fflush(f) == 0) && ok;
 	ok = (std::fclose(f) == 0) && ok;
 	if (!ok)
-		throw xml_error(std::string("can't save: ") + doc->ErrorDesc(), filename);
+		fail();
+	if (!in_place) {
+		if (std::filesystem::exists(st))	// keep who may read and write it
+			std::filesystem::permissions(target, st.permissions(), ec);
+		std::filesystem::rename(target, real, ec);
+		if (ec)
+			fail();
+	}
 }
 
 xml_elem xml_doc::child(const std::string& name)

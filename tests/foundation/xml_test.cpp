@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,9 +20,18 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 namespace fs = std::filesystem;
+
+unsigned xml_doc_version(const std::string& fn)
+{
+	xml_doc doc(fn);
+	doc.load();
+	return doc.first_child().attru("version");
+}
 
 TEST(xml, getters_convert_like_the_c_library)
 {
@@ -248,6 +258,26 @@ TEST(xml, load_failures_name_the_file_and_the_fault)
 	const std::string msg = exception_text<xml_error>([&] { xml_doc(broken).load(); });
 	EXPECT_EQ(0u, msg.find("Ovix error: xml error: can't load: ")) << msg;
 	EXPECT_NE(std::string::npos, msg.find(broken)) << msg;
+
+	// A declaration value running on to the next quote takes markup with it, and would be
+	// written back unescaped: refused, where well-formed values are read.
+	const std::string decl = tmp.path("decl.xml");
+	scratch_folder::store(decl, "<?xml version=\"1.0\" encoding=\"U>\n<!-- x -->\n<r a=\"1\"/>\n<s/>");
+	EXPECT_EQ("Ovix error: xml error: can't load: malformed XML declaration, file: " + decl,
+	          exception_text<xml_error>([&] { xml_doc(decl).load(); }));
+	scratch_folder::store(decl, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><r/>");
+	EXPECT_NO_THROW(xml_doc(decl).load());
+
+	// A broken UTF-8 sequence would swallow the quote after it; a declared 8-bit encoding is
+	// taken byte by byte.
+	const std::string bytes = tmp.path("bytes.xml");
+	scratch_folder::store(bytes, "<r x=\"pac\xa3ing\xe6\" y=\"2\"/>");
+	EXPECT_EQ("Ovix error: xml error: can't load: not UTF-8 text at byte 9, file: " + bytes,
+	          exception_text<xml_error>([&] { xml_doc(bytes).load(); }));
+	scratch_folder::store(bytes, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<r x=\"Gr\xfc\xdf\"\r>a\r\nb\rc</r>");
+	xml_doc latin(bytes);
+	ASSERT_NO_THROW(latin.load());
+	EXPECT_EQ("Gr\xfc\xdf", latin.first_child().attr("x"));
 }
 
 TEST(xml, save_failures_are_reported)
@@ -264,6 +294,47 @@ TEST(xml, save_failures_are_reported)
 		full.add_child("r").add_child_text("some text");
 		EXPECT_THROW(full.save(), xml_error);
 	}
+}
+
+TEST(xml, a_failed_save_keeps_the_file_saved_before)
+{
+	scratch_folder tmp;
+	const std::string fn = tmp.path("options.xml");
+	{
+		xml_doc first(fn);
+		first.add_child("options").set_attr(1u, "version");
+		first.save();
+	}
+	fs::permissions(fn, fs::perms::owner_read | fs::perms::owner_write);
+	const std::string before = scratch_folder::read(fn);
+
+	// A file size limit fails the write part-way, as a full disk would.
+	xml_doc big(fn);
+	big.add_child("options").add_child_text(std::string(100000, 'x'));
+	rlimit old{};
+	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+	const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+	rlimit small = old;
+	small.rlim_cur = 4096;
+	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+	const std::string msg = exception_text<xml_error>([&] { big.save(); });
+	setrlimit(RLIMIT_FSIZE, &old);
+	std::signal(SIGXFSZ, old_handler);
+	EXPECT_EQ("Ovix error: xml error: can't save: , file: " + fn, msg);
+	EXPECT_EQ(before, scratch_folder::read(fn));
+	EXPECT_EQ(1u, std::distance(fs::directory_iterator(tmp.dir()), fs::directory_iterator()));
+
+	// A successful save replaces the file, keeps its permissions and leaves nothing beside it;
+	// through a link the linked file is replaced and the link stays.
+	const std::string link = tmp.path("link.xml");
+	fs::create_symlink(fn, link);
+	xml_doc again(link);
+	again.add_child("options").set_attr(2u, "version");
+	again.save();
+	EXPECT_TRUE(fs::is_symlink(link));
+	EXPECT_EQ(2u, xml_doc_version(fn));
+	EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(fn).permissions());
+	EXPECT_EQ(2u, std::distance(fs::directory_iterator(tmp.dir()), fs::directory_iterator()));
 }
 
 }	// namespace
