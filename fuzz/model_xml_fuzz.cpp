@@ -1,8 +1,6 @@
 // Any bytes as an XML model file: read, its bounds and normals derived as for loading; what
 // was read is written again and must read back with the same meshes.
-#include "fuzz_support.h"
-
-#include "resources/model.h"
+#include "model_fuzz_read.h"
 
 #include <cstring>
 
@@ -13,12 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		return 0;
 	const std::string fn = fuzz::write_file("m.ovxml", data, size);
 	model m(model::no_render);
-	try {
-		m.read_ovix_model_file(fn);
-		m.compute_bounds();
-		m.compute_normals();
-	} catch (const error& e) {
-		fuzz::require_named(e, fn);
+	if (!fuzz::read_model(m, fn, &model::read_ovix_model_file)) {
 		fuzz::drop_log();
 		return 0;
 	}

@@ -268,6 +268,10 @@ void model::read_ovix_model_file(const std::string& fn)
 					throw xml_error("vertex index out of range, " + where, fn);
 				m.indices.push_back(idx);
 			}
+			// Everything after the reader walks the triangles, and an index list too short
+			// for one would only fail there, without the file's name.
+			if (nr_indices < 3)
+				throw xml_error("indices make no triangle, " + where, fn);
 
 			if (m.mymaterial) {
 				const std::vector<float> uv = read_float_list(e.child("texcoords"), std::size_t(nr_vertices) * 2, where);

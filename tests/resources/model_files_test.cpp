@@ -98,6 +98,10 @@ TEST(model_xml, damaged_documents_fail_with_the_fault_and_the_file)
 		{"an index list one number short", ovix("<mesh name=\"m\"><vertices nr=\"3\">0 0 0 1 0 0 0 1 0</vertices>"
 							"<indices nr=\"6\">0 1 2 0 1</indices></mesh>"),
 		 "indices hold fewer than 6 numbers, mesh m"},
+		{"an index list too short for a triangle",
+		 ovix("<mesh name=\"m\"><vertices nr=\"3\">0 0 0 1 0 0 0 1 0</vertices>"
+		      "<indices np=\"2\" type=\"triangle_strip\">0 1 2</indices></mesh>"),
+		 "indices make no triangle, mesh m"},
 		{"missing texture coordinates", ovix(plain_material + "<mesh name=\"m\" material=\"7\"><vertices nr=\"3\">"
 								      "0 0 0 1 0 0 0 1 0</vertices><indices nr=\"3\">0 1 2"
 								      "</indices></mesh>"),
