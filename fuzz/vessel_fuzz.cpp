@@ -1,17 +1,20 @@
-// Any bytes after the first as a vessel specification file; the first byte picks a ship or a
-// submarine. An accepted vessel saves its state, which must load into a second vessel of the
-// same specification.
+// Any bytes after the first as a vessel specification file; the first byte picks a ship
+// (bits 0 and 1 clear), a submarine (bit 0) or an airplane (bit 1). An accepted vessel saves
+// its state, which must load into a second vessel of the same specification.
 #include "vessel_fuzz_setup.h"
 
 #include "foundation/xml.h"
+#include "vessels/airplane.h"
 #include "vessels/ship.h"
 #include "vessels/submarine.h"
 
 namespace {
 
-std::unique_ptr<ship> make(game& gm, bool sub, const xml_elem& spec)
+std::unique_ptr<sea_object> make(game& gm, uint8_t kind, const xml_elem& spec)
 {
-	if (sub)
+	if (kind & 2)
+		return std::make_unique<airplane>(gm, spec);
+	if (kind & 1)
 		return std::make_unique<submarine>(gm, spec);
 	return std::make_unique<ship>(gm, spec);
 }
@@ -23,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (size < 1)
 		return 0;
 	fuzz::prepare_vessel_data();
-	const bool sub = data[0] & 1;
+	const uint8_t kind = data[0];
 	const std::string fn = fuzz::write_file("vessel.data", data + 1, size - 1);
 	fuzz::empty_game gm;
 	xml_doc spec(fn);
-	std::unique_ptr<ship> v;
+	std::unique_ptr<sea_object> v;
 	try {
 		spec.load();
-		v = make(gm, sub, spec.first_child());
+		v = make(gm, kind, spec.first_child());
 	} catch (const error& e) {
 		fuzz::require_named(e, fn);
 		fuzz::drop_log();
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	try {
 		xml_doc in(state);
 		in.load();
-		auto again = make(gm, sub, spec.first_child());
+		auto again = make(gm, kind, spec.first_child());
 		again->load(in.first_child());
 	} catch (const error& e) {
 		std::fprintf(stderr, "a saved vessel does not load again: %s\n", e.what());

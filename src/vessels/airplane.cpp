@@ -28,18 +28,7 @@ void airplane::simulate(double delta_t)
 {
 	// The flight step replaces the base step, but not the life cycle: a shot-down airplane
 	// still passes its dead stages and is removed.
-	switch (alive_stat) {
-	case defunct:
-		throw is_dead_exception();
-	case dead_second_step:
-		alive_stat = defunct;
-		throw is_dead_exception();
-	case dead:
-		alive_stat = dead_second_step;
-		throw is_dead_exception();
-	default:
-		break;
-	}
+	pass_dead_stages();
 
 	const quaterniont<double>& q = orientation;
 	const double m = get_mass();

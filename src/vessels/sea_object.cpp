@@ -61,7 +61,7 @@ vector3t<double> sea_object::world_angular_velocity() const
 	return orientation.rotate(inertia_tensor_inv * body_l);
 }
 
-void sea_object::simulate(double delta_t)
+void sea_object::pass_dead_stages()
 {
 	switch (alive_stat) {
 	case defunct:
@@ -75,6 +75,11 @@ void sea_object::simulate(double delta_t)
 	default:
 		break;
 	}
+}
+
+void sea_object::simulate(double delta_t)
+{
+	pass_dead_stages();
 
 	if (target && !target->is_alive())
 		target = nullptr;

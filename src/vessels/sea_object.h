@@ -233,6 +233,11 @@ public:
 	static constexpr double gravity_ms2 = 9.806;
 
 protected:
+	/// Moves a dead object one stage on (dead, dead second step, defunct) and throws
+	/// `is_dead_exception` for every stage but alive or inactive: a step of a dead object
+	/// does nothing else.
+	void pass_dead_stages();
+
 	/// Takes the model `cachename` from the model cache and derives size, mass (from the
 	/// specification's "mass" when given, else volume x density) and inertia. Without a
 	/// model only the mass is set. `error` naming `where` when the mass is not positive.
