@@ -9,8 +9,8 @@
 #include "ocean/water_clipmap.h"
 #include "ocean/water_phases.h"
 
-#include "foundation/cfg.h"
-#include "foundation/datadirs.h"
+#include "bench_window.h"
+
 #include "render/system.h"
 
 #include <benchmark/benchmark.h>
@@ -185,30 +185,7 @@ BENCHMARK(BM_clipmap_vertices)->Unit(benchmark::kMicrosecond);
 
 // ---- one frame
 
-/// The window of the frame benchmark, opened on first use; null without a display.
-class system* window()
-{
-	static bool tried = false;
-	if (!tried) {
-		tried = true;
-		// KELVANE_DATA_DIR may name another build's assembled data (ending in "/").
-		const char* dir = std::getenv("KELVANE_DATA_DIR");
-		set_data_dir(dir ? dir : KELVANE_TEST_DATA_DIR);
-		cfg& c = cfg::instance();
-		for (const char* name : {"use_multisampling", "vsync", "use_compressed_textures", "use_ani_filtering"})
-			c.register_option(name, false);
-		for (const char* name : {"hint_multisampling", "hint_fog", "hint_mipmap", "hint_texture_compression",
-					 "multisampling_level"})
-			c.register_option(name, 0);
-		c.register_option("anisotropic_level", 1.0f);
-		try {
-			system::create_instance(new class system(1.0, 30500.0, 1024, 768, false));
-		} catch (const std::exception&) {
-			return nullptr;
-		}
-	}
-	return system::instance_ptr();
-}
+using bench_window::window;
 
 void BM_water_frame(benchmark::State& state)
 {
