@@ -34,6 +34,7 @@
 #include <vector>
 
 class bv_tree;
+class model_lod;
 class xml_elem;
 
 class model
@@ -471,6 +472,10 @@ public:
 	void display(const texture* caustic_map = nullptr) const;
 	/// Draws the model for the water-reflection pass.
 	void display_mirror_clip() const;
+	// Both drawings skip a model whose bounding sphere lies wholly outside the view, and
+	// draw one that is small on the screen from a coarse version (model_lod).
+	/// The coarse versions, built and uploaded on the first call (needs OpenGL).
+	const model_lod& get_lod() const;
 	/// Builds the seven shared shader setups and looks up their sampler locations.
 	static void render_init();
 	/// Releases the shared shader setups.
@@ -571,4 +576,10 @@ private:
 	void count_in();
 	/// Counts it out again, releasing the shaders after the last one. Never throws.
 	void count_out() noexcept;
+	struct lod_deleter
+	{
+		void operator()(model_lod* p) const;
+	};
+	/// The coarse versions: a cache of the meshes, made on demand.
+	mutable std::unique_ptr<model_lod, lod_deleter> lod;
 };

@@ -2,6 +2,7 @@
 // texture maps, mesh drawing from the vertex buffers, the object tree's matrix stack, and the
 // second path for the water's reflection pass.
 #include "resources/model.h"
+#include "resources/model_lod.h"
 
 #include "foundation/datadirs.h"
 #include "foundation/error.h"
@@ -345,10 +346,53 @@ void model::object::display_mirror_clip() const
 
 // ---- the model
 
+void model::lod_deleter::operator()(model_lod* p) const
+{
+	delete p;
+}
+
+const model_lod& model::get_lod() const
+{
+	if (!lod) {
+		lod.reset(new model_lod(*this));
+		lod->compile();
+	}
+	return *lod;
+}
+
+namespace {
+
+/// The coarse version to draw instead of the model, or null for the full one; `outside` is
+/// set when the model is not to be drawn at all. Without bounds (radius 0) always in full.
+const model_lod::level* choose_version(const model& m, bool& outside)
+{
+	outside = false;
+	const double r = m.get_bounding_sphere_radius();
+	if (!(r > 0) || (!model_lod::culling && !model_lod::coarse_levels))
+		return nullptr;
+	const view_extent v = sphere_in_view_gl(r);
+	if (v.outside && model_lod::culling) {
+		outside = true;
+		return nullptr;
+	}
+	if (!model_lod::coarse_levels || !(v.pixels < model_lod::coarse_below_pixels))
+		return nullptr;
+	return m.get_lod().choose(v.pixels);
+}
+
+} // namespace
+
 void model::display(const texture* caustic_map) const
 {
 	if (current_layout.empty())
 		throw error(filename + ": trying to render model, but no layout was set yet");
+	bool outside = false;
+	if (const model_lod::level* coarse = choose_version(*this, outside)) {
+		lod->display(*coarse, caustic_map);
+		return;
+	}
+	if (outside)
+		return;
 	if (!scene.children.empty()) {
 		scene.display(caustic_map);
 		return;
@@ -359,6 +403,13 @@ void model::display(const texture* caustic_map) const
 
 void model::display_mirror_clip() const
 {
+	bool outside = false;
+	if (const model_lod::level* coarse = choose_version(*this, outside)) {
+		lod->display_mirror_clip(*coarse);
+		return;
+	}
+	if (outside)
+		return;
 	if (!scene.children.empty()) {
 		scene.display_mirror_clip();
 		return;

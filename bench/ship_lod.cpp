@@ -1,0 +1,181 @@
+// Drawing a convoy: 40 ships (the 25 convoy types in turn) spread 0.3 to 4 km ahead of a
+// viewer 10 m above the sea at 1024 x 768 with the game's 70 degree view, once as the view
+// and once more through the mirror of the water's reflection pass, each frame finished on
+// the GL. Drawn three ways: every model in full ("full"), models out of sight skipped
+// ("culled"), and far ones from their coarse versions as well ("coarse"). The counters give
+// the triangles sent to the GL per frame and the machine's load average while it ran.
+// Building the coarse versions of all 25 types (CPU only) is measured on its own.
+// The window benchmarks need an X display (bench/CMakeLists.txt runs this program on a
+// virtual one); without one they are skipped.
+#include "bench_window.h"
+
+#include "foundation/datadirs.h"
+#include "render/oglext.h"
+#include "render/shader.h"
+#include "render/system.h"
+#include "resources/model.h"
+#include "resources/model_lod.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const convoy_types[] = {
+	"destroyer_oclass", "destroyer_javelin", "destroyer_tribal", "destroyer_kclass", "flowercorvette_hcn",
+	"flowercorvette_hrcn", "FlowerCorvette_RN", "troopship_medium", "tanker_small", "tanker_kennebak",
+	"northsands_camship", "merchant_large", "merchant_medium", "merchant_small", "freighter_large",
+	"libertyship1941", "libertyship1942", "libertyship1943", "fortship1941", "fortship1943", "fortshipciv",
+	"empireprotector", "empirefaithcam", "empirelawrencecam", "empiredabchick"};
+constexpr unsigned convoy_size = 40;
+
+std::string data_dir()
+{
+	const char* dir = std::getenv("KELVANE_DATA_DIR");
+	return dir ? dir : KELVANE_TEST_DATA_DIR;
+}
+
+/// The one-minute load average of the machine.
+double load_average()
+{
+	double l = 0;
+	std::ifstream("/proc/loadavg") >> l;
+	return l;
+}
+
+void BM_build_coarse_versions(benchmark::State& state)
+{
+	std::vector<std::unique_ptr<model>> models;
+	for (const char* name : convoy_types) {
+		const std::string path = data_dir() + "models/" + name + ".ovxml";
+		models.push_back(std::make_unique<model>(model::no_render));
+		models.back()->read_ovix_model_file(path);
+		models.back()->compute_bounds();
+	}
+	double full = 0;
+	std::vector<double> levels;
+	for (auto _ : state) {
+		full = 0;
+		levels.clear();
+		for (const auto& m : models) {
+			const model_lod lod(*m);
+			full += lod.get_full_triangles();
+			levels.resize(lod.get_levels().size());
+			for (std::size_t i = 0; i < levels.size(); ++i)
+				levels[i] += lod.get_levels()[i].triangles;
+		}
+	}
+	const double n = double(models.size());
+	state.counters["full_tris_per_ship"] = full / n;
+	for (std::size_t i = 0; i < levels.size(); ++i)
+		state.counters["level" + std::to_string(i) + "_tris_per_ship"] = levels[i] / n;
+}
+BENCHMARK(BM_build_coarse_versions)->Unit(benchmark::kMillisecond);
+
+/// The 25 types loaded for drawing, each with its default skin registered and selected.
+std::map<std::string, std::unique_ptr<model>>& drawn_models()
+{
+	static std::map<std::string, std::unique_ptr<model>> models;
+	if (models.empty())
+		for (const char* name : convoy_types) {
+			auto m = std::make_unique<model>(get_data_dir() + "models/" + name + ".ovxml");
+			m->register_layout(model::default_layout);
+			models[name] = std::move(m);
+		}
+	return models;
+}
+
+struct placed_ship
+{
+	model* mdl;
+	double x, y, heading;
+};
+
+/// 40 ships in 8 columns 400 m apart and 5 rows 900 m apart from 300 m to 3.9 km ahead,
+/// each column shifted a little so the rows are not straight, the convoy heading east.
+std::vector<placed_ship> convoy()
+{
+	auto& models = drawn_models();
+	std::vector<placed_ship> ships;
+	for (unsigned i = 0; i < convoy_size; ++i) {
+		const unsigned col = i % 8, row = i / 8;
+		ships.push_back({models.at(convoy_types[i % std::size(convoy_types)]).get(),
+				 -1400.0 + 400.0 * col, 300.0 + 900.0 * row + 70.0 * col, 80.0 + 5.0 * row});
+	}
+	return ships;
+}
+
+/// The view and the mirrored pass of the whole convoy; the model-view is left as the view.
+void draw_convoy(const std::vector<placed_ship>& ships)
+{
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	for (bool mirrored : {true, false}) {
+		for (const placed_ship& s : ships) {
+			glPushMatrix();
+			if (mirrored)
+				glScaled(1, 1, -1);
+			glTranslated(s.x, s.y, 0);
+			glRotated(-s.heading, 0, 0, 1);
+			s.mdl->set_layout(model::default_layout);
+			if (mirrored)
+				s.mdl->display_mirror_clip();
+			else
+				s.mdl->display();
+			glPopMatrix();
+		}
+		if (mirrored)
+			glClear(GL_DEPTH_BUFFER_BIT);
+	}
+	glFinish();
+}
+
+/// Argument: 0 full, 1 culled, 2 culled and coarse.
+void BM_convoy_frame(benchmark::State& state)
+{
+	if (!bench_window::window()) {
+		state.SkipWithError("no display for the window");
+		return;
+	}
+	const bool culling = model_lod::culling, coarse = model_lod::coarse_levels;
+	model_lod::culling = state.range(0) >= 1;
+	model_lod::coarse_levels = state.range(0) >= 2;
+	const std::vector<placed_ship> ships = convoy();
+	glViewport(0, 0, 1024, 768);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	system::gl_perspective_fovx(70, 1024.0 / 768, 1.0, 30500.0);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glRotatef(-90, 1, 0, 0);	// looking north
+	glTranslatef(0, 0, -10);	// from 10 m above the sea
+	const GLfloat sun[] = {0.5f, -0.5f, 0.7f, 0.0f};
+	glLightfv(GL_LIGHT0, GL_POSITION, sun);
+	// The first frame builds the coarse versions and lets the driver compile the shaders.
+	draw_convoy(ships);
+	GLuint q = 0;
+	glGenQueries(1, &q);
+	glBeginQuery(GL_PRIMITIVES_GENERATED, q);
+	draw_convoy(ships);
+	glEndQuery(GL_PRIMITIVES_GENERATED);
+	GLuint triangles = 0;
+	glGetQueryObjectuiv(q, GL_QUERY_RESULT, &triangles);
+	glDeleteQueries(1, &q);
+	const double load_before = load_average();
+	for (auto _ : state)
+		draw_convoy(ships);
+	state.counters["triangles"] = triangles;
+	state.counters["load"] = (load_before + load_average()) / 2;
+	glsl_program::use_fixed();
+	model_lod::culling = culling;
+	model_lod::coarse_levels = coarse;
+}
+BENCHMARK(BM_convoy_frame)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}
