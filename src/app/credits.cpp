@@ -175,8 +175,7 @@ std::unique_ptr<texture> make_mask_texture(const std::vector<unsigned char>& mas
 }
 
 credits_screen::credits_screen(const font& f, unsigned now_ms, unsigned nr)
-	: textfont(f),
-	  lh(f.get_height() ? f.get_height() : 1),
+	: lh(f.get_height() ? f.get_height() : 1),
 	  lines_per_screen(credits_lines_per_screen(lh)),
 	  nr_lines(credits_line_count()),
 	  land(canyon::credits_size, canyon::credits_size),
@@ -189,7 +188,8 @@ credits_screen::credits_screen(const font& f, unsigned now_ms, unsigned nr)
 	  path(make_credits_path(hm)),
 	  mask(2 * mask_size * mask_size, 0),
 	  start_ms(now_ms),
-	  scroll(lines_per_screen, now_ms)
+	  scroll(lines_per_screen, now_ms),
+	  text(f, credits, nr_lines)
 {
 	glClearColor(0.175f, 0.25f, 0.125f, 0.0f);
 	thesky->rebuild_colors(vector3(0, 3000, 4000), vector3(-500, -3000, 1000), sky_centre);
@@ -268,7 +268,7 @@ void credits_screen::frame(unsigned now_ms, unsigned layers)
 			if (j < 0 || j >= int(nr_lines))
 				continue;
 			const int y = (j - scroll.first_line) * int(lh) - offset;
-			textfont.print_hc(credits_text_x(y), y, credits[j], color::white(), true);
+			text.print_hc(unsigned(j), credits_text_x(y), y);
 		}
 	}
 	sys.unprepare_2d_drawing();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/credits_scene.h"
+#include "app/credits_text.h"
 
 #include "math/vector3.h"
 
@@ -102,7 +103,6 @@ public:
 private:
 	long long elapsed(unsigned now_ms) const;
 
-	const font& textfont;
 	unsigned lh;
 	int lines_per_screen;
 	unsigned nr_lines;
@@ -115,4 +115,5 @@ private:
 	std::unique_ptr<texture> fade_tex;
 	long long start_ms;
 	credits_scroll scroll;
+	credits_line_atlas text;
 };

@@ -3,6 +3,7 @@
 // the text over them in mid-flight (saved as "screenshots/credits_midflight.png" in the
 // build folder), and a key pressed before the first frame ends the screen after one frame.
 #include "app/credits.h"
+#include "app/credits_text.h"
 
 #include "ocean/scene_shot.h"
 #include "render/display_fixture.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -106,6 +108,47 @@ TEST_F(credits_gl, flies_over_the_canyon_with_the_text_after_the_fade_in)
 	EXPECT_GT(white, 200u) << "the credits text";
 	EXPECT_GT(green, 1000u) << "grass and trees";
 	(void)sky;
+}
+
+TEST_F(credits_gl, lines_drawn_from_the_atlas_look_as_the_font_prints_them)
+{
+	// A coloured title, a white line, an empty one and the longest line, at odd places.
+	const char* const lines[] = {"$80ffc0Music and sound effects", "Everyone who sailed the early patrols", "",
+				     "...and everyone else who helped along the way."};
+	const credits_line_atlas atlas(*textfont, lines, 4);
+	ASSERT_TRUE(atlas.uses_texture());
+	constexpr int w = 640, h = 260;
+	auto draw = [&](bool from_atlas) {
+		glClearColor(0.2f, 0.45f, 0.7f, 0);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		sys().prepare_2d_drawing();
+		glEnable(GL_BLEND);
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+		for (unsigned j = 0; j < 4; ++j) {
+			const int x = 301 + 37 * int(j), y = 13 + 61 * int(j);
+			if (from_atlas)
+				atlas.print_hc(j, x, y);
+			else
+				textfont->print_hc(x, y, lines[j], color::white(), true);
+		}
+		sys().unprepare_2d_drawing();
+		std::vector<uint8_t> px(std::size_t(w) * h * 4);
+		glReadPixels(0, display_fixture::window_h - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+		return px;
+	};
+	const std::vector<uint8_t> printed = draw(false), drawn = draw(true);
+	unsigned text = 0, worst = 0;
+	for (std::size_t i = 0; i < printed.size(); i += 4) {
+		const uint8_t bg[3] = {51, 115, 179};
+		bool is_text = false;
+		for (unsigned k = 0; k < 3; ++k) {
+			worst = std::max(worst, unsigned(std::abs(printed[i + k] - drawn[i + k])));
+			is_text |= std::abs(printed[i + k] - bg[k]) > 8;
+		}
+		text += is_text;
+	}
+	EXPECT_GT(text, 3000u) << "three lines of letters and shadows";
+	EXPECT_LE(worst, 2u) << "the atlas changes no pixel by more than rounding";
 }
 
 TEST_F(credits_gl, key_pressed_before_the_first_frame_ends_the_screen_after_one_frame)

@@ -3,6 +3,7 @@
 // on seeded draws.
 #include "app/credits.h"
 #include "app/credits_scene.h"
+#include "app/credits_text.h"
 
 #include <gtest/gtest.h>
 
@@ -391,6 +392,34 @@ TEST(credits_fadein, spiral_opens_from_the_rim_inwards)
 	EXPECT_EQ(px[0], 0) << "luminance bytes are left alone";
 	for (unsigned bad : {0u, 1u, 7u})
 		EXPECT_THROW(generate_fadein_pixels(px, 0, bad), std::invalid_argument) << bad;
+}
+
+TEST(credits_text, atlas_packs_lines_in_rows_and_leaves_out_empty_and_overwide_ones)
+{
+	const std::vector<unsigned> widths = {300, 300, 300, 500, 0, 2000, 1024, 24};
+	unsigned height = 0;
+	const auto cells = credits_line_atlas::pack(widths, 10, 1024, height);
+	struct
+	{
+		unsigned x, y, w;
+	} want[] = {
+		{0, 0, 300}, {300, 0, 300}, {600, 0, 300},	 // three fit in a row
+		{0, 10, 500},				 // the fourth starts the next
+		{0, 0, 0},				 // empty: no cell
+		{0, 0, 0},				 // wider than the texture: no cell
+		{0, 20, 1024},				 // exactly as wide fits, in a row of its own
+		{0, 30, 24},
+	};
+	ASSERT_EQ(cells.size(), widths.size());
+	for (std::size_t i = 0; i < cells.size(); ++i) {
+		EXPECT_EQ(cells[i].x, want[i].x) << i;
+		EXPECT_EQ(cells[i].y, want[i].y) << i;
+		EXPECT_EQ(cells[i].w, want[i].w) << i;
+		EXPECT_EQ(cells[i].h, want[i].w ? 10u : 0u) << i;
+	}
+	EXPECT_EQ(height, 40u);
+	credits_line_atlas::pack({0, 0}, 10, 1024, height);
+	EXPECT_EQ(height, 0u) << "nothing to print";
 }
 
 TEST(credits_text, table_has_its_sections_and_ends_with_thanks)
