@@ -76,6 +76,10 @@ void BM_credits_frame(benchmark::State& state)
 	sys->screen_resize(1024, 768, 1.0, 30500.0);
 	credits_screen screen(text_font(), 0, unsigned(state.range(0)));
 	unsigned now = 40000;
+	// The renderer compiles its shaders in the first frames; they are not timed.
+	for (unsigned i = 0; i < 4; ++i)
+		screen.frame(now += 33);
+	glFinish();
 	for (auto _ : state) {
 		now += 33;
 		screen.frame(now);
@@ -86,7 +90,7 @@ void BM_credits_frame(benchmark::State& state)
 // without trees, and with the showing's 40 000
 BENCHMARK(BM_credits_frame)->Arg(0)->Arg(credits_screen::nr_trees)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-/// The mid-flight frame with some of its layers (the camera moving as in the whole frame):
+/// The mid-flight frame with some of its layers, seen from eight places around the loop:
 /// a layer's cost is the whole frame's less the frame without it, which keeps the state the
 /// layers leave each other (drawn alone, a layer can cost much more or less). The fade-in,
 /// over only in its first seconds, is timed alone half way through its opening; no layers
@@ -105,13 +109,21 @@ void BM_credits_layers(benchmark::State& state)
 	const auto layers = unsigned(state.range(0));
 	const bool fade = layers == credits_screen::fade_layer;
 	credits_screen screen(text_font(), 0);
-	unsigned now = fade ? 1600 : 40000;
+	// Eight places around the loop, so that every variant sees the same views; the first
+	// round, in which the renderer compiles its shaders for the states met, is not timed.
+	auto time_at = [fade](unsigned i) { return fade ? 1600u : 40000u + 15000u * (i % 8); };
+	for (unsigned i = 0; i < 8; ++i)
+		screen.frame(time_at(i), layers);
+	glFinish();
+	unsigned i = 0;
+	double trees = 0;
 	for (auto _ : state) {
-		now += fade ? 0 : 33;
+		const unsigned now = time_at(i++);
 		screen.frame(now, layers);
 		glFinish();
+		trees += double(screen.get_trees().get_order().size());
 	}
-	state.counters["trees_drawn"] = double(screen.get_trees().get_order().size());
+	state.counters["trees_drawn"] = benchmark::Counter(trees, benchmark::Counter::kAvgIterations);
 }
 constexpr long long all_but(unsigned layer)
 {
@@ -125,7 +137,7 @@ BENCHMARK(BM_credits_layers)
 		       {1024, 128}})
 	->Unit(benchmark::kMillisecond)
 	->UseRealTime()
-	->MinTime(1.0);
+	->MinTime(2.0);
 
 /// The fill-rate floor: clearing the 1024 x 768 screen and covering it once with one
 /// flat, opaque quad.
