@@ -4,7 +4,8 @@
 // the GL. Drawn three ways: every model in full ("full"), models out of sight skipped
 // ("culled"), and far ones from their coarse versions as well ("coarse"). The counters give
 // the triangles sent to the GL per frame and the machine's load average while it ran.
-// Building the coarse versions of all 25 types (CPU only) is measured on its own.
+// Building the coarse versions of all 25 types and the view test of one model (CPU only) are
+// measured on their own.
 // The window benchmarks need an X display (bench/CMakeLists.txt runs this program on a
 // virtual one); without one they are skipped.
 #include "bench_window.h"
@@ -78,6 +79,26 @@ void BM_build_coarse_versions(benchmark::State& state)
 		state.counters["level" + std::to_string(i) + "_tris_per_ship"] = levels[i] / n;
 }
 BENCHMARK(BM_build_coarse_versions)->Unit(benchmark::kMillisecond);
+
+/// What deciding costs per drawn model: the view test of its bounding sphere on given
+/// matrices (the drawing reads them from the GL as well).
+void BM_sphere_in_view(benchmark::State& state)
+{
+	const double f = 1.3;
+	const matrix4t<double> prj(f / 1.33, 0, 0, 0, 0, f, 0, 0, 0, 0, -1.0001, -2.0001, 0, 0, -1, 0);
+	matrix4t<double> mv = matrix4t<double>::translation(vector3t<double>(0, 0, -1000));
+	unsigned outside = 0;
+	for (auto _ : state) {
+		mv[3] += 0.5;	// sweeps across the view and out of it
+		if (mv[3] > 2000)
+			mv[3] = -2000;
+		const view_extent v = sphere_in_view(mv, prj, 768, 75);
+		outside += v.outside;
+		benchmark::DoNotOptimize(v.pixels);
+	}
+	benchmark::DoNotOptimize(outside);
+}
+BENCHMARK(BM_sphere_in_view);
 
 /// The 25 types loaded for drawing, each with its default skin registered and selected.
 std::map<std::string, std::unique_ptr<model>>& drawn_models()

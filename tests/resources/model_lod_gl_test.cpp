@@ -17,6 +17,8 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -60,6 +62,18 @@ protected:
 		glLightfv(GL_LIGHT0, GL_POSITION, position);
 	}
 
+	/// A light from behind the viewer's left shoulder and more light all round than at sea,
+	/// so that the ship's sides show their paint and shape.
+	static void viewer_light()
+	{
+		glPushMatrix();
+		glLoadIdentity();
+		const GLfloat position[4] = {-0.5f, 0.5f, 1, 0}, ambient[4] = {0.4f, 0.4f, 0.4f, 1};
+		glLightfv(GL_LIGHT0, GL_POSITION, position);
+		glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+		glPopMatrix();
+	}
+
 	/// The game's camera (60 degrees high) on a viewport, the eye 10 m above the sea looking
 	/// north, the ship broadside at the given distance, turned by its heading.
 	static void place_ship(int x, int y, int w, int h, double distance, double heading = 90)
@@ -87,7 +101,8 @@ protected:
 	lod_switches saved;
 };
 
-/// Draws into a square texture target and counts the pixels that are not background.
+/// Draws into a square texture target and counts the pixels drawn (those whose depth is
+/// nearer than the cleared far plane, whatever their colour).
 class coverage_target
 {
 public:
@@ -96,17 +111,36 @@ public:
 
 	unsigned draw(const std::function<void()>& f)
 	{
+		return paint(f).pixels;
+	}
+
+	struct result
+	{
+		unsigned pixels = 0;
+		std::array<double, 3> mean{};  ///< colour of the pixels drawn
+	};
+	result paint(const std::function<void()>& f)
+	{
 		fbo.bind();
 		glClearColor(0, 0, 0, 1);
+		glClearDepth(1);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		f();
-		std::vector<uint8_t> px(std::size_t(size) * size * 4);
-		glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+		std::vector<float> depth(std::size_t(size) * size);
+		glReadPixels(0, 0, size, size, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+		std::vector<uint8_t> rgba(depth.size() * 4);
+		glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 		fbo.unbind();
-		unsigned n = 0;
-		for (std::size_t i = 0; i < px.size(); i += 4)
-			n += (px[i] | px[i + 1] | px[i + 2]) != 0;
-		return n;
+		result r;
+		for (std::size_t i = 0; i < depth.size(); ++i)
+			if (depth[i] < 1.0f) {
+				++r.pixels;
+				for (unsigned c = 0; c < 3; ++c)
+					r.mean[c] += rgba[4 * i + c];
+			}
+		for (double& c : r.mean)
+			c /= std::max(r.pixels, 1u);
+		return r;
 	}
 
 private:
@@ -157,7 +191,6 @@ TEST_F(lod_gl, coarse_versions_cover_the_pixels_of_the_full_one)
 {
 	// Each version just inside its range, against the full ship at the same place; summed
 	// over headings all round, so that single pixels of the outline even out.
-	lod_switches restore;
 	coverage_target t;
 	for (const model_lod::level& l : ship->get_lod().get_levels()) {
 		const double d = distance_for(0.9 * l.below_pixels, t.size);
@@ -175,6 +208,51 @@ TEST_F(lod_gl, coarse_versions_cover_the_pixels_of_the_full_one)
 		EXPECT_GT(full, 100u);
 		EXPECT_NEAR(double(full), double(coarse), 0.05 * full) << l.cells << " cells: full " << full << ", coarse " << coarse;
 	}
+}
+
+TEST_F(lod_gl, coarse_versions_wear_the_selected_skin)
+{
+	// An escort with a camouflage skin on its hull and superstructure, drawn large from the
+	// side: the coarse versions take the skin's colours as the full ship does.
+	ship = std::make_unique<model>(get_data_dir() + "models/destroyer_tribal.ovxml");
+	const std::string skin = "western_approaches";
+	for (const std::string& layout : {model::default_layout, skin})
+		ship->register_layout(layout);
+	const model_lod& lod = ship->get_lod();
+	ASSERT_FALSE(lod.get_levels().empty());
+	coverage_target t;
+	const double d = distance_for(0.45 * t.size, t.size);
+	auto full = [&](const std::string& layout) {
+		return t.paint([&] {
+			place_ship(0, 0, t.size, t.size, d);
+			viewer_light();
+			ship->set_layout(layout);
+			model_lod::coarse_levels = false;
+			ship->display();
+			model_lod::coarse_levels = true;
+		});
+	};
+	const coverage_target::result grey = full(model::default_layout), painted = full(skin);
+	auto distance = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+		return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+	};
+	ASSERT_GT(distance(grey.mean, painted.mean), 5) << "the skin must change the ship's colour";
+	for (const model_lod::level& l : lod.get_levels()) {
+		for (const std::string& layout : {model::default_layout, skin}) {
+			const coverage_target::result coarse = t.paint([&] {
+				place_ship(0, 0, t.size, t.size, d);
+				viewer_light();
+				ship->set_layout(layout);
+				lod.display(l, nullptr);
+			});
+			const coverage_target::result& want = layout == skin ? painted : grey;
+			const coverage_target::result& other = layout == skin ? grey : painted;
+			EXPECT_LT(distance(coarse.mean, want.mean), distance(coarse.mean, other.mean))
+				<< l.cells << " cells, layout " << layout;
+		}
+	}
+	for (const std::string& layout : {model::default_layout, skin})
+		ship->unregister_layout(layout);
 }
 
 TEST_F(lod_gl, models_out_of_sight_send_nothing_and_the_mirror_pass_still_draws)
@@ -227,19 +305,12 @@ TEST_F(lod_gl, picture_of_the_full_and_coarse_versions)
 	const std::vector<model_lod::level>& levels = lod.get_levels();
 	const int ww = int(display_fixture::window_w), wh = int(display_fixture::window_h);
 	const int cols = 1 + int(levels.size()), w = ww / cols, h = 448;
-	// Light from ahead on the port bow and above, and more light all round than at sea,
-	// so that the sides show their shape.
-	auto side_light = [] {
-		const GLfloat position[4] = {-0.6f, 0.5f, 0.6f, 0}, ambient[4] = {0.5f, 0.5f, 0.5f, 1};
-		glLightfv(GL_LIGHT0, GL_POSITION, position);
-		glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-	};
 	glClearColor(0.55f, 0.65f, 0.75f, 1);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 	// Upper row, close up from ahead on the bow: the full ship, then each version.
 	for (int col = 0; col < cols; ++col) {
 		place_ship(col * w, wh - h, w, h, distance_for(0.95 * w / 2, h), 60);
-		side_light();
+		viewer_light();
 		if (col == 0) {
 			model_lod::coarse_levels = false;
 			ship->display();
@@ -261,7 +332,7 @@ TEST_F(lod_gl, picture_of_the_full_and_coarse_versions)
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		const double radius_px = col == 0 ? 48 : 0.9 * levels[std::size_t(col - 1)].below_pixels;
 		place_ship(0, 0, small, small, distance_for(radius_px, small), 60);
-		side_light();
+		viewer_light();
 		ship->display();
 		glReadPixels(0, 0, small, small, GL_RGB, GL_UNSIGNED_BYTE, tile.data());
 		const int x0 = col * w + (w - small * zoom) / 2;
