@@ -1,16 +1,17 @@
-// Drawing a convoy: 40 ships (the 25 convoy types in turn) spread 0.3 to 4 km ahead of a
+// Drawing a convoy: 40 ships (the convoy's ship types in turn) spread 0.3 to 4 km ahead of a
 // viewer 10 m above the sea at 1024 x 768 with the game's 70 degree view, once as the view
 // and once more through the mirror of the water's reflection pass, each frame finished on
 // the GL. Drawn three ways: every model in full ("full"), models out of sight skipped
 // ("culled"), and far ones from their coarse versions as well ("coarse"). The counters give
 // the triangles sent to the GL per frame and the machine's load average while it ran.
-// Building the coarse versions of all 25 types and the view test of one model (CPU only) are
+// Building the coarse versions of all ship types and the view test of one model (CPU only) are
 // measured on their own.
 // The window benchmarks need an X display (bench/CMakeLists.txt runs this program on a
 // virtual one); without one they are skipped.
 #include "bench_window.h"
 
 #include "foundation/datadirs.h"
+#include "foundation/xml.h"
 #include "render/oglext.h"
 #include "render/shader.h"
 #include "render/system.h"
@@ -19,28 +20,39 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char* const convoy_types[] = {
-	"destroyer_oclass", "destroyer_javelin", "destroyer_tribal", "destroyer_kclass", "flowercorvette_hcn",
-	"flowercorvette_hrcn", "FlowerCorvette_RN", "troopship_medium", "tanker_small", "tanker_kennebak",
-	"northsands_camship", "merchant_large", "merchant_medium", "merchant_small", "freighter_large",
-	"libertyship1941", "libertyship1942", "libertyship1943", "fortship1941", "fortship1943", "fortshipciv",
-	"empireprotector", "empirefaithcam", "empirelawrencecam", "empiredabchick"};
 constexpr unsigned convoy_size = 40;
 
 std::string data_dir()
 {
 	const char* dir = std::getenv("KELVANE_DATA_DIR");
 	return dir ? dir : KELVANE_TEST_DATA_DIR;
+}
+
+/// The model files of the ship types, in the order of their specification files' names.
+std::vector<std::string> ship_models()
+{
+	std::vector<std::string> specs;
+	for (const auto& e : std::filesystem::directory_iterator(data_dir() + "objects/ships/"))
+		if (e.path().extension() == ".data")
+			specs.push_back(e.path().string());
+	std::sort(specs.begin(), specs.end());
+	std::vector<std::string> models;
+	for (const std::string& spec : specs) {
+		xml_doc doc(spec);
+		doc.load();
+		models.push_back(doc.first_child().child("classification").attr("modelname"));
+	}
+	return models;
 }
 
 /// The one-minute load average of the machine.
@@ -54,8 +66,8 @@ double load_average()
 void BM_build_coarse_versions(benchmark::State& state)
 {
 	std::vector<std::unique_ptr<model>> models;
-	for (const char* name : convoy_types) {
-		const std::string path = data_dir() + "models/" + name + ".ovxml";
+	for (const std::string& name : ship_models()) {
+		const std::string path = data_dir() + "models/" + name;
 		models.push_back(std::make_unique<model>(model::no_render));
 		models.back()->read_ovix_model_file(path);
 		models.back()->compute_bounds();
@@ -100,15 +112,14 @@ void BM_sphere_in_view(benchmark::State& state)
 }
 BENCHMARK(BM_sphere_in_view);
 
-/// The 25 types loaded for drawing, each with its default skin registered and selected.
-std::map<std::string, std::unique_ptr<model>>& drawn_models()
+/// The ship types loaded for drawing, each with its default skin registered.
+std::vector<std::unique_ptr<model>>& drawn_models()
 {
-	static std::map<std::string, std::unique_ptr<model>> models;
+	static std::vector<std::unique_ptr<model>> models;
 	if (models.empty())
-		for (const char* name : convoy_types) {
-			auto m = std::make_unique<model>(get_data_dir() + "models/" + name + ".ovxml");
-			m->register_layout(model::default_layout);
-			models[name] = std::move(m);
+		for (const std::string& name : ship_models()) {
+			models.push_back(std::make_unique<model>(get_data_dir() + "models/" + name));
+			models.back()->register_layout(model::default_layout);
 		}
 	return models;
 }
@@ -127,7 +138,7 @@ std::vector<placed_ship> convoy()
 	std::vector<placed_ship> ships;
 	for (unsigned i = 0; i < convoy_size; ++i) {
 		const unsigned col = i % 8, row = i / 8;
-		ships.push_back({models.at(convoy_types[i % std::size(convoy_types)]).get(),
+		ships.push_back({models.at(i % models.size()).get(),
 				 -1400.0 + 400.0 * col, 300.0 + 900.0 * row + 70.0 * col, 80.0 + 5.0 * row});
 	}
 	return ships;
