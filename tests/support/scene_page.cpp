@@ -9,6 +9,7 @@
 #include "land/terrain.h"
 #include "math/frustum.h"
 #include "math/matrix4.h"
+#include "math/vector4.h"
 #include "ocean/caustics.h"
 #include "ocean/particle.h"
 #include "ocean/sky.h"
@@ -385,12 +386,26 @@ void scene_page::draw_objects(const vector3t<double>& eye, bool under_water, boo
 		draw_vessel(*s);
 }
 
-std::vector<particle*> scene_page::particles_in_view(const vector3t<double>& eye, double max_dist) const
+std::vector<particle*> scene_page::particles_in_view(const vector3t<double>& viewpos, double max_dist) const
 {
+	// Every particle is a draw of its own, so those outside the view are left out here: a
+	// sphere around each (its size as radius) against the side planes of the view, in eye
+	// space under the current model-view (mirrored or not).
+	const matrix4t<double> mv = matrix4t<double>::get_gl(GL_MODELVIEW_MATRIX);
+	const double nx = 1.0 / std::sqrt(1.0 + tan_half_fov.x * tan_half_fov.x);
+	const double ny = 1.0 / std::sqrt(1.0 + tan_half_fov.y * tan_half_fov.y);
 	std::vector<particle*> pts;
-	for (particle* p : gm->get_particles())
-		if (p && horizontal_distance(p->get_pos(), eye) < max_dist)
-			pts.push_back(p);
+	for (particle* p : gm->get_particles()) {
+		if (!p || horizontal_distance(p->get_pos(), viewpos) >= max_dist)
+			continue;
+		const vector3t<double> e = mv * (p->get_pos() - viewpos);
+		const double r = std::max(p->get_width(), p->get_height());
+		const double ahead = -e.z;
+		if (ahead < -r || (ahead * tan_half_fov.x - std::abs(e.x)) * nx < -r ||
+		    (ahead * tan_half_fov.y - std::abs(e.y)) * ny < -r)
+			continue;
+		pts.push_back(p);
+	}
 	return pts;
 }
 
@@ -402,8 +417,62 @@ void scene_page::draw_terrain(const vector3t<double>& eye, bool mirrored, int si
 		glScalef(1, 1, -1);
 	f.translate(eye);
 	clipmap->set_viewerpos(eye);
+	// In the mirrored view only the land above the sea shows, all of it on the far side of
+	// the mirrored horizon; the sea floor fills the rest of the picture and would be shaded
+	// only to be thrown away. The scissor keeps the rasterizer to the land's side.
+	const bool scissored = mirrored && scissor_to_mirrored_land(eye, side);
 	clipmap->display(f, -eye, mirrored, side);
+	if (scissored)
+		glDisable(GL_SCISSOR_TEST);
 	glPopMatrix();
+}
+
+bool scene_page::scissor_to_mirrored_land(const vector3t<double>& mirrored_eye, int side) const
+{
+	if (side < 0)
+		return false;
+	const matrix4t<double> mvp =
+		matrix4t<double>::get_gl(GL_PROJECTION_MATRIX) * matrix4t<double>::get_gl(GL_MODELVIEW_MATRIX);
+	GLint vp[4];
+	glGetIntegerv(GL_VIEWPORT, vp);
+	// The window row of a point given relative to the mirrored eye, or nothing behind it.
+	auto row_of = [&](const vector3t<double>& p, double& row) {
+		const vector4t<double> c = mvp * vector4t<double>(p.x, p.y, p.z, 1.0);
+		if (c.w <= 1e-6)
+			return false;
+		row = vp[1] + (c.y / c.w * 0.5 + 0.5) * vp[3];
+		return true;
+	};
+	// The sea surface lies -mirrored_eye.z above the mirrored eye; sample its horizon all
+	// around and see on which side of it a hill stands.
+	constexpr double far_m = 1.0e6;
+	const double surface = -mirrored_eye.z;
+	double lowest = vp[1] + vp[3], highest = vp[1];
+	int land_side = 0;
+	for (int k = 0; k < 32; ++k) {
+		const double a = k * (2.0 * std::numbers::pi / 32);
+		const vector3t<double> d(std::sin(a) * far_m, std::cos(a) * far_m, 0);
+		double horizon = 0, hill = 0;
+		if (!row_of(d + vector3t<double>(0, 0, surface), horizon) ||
+		    !row_of(d + vector3t<double>(0, 0, surface + 0.1 * far_m), hill))
+			continue;
+		lowest = std::min(lowest, horizon);
+		highest = std::max(highest, horizon);
+		land_side = hill > horizon ? 1 : -1;
+	}
+	if (land_side == 0)
+		return false;
+	constexpr int margin_px = 2;
+	GLint y0 = vp[1], y1 = vp[1] + vp[3];
+	if (land_side > 0)
+		y0 = std::max(y0, GLint(std::floor(lowest)) - margin_px);
+	else
+		y1 = std::min(y1, GLint(std::ceil(highest)) + margin_px);
+	if (y1 <= y0)
+		return false;
+	glScissor(vp[0], y0, vp[2], y1 - y0);
+	glEnable(GL_SCISSOR_TEST);
+	return true;
 }
 
 void scene_page::draw_under_water_background(const colorf& light) const
@@ -479,6 +548,9 @@ void scene_page::draw(const camera& cam, double hour, pass_times* times)
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	set_projection(cam.fov_x, dist);
 	load_camera_rotation(cam.bearing, cam.elevation);
+	const class system& sys = system::instance();
+	tan_half_fov.x = std::tan(0.5 * cam.fov_x * deg2rad);
+	tan_half_fov.y = tan_half_fov.x * sys.get_res_y() / sys.get_res_x();
 
 	// Sky colours and light.
 	mysky->rebuild_colors(sun_dir * sun_distance_m, moon_dir * moon_distance_m, eye);
@@ -506,7 +578,9 @@ void scene_page::draw(const camera& cam, double hour, pass_times* times)
 	draw_objects(mirrored_eye, false, true, mirrored_objects_max_dist_m);
 	glDisable(GL_CLIP_PLANE0);
 	glsl_shader_setup::use_fixed();
-	particle::display_all(particles_in_view(eye, dist), mirrored_eye, *gm, light);
+	// The particles' mirror images end where the ships' do: every particle is a draw of
+	// its own, and the smoke of the whole convoy would cost as much again as in the main pass.
+	particle::display_all(particles_in_view(mirrored_eye, mirrored_objects_max_dist_m), mirrored_eye, *gm, light);
 	glCullFace(GL_BACK);
 	glPopMatrix();
 	w.refltex_render_unbind();

@@ -18,6 +18,7 @@
 #include "ocean/water_phases.h"
 
 #include "math/color.h"
+#include "math/vector2.h"
 #include "math/vector3.h"
 
 #include <array>
@@ -105,8 +106,13 @@ private:
 	void build_convoy(unsigned n);
 	/// The ships and the U-boat nearer than max_dist (horizontally), relative to the eye.
 	void draw_objects(const vector3t<double>& eye, bool under_water, bool mirrored, double max_dist) const;
-	std::vector<class particle*> particles_in_view(const vector3t<double>& eye, double max_dist) const;
+	/// The particles nearer than max_dist (horizontally) that may show in the view of the
+	/// current model-view matrix, whose translation is viewpos.
+	std::vector<class particle*> particles_in_view(const vector3t<double>& viewpos, double max_dist) const;
 	void draw_terrain(const vector3t<double>& eye, bool mirrored, int side) const;
+	/// Limits drawing to the window rows on the land's side of the mirrored horizon (under
+	/// the current matrices and viewport); false when it can't tell and nothing was limited.
+	bool scissor_to_mirrored_land(const vector3t<double>& mirrored_eye, int side) const;
 	void draw_under_water_background(const colorf& light) const;
 
 	bool own_global_data = false;
@@ -118,4 +124,5 @@ private:
 	std::unique_ptr<geoclipmap> clipmap;
 	ship* burning = nullptr;	// owned by the game
 	vector3t<double> centre;	// of the convoy, at sea level
+	vector2t<double> tan_half_fov;	// of the frame being drawn, horizontal and vertical
 };
