@@ -258,6 +258,32 @@ TEST(model_lod_cluster, nothing_to_cluster_gives_nothing)
 	EXPECT_TRUE(cluster_meshes({{speck.get(), matrix4t<float>()}}, vector3f(-5, -5, -5), vector3f(5, 5, 5), 8).empty());
 }
 
+TEST(model_lod_cluster, long_thin_faces_stay_as_they_are)
+{
+	// A mast 0.2 m thick and 12 m tall on a 10 m box: its sides collapse onto lines in a grid
+	// of 2 m cells, but a far ship's masts are what the eye looks for.
+	model::material paint("paint");
+	const auto box = fine_box(&paint);
+	auto mast = mesh_shapes::unit_cube();
+	mast->transform(matrix4t<float>::translation(vector3f(-0.1f, -0.1f, 5)) *
+			matrix4t<float>::scaling(vector3f(0.2f, 0.2f, 12)));
+	mast->mymaterial = &paint;
+	const std::vector<lod_part> parts{{box[0].get(), matrix4t<float>()}, {mast.get(), matrix4t<float>()}};
+	const auto coarse = cluster_meshes(parts, vector3f(-5, -5, -5), vector3f(5, 5, 17), 8);
+	ASSERT_EQ(1u, coarse.size());
+	unsigned reaching_the_top = 0;
+	for (unsigned t = 0; t < coarse[0]->get_nr_of_triangles(); ++t) {
+		unsigned idx[3];
+		coarse[0]->triangle(t, idx);
+		for (const unsigned i : idx)
+			if (coarse[0]->vertices[i].z == 17.0f) {
+				++reaching_the_top;
+				break;
+			}
+	}
+	EXPECT_EQ(8u, reaching_the_top) << "the mast's four sides, two triangles each";
+}
+
 // ---- the coarse versions of a model
 
 TEST(model_lod_levels, rigid_parts_merge_small_movable_parts_go_and_large_ones_stay)
