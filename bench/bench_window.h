@@ -46,4 +46,17 @@ inline class system* window()
 	return system::instance_ptr();
 }
 
+/// The whole window as the view: a 70-degree perspective out to 30.5 km, and a model-view
+/// looking north, `down_deg` degrees below the horizon.
+inline void look_north(float down_deg)
+{
+	glViewport(0, 0, 1024, 768);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	system::gl_perspective_fovx(70, 1024.0 / 768, 1.0, 30500.0);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glRotatef(down_deg - 90, 1, 0, 0);
+}
+
 }

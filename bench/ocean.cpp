@@ -201,13 +201,7 @@ void BM_water_frame(benchmark::State& state)
 	ship.pos = vector2t<double>(0, 100);
 	for (int i = 1; i <= 60; ++i)
 		ship.trail.push_back({vector2t<double>(0, 100 - 5.0 * i), vector2t<double>(0, 1), -0.6 * i, 8.0});
-	glViewport(0, 0, 1024, 768);
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	system::gl_perspective_fovx(70, 1024.0 / 768, 1.0, 30500.0);
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
-	glRotatef(-80, 1, 0, 0);  // looking north, 10 degrees down
+	bench_window::look_north(10);
 	double t = 0;
 	const vector3t<double> viewer(3, 7, 8);
 	for (auto _ : state) {

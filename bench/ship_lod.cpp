@@ -179,13 +179,7 @@ void BM_convoy_frame(benchmark::State& state)
 	model_lod::culling = state.range(0) >= 1;
 	model_lod::coarse_levels = state.range(0) >= 2;
 	const std::vector<placed_ship> ships = convoy();
-	glViewport(0, 0, 1024, 768);
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	system::gl_perspective_fovx(70, 1024.0 / 768, 1.0, 30500.0);
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
-	glRotatef(-90, 1, 0, 0);	// looking north
+	bench_window::look_north(0);
 	glTranslatef(0, 0, -10);	// from 10 m above the sea
 	const GLfloat sun[] = {0.5f, -0.5f, 0.7f, 0.0f};
 	glLightfv(GL_LIGHT0, GL_POSITION, sun);

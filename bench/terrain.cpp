@@ -92,13 +92,7 @@ void terrain_frame(benchmark::State& state, bool mirrored)
 		return;
 	}
 	geoclipmap clip(10, 7, game_terrain());
-	glViewport(0, 0, 1024, 768);
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	system::gl_perspective_fovx(70, 1024.0 / 768, 1.0, 30500.0);
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
-	glRotatef(-88, 1, 0, 0);	// looking north, 2 degrees down
+	bench_window::look_north(2);
 	const GLfloat sun[] = {0.5f, -0.5f, 0.7f, 0.0f};
 	glLightfv(GL_LIGHT0, GL_POSITION, sun);
 	vector3t<double> viewer = off_lorient;
