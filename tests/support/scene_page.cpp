@@ -151,6 +151,21 @@ public:
 	/// Nothing ends the page's game: the player need not see anything.
 	bool is_editor() const override { return true; }
 	void set_clock(double t) { time = t; }
+
+	/// Steps the world for `seconds`, and lays the vessels' wake trails once a second of
+	/// game time as the game's own step does.
+	void run(double seconds)
+	{
+		for (double left = seconds; left > 0; left -= trail_interval_s) {
+			simulate(std::min(left, trail_interval_s));
+			for (ship* s : ships)
+				s->remember_position(time);
+			for (submarine* s : submarines)
+				s->remember_position(time);
+		}
+	}
+
+	static constexpr double trail_interval_s = 1.0;
 };
 
 /// A U-boat from a specification of its own on one of the generated U-boat models, taken from
@@ -204,9 +219,9 @@ scene_page::scene_page(const options& opt)
 	for (submarine* s : gm->submarine_list())
 		s->manipulate_speed(speed);
 	const double splash_lead_s = 0.6;	// the splash is shown high, before it falls back
-	gm->simulate(std::max(0.0, opt.settle_s - splash_lead_s));
+	gm->run(std::max(0.0, opt.settle_s - splash_lead_s));
 	gm->spawn_particle(new shell_splash(burning->get_pos() + vector3t<double>(60, -160, 0)));
-	gm->simulate(std::min(opt.settle_s, splash_lead_s));
+	gm->run(std::min(opt.settle_s, splash_lead_s));
 
 	mysky = std::make_unique<class sky>(gm->get_time());
 	mycaustics = std::make_unique<caustics>();
@@ -336,7 +351,7 @@ colorf scene_page::light_color(const vector3& sun_dir)
 scene_page::camera scene_page::flank_view() const
 {
 	const vector3t<double> sub = uboat().get_pos();
-	return {vector3t<double>(sub.x + 35.0, sub.y - 75.0, 9.0), 345.0, 0.5};
+	return {vector3t<double>(sub.x + 90.0, sub.y - 140.0, 30.0), 345.0, -3.0};
 }
 
 scene_page::camera scene_page::dusk_view() const
@@ -597,16 +612,8 @@ void scene_page::draw(const camera& cam, double hour, pass_times* times)
 	glEnable(GL_FOG);
 	std::vector<water::ship_foam> foam_ships;
 	auto add_foam = [&](const ship& s) {
-		if (horizontal_distance(s.get_pos(), eye) >= dist)
-			return;
-		water::ship_foam f;
-		f.pos = vector2t<double>(s.get_pos().x, s.get_pos().y);
-		f.heading = s.get_heading().value();
-		f.length = s.get_length();
-		f.width = s.get_width();
-		for (const ship::prev_pos& p : s.get_previous_positions())
-			f.trail.push_back({p.pos, p.dir, p.time, p.speed});
-		foam_ships.push_back(std::move(f));
+		if (horizontal_distance(s.get_pos(), eye) < dist)
+			foam_ships.push_back(s.get_foam());
 	};
 	for (const ship* s : gm->get_ships())
 		add_foam(*s);

@@ -48,7 +48,7 @@ public:
 		unsigned convoy_size = 40;
 		/// Simulated before the first frame: the ships settle at their waterline and leave
 		/// wakes and smoke behind them.
-		double settle_s = 40.0;
+		double settle_s = 60.0;
 	};
 
 	/// A camera: eye position (world, m), compass bearing and elevation (degrees up) of the

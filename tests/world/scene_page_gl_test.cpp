@@ -91,6 +91,7 @@ TEST_F(scene_page_gl, a_convoy_at_sea_at_noon_dusk_night_and_from_below)
 	EXPECT_EQ(page->nr_of_ships(), 41u) << "40 ships and the U-boat";
 	EXPECT_GT(page->nr_of_particles(), 100u) << "the funnel smoke and spray of the way so far";
 	EXPECT_NE(page->burning_ship().get_fire(), nullptr);
+	EXPECT_GE(page->burning_ship().get_previous_positions().size(), 20u) << "a wake of a minute at 8 knots";
 	// The hulls afloat and upright: the keel under water, the deck edge above it.
 	for (const sea_object* s : {static_cast<const sea_object*>(&page->burning_ship()), &page->uboat()}) {
 		const vector3t<double> p = s->get_pos();
