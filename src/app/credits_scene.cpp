@@ -123,8 +123,8 @@ canyon::chunked_triangles canyon::make_chunks(const std::vector<vector3f>& verti
 		const unsigned y1 = std::min(y0 + cells, h - 1);
 		for (unsigned x0 = 0; x0 + 1 < w; x0 += cells) {
 			const unsigned x1 = std::min(x0 + cells, w - 1);
-			chunk c{unsigned(result.indices.size()), 0, vertices[std::size_t(y0) * w + x0],
-				vertices[std::size_t(y0) * w + x0]};
+			chunk c{unsigned(result.indices.size()), 0, y0 * w + x0, y1 * w + x1,
+				vertices[std::size_t(y0) * w + x0], vertices[std::size_t(y0) * w + x0]};
 			for (unsigned y = y0; y < y1; ++y)
 				for (unsigned x = x0; x < x1; ++x) {
 					const unsigned a = y * w + x;  // the cell's lowest corner
@@ -145,17 +145,20 @@ canyon::chunked_triangles canyon::make_chunks(const std::vector<vector3f>& verti
 	return result;
 }
 
-std::vector<std::pair<unsigned, unsigned>> canyon::visible_ranges(const std::vector<chunk>& chunks,
-								   const frustum& view)
+std::vector<canyon::chunk> canyon::visible_ranges(const std::vector<chunk>& chunks, const frustum& view)
 {
-	std::vector<std::pair<unsigned, unsigned>> ranges;
+	std::vector<chunk> ranges;
 	for (const chunk& c : chunks) {
 		if (!box_in_view(view, c.min, c.max))
 			continue;
-		if (!ranges.empty() && ranges.back().first + ranges.back().second == c.first)
-			ranges.back().second += c.count;
-		else
-			ranges.emplace_back(c.first, c.count);
+		if (!ranges.empty() && ranges.back().first + ranges.back().count == c.first) {
+			chunk& r = ranges.back();
+			r.count += c.count;
+			r.lowest = std::min(r.lowest, c.lowest);
+			r.highest = std::max(r.highest, c.highest);
+		} else {
+			ranges.push_back({c.first, c.count, c.lowest, c.highest, vector3f(), vector3f()});
+		}
 	}
 	return ranges;
 }
@@ -176,10 +179,9 @@ void canyon::display() const
 	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 	mesh->vbo_texcoords->unbind();
 	mesh->index_data->bind();
-	const GLuint last = GLuint(mesh->vertices.size() - 1);
-	for (const auto& [first, count] : visible_ranges(chunks, view))
-		glDrawRangeElements(GL_TRIANGLES, 0, last, GLsizei(count), GL_UNSIGNED_INT,
-				    reinterpret_cast<void*>(std::size_t(first) * sizeof(GLuint)));
+	for (const chunk& r : visible_ranges(chunks, view))
+		glDrawRangeElements(GL_TRIANGLES, r.lowest, r.highest, GLsizei(r.count), GL_UNSIGNED_INT,
+				    reinterpret_cast<void*>(std::size_t(r.first) * sizeof(GLuint)));
 	mesh->index_data->unbind();
 	glDisableClientState(GL_NORMAL_ARRAY);
 	glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -16,7 +16,6 @@
 #include "math/vector3.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 class glsl_shader_setup;
@@ -69,7 +68,8 @@ public:
 	/// A square of cells: a range of the mesh's triangle list and the box around it.
 	struct chunk
 	{
-		unsigned first, count;  ///< into the indices
+		unsigned first, count;     ///< into the indices
+		unsigned lowest, highest;  ///< the vertices they use lie between these
 		vector3f min, max;
 	};
 	/// The terrain as a triangle list, chunk by chunk (row by row of chunks, cells row by
@@ -83,10 +83,10 @@ public:
 	};
 	static chunked_triangles make_chunks(const std::vector<vector3f>& vertices, unsigned w, unsigned h,
 					     unsigned cells = chunk_cells);
-	/// The index ranges (first, count) to draw: the chunks in the view, neighbours in the
-	/// list joined into one range.
-	static std::vector<std::pair<unsigned, unsigned>> visible_ranges(const std::vector<chunk>& chunks,
-									 const frustum& view);
+	/// The index ranges to draw: the chunks in the view, neighbours in the list joined into
+	/// one range (as a chunk, without its box). The renderer works on every vertex between
+	/// a range's lowest and highest, so those are kept tight.
+	static std::vector<chunk> visible_ranges(const std::vector<chunk>& chunks, const frustum& view);
 
 	/// The terrain's material: binds the canyon's shader and its three textures.
 	class canyon_material : public model::material

@@ -295,17 +295,23 @@ TEST(credits_canyon, chunks_hold_the_strips_triangles_each_once)
 	const std::set<std::array<unsigned, 3>> distinct(from_chunks.begin(), from_chunks.end());
 	EXPECT_EQ(distinct.size(), from_chunks.size()) << "no triangle twice";
 
-	// The chunks follow each other through the list, and each box holds its triangles.
+	// The chunks follow each other through the list, and each box and vertex range holds
+	// its triangles, the range tightly.
 	unsigned next = 0;
 	for (const canyon::chunk& c : ct.chunks) {
 		EXPECT_EQ(c.first, next);
 		next += c.count;
+		unsigned lowest = ~0u, highest = 0;
 		for (unsigned i = c.first; i < c.first + c.count; ++i) {
 			const vector3f& p = v[ct.indices[i]];
 			EXPECT_TRUE(p.x >= c.min.x && p.y >= c.min.y && p.z >= c.min.z && p.x <= c.max.x &&
 				    p.y <= c.max.y && p.z <= c.max.z)
 				<< "index " << i;
+			lowest = std::min(lowest, ct.indices[i]);
+			highest = std::max(highest, ct.indices[i]);
 		}
+		EXPECT_EQ(c.lowest, lowest) << "chunk from " << c.first;
+		EXPECT_EQ(c.highest, highest) << "chunk from " << c.first;
 	}
 	EXPECT_EQ(next, ct.indices.size());
 	EXPECT_EQ(ct.chunks[2].count, 4u * 6 / 2) << "the last column of chunks is one cell wide";
@@ -316,12 +322,23 @@ TEST(credits_canyon, visible_chunks_neighbouring_in_the_list_draw_as_one_range)
 {
 	// Boxes along x: behind the camera, ahead, ahead, beside (out), ahead.
 	const float box_x[] = {-40, 20, 40, 20, 60}, box_y[] = {0, 0, 0, 200, 0};
+	// Their vertices: 100 to 199 for the first, 90 to 189 for the second, and so on.
 	std::vector<canyon::chunk> chunks;
 	for (unsigned i = 0; i < 5; ++i)
-		chunks.push_back({i * 600, 600, vector3f(box_x[i], box_y[i] - 5, 0), vector3f(box_x[i] + 10, box_y[i] + 5, 20)});
-	const auto ranges = canyon::visible_ranges(chunks, view_along_x());
-	const std::vector<std::pair<unsigned, unsigned>> want = {{600, 1200}, {2400, 600}};
-	EXPECT_EQ(ranges, want);
+		chunks.push_back({i * 600, 600, 100 - 10 * i, 199 - 10 * i, vector3f(box_x[i], box_y[i] - 5, 0),
+				  vector3f(box_x[i] + 10, box_y[i] + 5, 20)});
+	const std::vector<canyon::chunk> ranges = canyon::visible_ranges(chunks, view_along_x());
+	struct
+	{
+		unsigned first, count, lowest, highest;
+	} want[] = {{600, 1200, 80, 189}, {2400, 600, 60, 159}};
+	ASSERT_EQ(ranges.size(), 2u);
+	for (unsigned i = 0; i < 2; ++i) {
+		EXPECT_EQ(ranges[i].first, want[i].first) << i;
+		EXPECT_EQ(ranges[i].count, want[i].count) << i;
+		EXPECT_EQ(ranges[i].lowest, want[i].lowest) << i;
+		EXPECT_EQ(ranges[i].highest, want[i].highest) << i;
+	}
 }
 
 TEST(credits_canyon, only_trees_that_can_reach_into_view_are_kept)
