@@ -56,4 +56,9 @@ void main()
 #endif
 	light_dir = normalize(l);
 	gl_Position = gl_ModelViewProjectionMatrix * vec4(gl_Vertex.xy, height, 1.0);
+#ifdef MIRROR
+	// A caller that enables clip plane 0 at the sea surface has the sea floor cut away
+	// before it is rasterized, rather than shaded and discarded fragment by fragment.
+	gl_ClipVertex = gl_ModelViewMatrix * vec4(gl_Vertex.xy, height, 1.0);
+#endif
 }
