@@ -9,7 +9,6 @@
 #include "land/terrain.h"
 #include "math/frustum.h"
 #include "math/matrix4.h"
-#include "math/vector4.h"
 #include "ocean/caustics.h"
 #include "ocean/particle.h"
 #include "ocean/sky.h"
@@ -354,6 +353,12 @@ scene_page::camera scene_page::flank_view() const
 	return {vector3t<double>(sub.x + 90.0, sub.y - 140.0, 30.0), 345.0, -3.0};
 }
 
+scene_page::camera scene_page::shore_view() const
+{
+	// Off the island's southern cliffs, north of the convoy's northern column.
+	return {vector3t<double>(-3.47 * metres_per_degree, 47.629 * metres_per_degree, 5.0), 0.0, 0.0};
+}
+
 scene_page::camera scene_page::dusk_view() const
 {
 	const vector3t<double> sub = uboat().get_pos();
@@ -428,66 +433,20 @@ void scene_page::draw_terrain(const vector3t<double>& eye, bool mirrored, int si
 {
 	frustum f = frustum::from_opengl();
 	glPushMatrix();
-	if (mirrored)
+	if (mirrored) {
 		glScalef(1, 1, -1);
+		// Only the land above the sea is mirrored; the sea floor around the eye would fill
+		// most of the picture, shaded only to be thrown away, so the terrain is cut at the
+		// sea surface (world z = 0, relative to the mirrored eye) before it is rasterized.
+		const GLdouble sea_surface[4] = {0, 0, 1, eye.z};
+		glClipPlane(GL_CLIP_PLANE0, sea_surface);
+		glEnable(GL_CLIP_PLANE0);
+	}
 	f.translate(eye);
 	clipmap->set_viewerpos(eye);
-	// In the mirrored view only the land above the sea shows, all of it on the far side of
-	// the mirrored horizon; the sea floor fills the rest of the picture and would be shaded
-	// only to be thrown away. The scissor keeps the rasterizer to the land's side.
-	const bool scissored = mirrored && scissor_to_mirrored_land(eye, side);
 	clipmap->display(f, -eye, mirrored, side);
-	if (scissored)
-		glDisable(GL_SCISSOR_TEST);
+	glDisable(GL_CLIP_PLANE0);
 	glPopMatrix();
-}
-
-bool scene_page::scissor_to_mirrored_land(const vector3t<double>& mirrored_eye, int side) const
-{
-	if (side < 0)
-		return false;
-	const matrix4t<double> mvp =
-		matrix4t<double>::get_gl(GL_PROJECTION_MATRIX) * matrix4t<double>::get_gl(GL_MODELVIEW_MATRIX);
-	GLint vp[4];
-	glGetIntegerv(GL_VIEWPORT, vp);
-	// The window row of a point given relative to the mirrored eye, or nothing behind it.
-	auto row_of = [&](const vector3t<double>& p, double& row) {
-		const vector4t<double> c = mvp * vector4t<double>(p.x, p.y, p.z, 1.0);
-		if (c.w <= 1e-6)
-			return false;
-		row = vp[1] + (c.y / c.w * 0.5 + 0.5) * vp[3];
-		return true;
-	};
-	// The sea surface lies -mirrored_eye.z above the mirrored eye; sample its horizon all
-	// around and see on which side of it a hill stands.
-	constexpr double far_m = 1.0e6;
-	const double surface = -mirrored_eye.z;
-	double lowest = vp[1] + vp[3], highest = vp[1];
-	int land_side = 0;
-	for (int k = 0; k < 32; ++k) {
-		const double a = k * (2.0 * std::numbers::pi / 32);
-		const vector3t<double> d(std::sin(a) * far_m, std::cos(a) * far_m, 0);
-		double horizon = 0, hill = 0;
-		if (!row_of(d + vector3t<double>(0, 0, surface), horizon) ||
-		    !row_of(d + vector3t<double>(0, 0, surface + 0.1 * far_m), hill))
-			continue;
-		lowest = std::min(lowest, horizon);
-		highest = std::max(highest, horizon);
-		land_side = hill > horizon ? 1 : -1;
-	}
-	if (land_side == 0)
-		return false;
-	constexpr int margin_px = 2;
-	GLint y0 = vp[1], y1 = vp[1] + vp[3];
-	if (land_side > 0)
-		y0 = std::max(y0, GLint(std::floor(lowest)) - margin_px);
-	else
-		y1 = std::min(y1, GLint(std::ceil(highest)) + margin_px);
-	if (y1 <= y0)
-		return false;
-	glScissor(vp[0], y0, vp[2], y1 - y0);
-	glEnable(GL_SCISSOR_TEST);
-	return true;
 }
 
 void scene_page::draw_under_water_background(const colorf& light) const

@@ -76,8 +76,10 @@ public:
 
 	// ---- the cameras of the pictures
 
-	/// From just behind the U-boat's bridge, looking north over it at the convoy and the coast.
+	/// From 30 m up behind the U-boat, looking north over it at the convoy and the coast.
 	camera flank_view() const;
+	/// Half a kilometre off the cliffs of Groix, looking at them across the water.
+	camera shore_view() const;
 	/// From the flank looking west along the convoy toward the setting sun.
 	camera dusk_view() const;
 	/// Eight metres under the sea beside a merchant, looking up at its hull.
@@ -110,9 +112,6 @@ private:
 	/// current model-view matrix, whose translation is viewpos.
 	std::vector<class particle*> particles_in_view(const vector3t<double>& viewpos, double max_dist) const;
 	void draw_terrain(const vector3t<double>& eye, bool mirrored, int side) const;
-	/// Limits drawing to the window rows on the land's side of the mirrored horizon (under
-	/// the current matrices and viewport); false when it can't tell and nothing was limited.
-	bool scissor_to_mirrored_land(const vector3t<double>& mirrored_eye, int side) const;
 	void draw_under_water_background(const colorf& light) const;
 
 	bool own_global_data = false;

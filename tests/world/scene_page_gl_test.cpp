@@ -1,6 +1,6 @@
 // The whole scene drawn: a convoy of 40 ships off the coast with the U-boat on its flank, at
-// noon, at dusk, at night and from under the sea, saved as "scene_*.png" into the build
-// folder's screenshots.
+// noon, at dusk, at night and from under the sea, and the coast mirrored in the water, saved
+// as "scene_*.png" into the build folder's screenshots.
 #include "support/scene_page.h"
 
 #include "ocean/scene_shot.h"
@@ -126,6 +126,16 @@ TEST_F(scene_page_gl, a_convoy_at_sea_at_noon_dusk_night_and_from_below)
 		page->draw(cam, 0.5);
 		scene_shot::save("scene_night");
 		EXPECT_LT(mean_brightness(0, int(display_fixture::window_h)), 0.4 * noon);
+	}
+	{
+		SCOPED_TRACE("shore");
+		const scene_page::camera cam = page->shore_view();
+		page->draw(cam, 12.0);
+		scene_shot::save("scene_shore");
+		// The cliffs are mirrored in the water below the shore line: the reflection (cut at
+		// the sea surface) is darker than the open water that mirrors the sky.
+		const int shore = screen_of(cam, cam.eye + vector3t<double>(0, 600, -cam.eye.z)).y;
+		EXPECT_LT(mean_brightness(shore - 40, shore - 10), 0.8 * mean_brightness(60, 160));
 	}
 	{
 		SCOPED_TRACE("dusk");
