@@ -96,9 +96,8 @@ canyon::canyon(unsigned w, unsigned h) : width(w), height(h), samples(make_sampl
 	material = std::make_unique<canyon_material>(*this);
 	mesh->mymaterial = material.get();
 	mesh->texcoords = make_texcoords(samples, w, h);
-	// A triangle list in chunks, so that the parts out of view can be left out.
+	// The strip in chunks, so that the parts out of view can be left out.
 	chunked_triangles ct = make_chunks(mesh->vertices, w, h);
-	mesh->set_indices_type(model::mesh::triangles);
 	mesh->indices = std::move(ct.indices);
 	chunks = std::move(ct.chunks);
 	mesh->compile();
@@ -118,27 +117,34 @@ canyon::chunked_triangles canyon::make_chunks(const std::vector<vector3f>& verti
 	if (w < 2 || h < 2 || cells == 0 || vertices.size() != std::size_t(w) * h)
 		throw std::invalid_argument("canyon: the vertices do not form the height field");
 	chunked_triangles result;
-	result.indices.reserve(std::size_t(w - 1) * (h - 1) * 6);
+	std::vector<unsigned>& idx = result.indices;
 	for (unsigned y0 = 0; y0 + 1 < h; y0 += cells) {
 		const unsigned y1 = std::min(y0 + cells, h - 1);
 		for (unsigned x0 = 0; x0 + 1 < w; x0 += cells) {
 			const unsigned x1 = std::min(x0 + cells, w - 1);
-			chunk c{unsigned(result.indices.size()), 0, y0 * w + x0, y1 * w + x1,
-				vertices[std::size_t(y0) * w + x0], vertices[std::size_t(y0) * w + x0]};
-			for (unsigned y = y0; y < y1; ++y)
-				for (unsigned x = x0; x < x1; ++x) {
-					const unsigned a = y * w + x;  // the cell's lowest corner
-					const unsigned b = a + w + 1;  // its highest, across the diagonal
-					for (unsigned i : {a + w, a, b, a, b, a + 1})
-						result.indices.push_back(i);
+			chunk c{unsigned(idx.size()), 0, y0 * w + x0, y1 * w + x1, vertices[std::size_t(y0) * w + x0],
+				vertices[std::size_t(y0) * w + x0]};
+			// One strip per row of cells, each pair (x, y + 1), (x, y) cutting the cells
+			// from (x, y) to (x + 1, y + 1). The first and the last index are doubled, and
+			// so are the ends of the rows, so that the rows and the chunks join with
+			// triangles of no area only.
+			idx.push_back((y0 + 1) * w + x0);
+			for (unsigned y = y0; y < y1; ++y) {
+				if (y > y0)
+					idx.push_back((y + 1) * w + x0);
+				for (unsigned x = x0; x <= x1; ++x) {
+					idx.push_back((y + 1) * w + x);
+					idx.push_back(y * w + x);
 				}
+				idx.push_back(y * w + x1);
+			}
 			for (unsigned y = y0; y <= y1; ++y)
 				for (unsigned x = x0; x <= x1; ++x) {
 					const vector3f& v = vertices[std::size_t(y) * w + x];
 					c.min = c.min.min(v);
 					c.max = c.max.max(v);
 				}
-			c.count = unsigned(result.indices.size()) - c.first;
+			c.count = unsigned(idx.size()) - c.first;
 			result.chunks.push_back(c);
 		}
 	}
@@ -180,7 +186,7 @@ void canyon::display() const
 	mesh->vbo_texcoords->unbind();
 	mesh->index_data->bind();
 	for (const chunk& r : visible_ranges(chunks, view))
-		glDrawRangeElements(GL_TRIANGLES, r.lowest, r.highest, GLsizei(r.count), GL_UNSIGNED_INT,
+		glDrawRangeElements(GL_TRIANGLE_STRIP, r.lowest, r.highest, GLsizei(r.count), GL_UNSIGNED_INT,
 				    reinterpret_cast<void*>(std::size_t(r.first) * sizeof(GLuint)));
 	mesh->index_data->unbind();
 	glDisableClientState(GL_NORMAL_ARRAY);

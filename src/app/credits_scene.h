@@ -72,10 +72,11 @@ public:
 		unsigned lowest, highest;  ///< the vertices they use lie between these
 		vector3f min, max;
 	};
-	/// The terrain as a triangle list, chunk by chunk (row by row of chunks, cells row by
-	/// row within), and its chunks. Each cell is cut along the diagonal from its lowest to
-	/// its highest corner in x and y, as in the height field's strip. vertices are the
-	/// mesh's w x h vertices, row by row.
+	/// The terrain as one triangle strip, chunk by chunk (row by row of chunks, cells row by
+	/// row within), and its chunks; any run of neighbouring chunks is a strip of its own.
+	/// Each cell is cut along the diagonal from its lowest to its highest corner in x and
+	/// y, as in the height field's own strip. vertices are the mesh's w x h vertices, row
+	/// by row.
 	struct chunked_triangles
 	{
 		std::vector<unsigned> indices;

@@ -275,32 +275,37 @@ TEST(credits_canyon, chunks_hold_the_strips_triangles_each_once)
 			v.emplace_back(float(x), float(y), float((x * 7 + y * 3) % 5));
 	const canyon::chunked_triangles ct = canyon::make_chunks(v, w, h, 2);
 	ASSERT_EQ(ct.chunks.size(), 6u);
-	ASSERT_EQ(ct.indices.size(), 5u * 4 * 6);
 
-	// The same triangles as the height field's strip (its turning ones left out), so the
-	// terrain looks the same; each corner ordering is compared as a set.
-	auto key = [](unsigned a, unsigned b, unsigned c) {
-		std::array<unsigned, 3> k{a, b, c};
-		std::sort(k.begin(), k.end());
-		return k;
+	// The triangles with an area of the strip from index first on, count indices long, each
+	// as its sorted corners.
+	using triangle = std::array<unsigned, 3>;
+	auto strip_triangles = [](const std::vector<unsigned>& idx, std::size_t first, std::size_t count) {
+		std::multiset<triangle> t;
+		for (std::size_t i = first; i + 2 < first + count; ++i)
+			if (idx[i] != idx[i + 1] && idx[i + 1] != idx[i + 2] && idx[i] != idx[i + 2]) {
+				triangle k{idx[i], idx[i + 1], idx[i + 2]};
+				std::sort(k.begin(), k.end());
+				t.insert(k);
+			}
+		return t;
 	};
-	std::multiset<std::array<unsigned, 3>> from_strip, from_chunks;
+	// The same triangles as the height field's own strip, so the terrain looks the same,
+	// and the joins of rows and chunks add none.
 	const std::vector<unsigned> strip = model::mesh::height_field_strip(w, h);
-	for (std::size_t i = 0; i + 2 < strip.size(); ++i)
-		if (strip[i] != strip[i + 1] && strip[i + 1] != strip[i + 2] && strip[i] != strip[i + 2])
-			from_strip.insert(key(strip[i], strip[i + 1], strip[i + 2]));
-	for (std::size_t i = 0; i < ct.indices.size(); i += 3)
-		from_chunks.insert(key(ct.indices[i], ct.indices[i + 1], ct.indices[i + 2]));
-	EXPECT_EQ(from_chunks, from_strip);
-	const std::set<std::array<unsigned, 3>> distinct(from_chunks.begin(), from_chunks.end());
-	EXPECT_EQ(distinct.size(), from_chunks.size()) << "no triangle twice";
+	const std::multiset<triangle> all = strip_triangles(ct.indices, 0, ct.indices.size());
+	EXPECT_EQ(all, strip_triangles(strip, 0, strip.size()));
+	EXPECT_EQ(all.size(), 5u * 4 * 2);
+	EXPECT_EQ(std::set<triangle>(all.begin(), all.end()).size(), all.size()) << "no triangle twice";
 
-	// The chunks follow each other through the list, and each box and vertex range holds
-	// its triangles, the range tightly.
+	// The chunks follow each other through the list; each, drawn alone, gives the two
+	// triangles of each of its cells; its box and vertex range hold them, the range tightly.
+	const unsigned cells_per_chunk[] = {4, 4, 2, 4, 4, 2};
 	unsigned next = 0;
-	for (const canyon::chunk& c : ct.chunks) {
+	for (unsigned n = 0; n < ct.chunks.size(); ++n) {
+		const canyon::chunk& c = ct.chunks[n];
 		EXPECT_EQ(c.first, next);
 		next += c.count;
+		EXPECT_EQ(strip_triangles(ct.indices, c.first, c.count).size(), 2 * cells_per_chunk[n]) << "chunk " << n;
 		unsigned lowest = ~0u, highest = 0;
 		for (unsigned i = c.first; i < c.first + c.count; ++i) {
 			const vector3f& p = v[ct.indices[i]];
@@ -310,11 +315,10 @@ TEST(credits_canyon, chunks_hold_the_strips_triangles_each_once)
 			lowest = std::min(lowest, ct.indices[i]);
 			highest = std::max(highest, ct.indices[i]);
 		}
-		EXPECT_EQ(c.lowest, lowest) << "chunk from " << c.first;
-		EXPECT_EQ(c.highest, highest) << "chunk from " << c.first;
+		EXPECT_EQ(c.lowest, lowest) << "chunk " << n;
+		EXPECT_EQ(c.highest, highest) << "chunk " << n;
 	}
 	EXPECT_EQ(next, ct.indices.size());
-	EXPECT_EQ(ct.chunks[2].count, 4u * 6 / 2) << "the last column of chunks is one cell wide";
 	EXPECT_THROW(canyon::make_chunks(v, w, h + 1, 2), std::invalid_argument);
 }
 
