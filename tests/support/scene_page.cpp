@@ -558,6 +558,11 @@ void scene_page::draw(const camera& cam, double hour, pass_times* times)
 	glCullFace(GL_BACK);
 	glPopMatrix();
 	w.refltex_render_unbind();
+	// The water reads the reflection: wait here until it is drawn. Under the software
+	// rasterizer, letting the reflection run on into the main pass makes the calling thread
+	// do several times the work (the frame in bench/scene.cpp: about 80 ms this way, 150 to
+	// 280 ms without; finishing between the other passes gains nothing more).
+	glFinish();
 	done(reflection);
 
 	// Fog, and the foam of every ship in view.
