@@ -4,6 +4,7 @@
 #include "math/tevMath.h"
 
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -159,33 +160,98 @@ T ocean_wave_generator<T>::quantised_omega(const vector2t<T>& k) const
 	return std::trunc(omega / omega0) * omega0;
 }
 
-template <class T>
-std::complex<T> ocean_wave_generator<T>::h_tilde(int j, int i, T time) const
+namespace {
+
+/// Sine and cosine of the process-wide half-degree table, row by row side by side, so that
+/// one fractional row serves both: the values and the interpolation are the table's own,
+/// so every result equals that of two trig_func_interpolate calls bit for bit.
+struct sin_cos_rows
 {
-	const std::complex<T> h0 = h0tilde[j + i * (N + 1)];
-	const std::complex<T> h0m = h0tilde[(N - j) + (N - i) * (N + 1)];
-	double a = double(omega_q[j + i * N]) * double(time) * 180.0 / 3.141592653589793;
-	// Reduced once here, so that the two table look-ups need not reduce it each (the
-	// tables reduce the same way, so the values are the same).
-	if (a < 0.0 || a >= 360.0) {
-		a = std::fmod(a, 360.0);
-		if (a < 0.0)
-			a += 360.0;
+	static constexpr unsigned rows = tevMath::angle_rows;
+	/// Below this fraction of a row the row's value stands (as in the table's lookup).
+	static constexpr double min_fraction = 0.0001;
+	double v[rows][2];
+
+	sin_cos_rows()
+	{
+		const tevMath& tm = tevMath::instance();
+		for (unsigned k = 0; k < rows; ++k) {
+			// k / 2 degrees lands exactly on row k (the last row is the first one again).
+			v[k][0] = tm.trig_func(0.5 * k, 0);
+			v[k][1] = tm.trig_func(0.5 * k, 1);
+		}
 	}
-	const tevMath& tm = tevMath::instance();
-	const T c = T(tm.trig_func_interpolate(a, 1));
-	const T s = T(tm.trig_func_interpolate(a, 0));
-	// h0 * (c + is) + conj(h0m) * (c - is), written out to stay in plain arithmetic.
-	const T hr = h0.real(), hi = h0.imag(), mr = h0m.real(), mi = h0m.imag();
-	return std::complex<T>(hr * c - hi * s + mr * c - mi * s, hr * s + hi * c - mr * s - mi * c);
+
+	static const sin_cos_rows& instance()
+	{
+		static const sin_cos_rows table;
+		return table;
+	}
+
+	/// Sine and cosine of a degrees, a in [0, 360).
+	void at(double a, double& s, double& c) const
+	{
+		const double p = 2.0 * a;
+		const unsigned row = unsigned(p);
+		const double f = p - row;
+		s = v[row][0];
+		c = v[row][1];
+		if (f >= min_fraction) {
+			s = s + f * (v[row + 1][0] - s);
+			c = c + f * (v[row + 1][1] - c);
+		}
+	}
+};
+
+/// a reduced into [0, 360) exactly as fmod does it (plus a turn below 0). For 0 <= a <
+/// 2^50 the whole turns are taken off as one multiple of 360: a and that multiple are both
+/// whole multiples of a's last place, so the difference is exact, and one correction step
+/// mends a quotient that rounded across a whole number.
+double reduce_degrees(double a)
+{
+	if (a >= 0.0 && a < 360.0)
+		return a;
+	if (a > 0.0 && a < 1e15) {
+		double r = a - 360.0 * double(int64_t(a * (1.0 / 360.0)));
+		if (r < 0.0)
+			r += 360.0;
+		else if (r >= 360.0)
+			r -= 360.0;
+		return r;
+	}
+	if (!std::isfinite(a))
+		throw std::invalid_argument("ocean_wave_generator: time is not finite");
+	a = std::fmod(a, 360.0);
+	if (a < 0.0)
+		a += 360.0;
+	return a;
+}
+
 }
 
 template <class T>
 void ocean_wave_generator<T>::compute_htilde(T time)
 {
-	for (int i = 0; i <= N / 2; ++i)
-		for (int j = 0; j < N; ++j)
-			htilde[j + i * N] = h_tilde(j, i, time);
+	const sin_cos_rows& table = sin_cos_rows::instance();
+	const double t = double(time);
+	for (int i = 0; i <= N / 2; ++i) {
+		const std::complex<T>* const h0_row = h0tilde.data() + size_t(i) * (N + 1);
+		// h0(-k): the mirrored entry, walked backwards along its row
+		const std::complex<T>* const h0m_row = h0tilde.data() + size_t(N - i) * (N + 1) + N;
+		const T* const omega_row = omega_q.data() + size_t(i) * N;
+		std::complex<T>* const out = htilde.data() + size_t(i) * N;
+		for (int j = 0; j < N; ++j) {
+			const double a = reduce_degrees(double(omega_row[j]) * t * 180.0 / 3.141592653589793);
+			double sd, cd;
+			table.at(a, sd, cd);
+			const T c = T(cd);
+			const T s = T(sd);
+			// h0 * (c + is) + conj(h0m) * (c - is), written out to stay in plain arithmetic.
+			const T hr = h0_row[j].real(), hi = h0_row[j].imag();
+			const T mr = h0m_row[-j].real(), mi = h0m_row[-j].imag();
+			out[j] = std::complex<T>(hr * c - hi * s + mr * c - mi * s, hr * s + hi * c - mr * s - mi * c);
+		}
+	}
 }
 
 template <class T>

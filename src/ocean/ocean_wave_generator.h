@@ -58,7 +58,6 @@ public:
 
 private:
 	std::complex<T> h0_tilde(const vector2t<T>& k) const;
-	std::complex<T> h_tilde(int j, int i, T time) const;
 	void compute_h0tilde();
 	void allocate_and_plan();
 	/// Frees whichever arrays exist and the plans.

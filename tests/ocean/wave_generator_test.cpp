@@ -1,11 +1,14 @@
 #include "ocean/ocean_wave_generator.h"
 
+#include "math/tevMath.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -181,4 +184,27 @@ TEST(wave_generator, heights_are_the_inverse_transform_of_the_spectrum)
 					sum += coeff(j, i) * std::polar(1.0, 2 * std::numbers::pi * ((j - n / 2) * r + (i - n / 2) * c) / n);
 			EXPECT_NEAR(h[r * n + c], sum.real(), 1e-4 * max_abs(h) + 1e-9) << r << ", " << c;
 		}
+}
+
+TEST(wave_generator, spectrum_turns_each_wave_by_the_tables_sine_and_cosine)
+{
+	// Every entry is h0(k) e^{i w t} + conj(h0(-k)) e^{-i w t} with the sine and cosine of
+	// the process-wide table, bit for bit, also for times many turns away from 0 and before it.
+	ocean_wave_generator<float> g = make_generator();
+	const tevMath& tm = tevMath::instance();
+	const std::vector<std::complex<float>>& h0 = g.get_h0tilde();
+	for (float t : {0.0f, 0.37f, 9.99f, -2.5f, 1234.567f, 3e9f}) {
+		g.compute_htilde(t);
+		for (int i = 0; i <= res / 2; ++i)
+			for (int j = 0; j < res; ++j) {
+				const double a = double(g.quantised_omega(g.wave_vector(j, i))) * double(t) * 180.0 / 3.141592653589793;
+				const float c = float(tm.trig_func_interpolate(a, 1)), s = float(tm.trig_func_interpolate(a, 0));
+				const std::complex<float> p = h0[j + i * (res + 1)], m = h0[(res - j) + (res - i) * (res + 1)];
+				const std::complex<float> expected(p.real() * c - p.imag() * s + m.real() * c - m.imag() * s,
+								   p.real() * s + p.imag() * c - m.real() * s - m.imag() * c);
+				ASSERT_EQ(g.get_htilde()[j + i * res], expected) << "t = " << t << ", entry " << j << ", " << i;
+			}
+	}
+	EXPECT_THROW(g.compute_htilde(std::numeric_limits<float>::quiet_NaN()), std::invalid_argument);
+	EXPECT_THROW(g.compute_htilde(std::numeric_limits<float>::infinity()), std::invalid_argument);
 }
