@@ -8,10 +8,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
 #include <sys/mman.h>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -225,36 +230,117 @@ water_phases::wavetile_phase::mipmap_level::mipmap_level(const table_vector<vect
 	compute_normals();
 }
 
+namespace {
+
+/// Four floats side by side: the normals are worked out four samples at a time with the
+/// operations, and in the order, that vector3t uses for one, so every lane comes out the
+/// same as the sample would alone.
+typedef float float4 __attribute__((vector_size(16)));
+
+float4 load4(const float* p)
+{
+	float4 v;
+	std::memcpy(&v, p, sizeof v);
+	return v;
+}
+
+void store4(float* p, float4 v)
+{
+	std::memcpy(p, &v, sizeof v);
+}
+
+float4 sqrt4(float4 v)
+{
+#if defined(__SSE__)
+	return _mm_sqrt_ps(v);
+#else
+	for (int k = 0; k < 4; ++k)
+		v[k] = std::sqrt(v[k]);
+	return v;
+#endif
+}
+
+/// (x, y, z) scaled to length 1 by one reciprocal, as vector3t::normal does it.
+void normalise4(float4& x, float4& y, float4& z)
+{
+	const float4 inv = 1.0f / sqrt4(x * x + y * y + z * z);
+	x *= inv;
+	y *= inv;
+	z *= inv;
+}
+
+/// Loads lane c .. c + 3 of the x, y and z rows of a three-row block `stride` apart.
+struct xyz4
+{
+	float4 x, y, z;
+	xyz4(const float* p, size_t stride) : x(load4(p)), y(load4(p + stride)), z(load4(p + 2 * stride)) {}
+};
+
+}
+
 void water_phases::wavetile_phase::mipmap_level::compute_normals()
 {
 	const int n = int(resolution);
+	const int m = n - 1;
 	const float s = float(spacing);
+	// Columns in blocks of four; the rows below are kept component by component (x row,
+	// y row, z row), with the columns past the tile's edge wrapped round, so that no lane
+	// needs a test. Face normal rows are stored one column to the right: entry c + 1 is
+	// cell c and entry 0 is the last cell, so that a sample's left cell is entry c.
+	const size_t width = size_t((n + 3) & ~3);
+	const size_t stride = width + 1;
+	std::vector<float> scratch(stride * 3 * 6 + width * 3);
+	float* sample_rows[2] = {scratch.data(), scratch.data() + 3 * stride};
 	// Two face normals per cell (c, j): A over (p00, p11, p01), B over (p00, p10, p11). A
 	// sample needs the cells of its own row and of the row below, so two rows of face
 	// normals are kept, starting with the row below row 0 (the tile's last row).
 	struct faces
 	{
-		std::vector<vector3t<float>> a, b;
+		float* a;
+		float* b;
 	};
-	faces below{std::vector<vector3t<float>>(n), std::vector<vector3t<float>>(n)};
-	faces row = below;
-	const int m = n - 1;
-	const auto face_row = [&](int j, faces& out) {
-		const vector3t<float>* const r0 = samples.data() + size_t(j & m) * n;
-		const vector3t<float>* const r1 = samples.data() + size_t((j + 1) & m) * n;
-		vector3t<float>* const oa = out.a.data();
-		vector3t<float>* const ob = out.b.data();
-		for (int c = 0; c < n; ++c) {
-			const int c1 = (c + 1) & m;
-			const vector3t<float>& p00 = r0[c];
-			const vector3t<float> p10 = r0[c1] - p00 + vector3t<float>(s, 0, 0);
-			const vector3t<float> p01 = r1[c] - p00 + vector3t<float>(0, s, 0);
-			const vector3t<float> p11 = r1[c1] - p00 + vector3t<float>(s, s, 0);
-			oa[c] = p11.cross(p01).normal();
-			ob[c] = p10.cross(p11).normal();
+	faces row{scratch.data() + 6 * stride, scratch.data() + 9 * stride};
+	faces below{scratch.data() + 12 * stride, scratch.data() + 15 * stride};
+	float* const out = scratch.data() + 18 * stride;
+
+	const auto load_row = [&](int j, float* dst) {
+		const vector3t<float>* const r = samples.data() + size_t(j & m) * n;
+		for (size_t c = 0; c < stride; ++c) {
+			const vector3t<float>& p = r[c & size_t(m)];
+			dst[c] = p.x;
+			dst[stride + c] = p.y;
+			dst[2 * stride + c] = p.z;
 		}
 	};
-	face_row(n - 1, below);
+	// The cells between sample rows r0 and r1.
+	const auto face_row = [&](const float* r0, const float* r1, faces& f) {
+		const float4 zero = {0, 0, 0, 0};
+		const float4 sv = {s, s, s, s};
+		for (size_t c = 0; c < width; c += 4) {
+			const xyz4 p00(r0 + c, stride), q10(r0 + c + 1, stride), q01(r1 + c, stride), q11(r1 + c + 1, stride);
+			const float4 p10x = (q10.x - p00.x) + sv, p10y = (q10.y - p00.y) + zero, p10z = (q10.z - p00.z) + zero;
+			const float4 p01x = (q01.x - p00.x) + zero, p01y = (q01.y - p00.y) + sv, p01z = (q01.z - p00.z) + zero;
+			const float4 p11x = (q11.x - p00.x) + sv, p11y = (q11.y - p00.y) + sv, p11z = (q11.z - p00.z) + zero;
+			float4 ax = p11y * p01z - p11z * p01y, ay = p11z * p01x - p11x * p01z, az = p11x * p01y - p11y * p01x;
+			float4 bx = p10y * p11z - p10z * p11y, by = p10z * p11x - p10x * p11z, bz = p10x * p11y - p10y * p11x;
+			normalise4(ax, ay, az);
+			normalise4(bx, by, bz);
+			store4(f.a + c + 1, ax);
+			store4(f.a + stride + c + 1, ay);
+			store4(f.a + 2 * stride + c + 1, az);
+			store4(f.b + c + 1, bx);
+			store4(f.b + stride + c + 1, by);
+			store4(f.b + 2 * stride + c + 1, bz);
+		}
+		for (size_t k = 0; k < 3; ++k) {
+			f.a[k * stride] = f.a[k * stride + size_t(n)];
+			f.b[k * stride] = f.b[k * stride + size_t(n)];
+		}
+	};
+
+	load_row(n - 1, sample_rows[0]);
+	load_row(0, sample_rows[1]);
+	face_row(sample_rows[0], sample_rows[1], below);
 	normals.resize(samples.size());
 	normal_bytes.resize(3 * samples.size());
 	// Raw pointers: the byte stores could alias the vectors' own pointers otherwise, and the
@@ -262,17 +348,25 @@ void water_phases::wavetile_phase::mipmap_level::compute_normals()
 	vector3t<float>* const nrm = normals.data();
 	uint8_t* const bytes_out = normal_bytes.data();
 	for (int j = 0; j < n; ++j) {
-		face_row(j, row);
-		const vector3t<float>* const ra = row.a.data();
-		const vector3t<float>* const rb = row.b.data();
-		const vector3t<float>* const ba = below.a.data();
-		const vector3t<float>* const bb = below.b.data();
+		// sample_rows[1] holds row j; row j + 1 goes where row j - 1 was
+		load_row(j + 1, sample_rows[0]);
+		face_row(sample_rows[1], sample_rows[0], row);
+		std::swap(sample_rows[0], sample_rows[1]);
+		for (size_t c = 0; c < width; c += 4) {
+			// The six triangles that share the sample, left cells at c, own cells at c + 1.
+			const xyz4 ra(row.a + c + 1, stride), rb(row.b + c + 1, stride), rbl(row.b + c, stride);
+			const xyz4 bal(below.a + c, stride), bbl(below.b + c, stride), ba(below.a + c + 1, stride);
+			float4 x = ra.x + rb.x + rbl.x + bal.x + bbl.x + ba.x;
+			float4 y = ra.y + rb.y + rbl.y + bal.y + bbl.y + ba.y;
+			float4 z = ra.z + rb.z + rbl.z + bal.z + bbl.z + ba.z;
+			normalise4(x, y, z);
+			store4(out + c, x);
+			store4(out + width + c, y);
+			store4(out + 2 * width + c, z);
+		}
 		for (int c = 0; c < n; ++c) {
-			const int left = (c - 1) & m;
-			// The six triangles that share the sample.
-			const vector3t<float> sum = ra[c] + rb[c] + rb[left] + ba[left] + bb[left] + ba[c];
 			const size_t k = size_t(j) * n + size_t(c);
-			const vector3t<float> v = sum.normal();
+			const vector3t<float> v(out[c], out[width + c], out[2 * width + c]);
 			nrm[k] = v;
 			bytes_out[3 * k] = uint8_t(v.x * 127 + 128);
 			bytes_out[3 * k + 1] = uint8_t(v.y * 127 + 128);

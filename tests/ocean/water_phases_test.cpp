@@ -197,6 +197,44 @@ TEST(water_phases, normals_lean_away_from_a_rising_slope)
 	EXPECT_NEAR(n.z, 2 / std::sqrt(5.0f), 1e-6f);
 }
 
+TEST(water_phases, normals_sum_the_six_triangles_around_each_sample)
+{
+	// Rough random surfaces of every level size (down to 2 x 2, where the tile wraps onto
+	// itself): each normal must be the normalised sum of the six face normals around its
+	// sample, worked out one sample at a time, bit for bit; and its bytes must follow it.
+	std::srand(17);
+	for (unsigned shift = 1; shift <= 5; ++shift) {
+		const int n = 1 << shift;
+		std::vector<vector2t<float>> d(size_t(n) * n);
+		std::vector<float> h(d.size());
+		for (size_t k = 0; k < d.size(); ++k) {
+			d[k] = vector2t<float>(float(std::rand() % 200 - 100) / 97, float(std::rand() % 200 - 100) / 89);
+			h[k] = float(std::rand() % 200 - 100) / 13;
+		}
+		const float s = 1.5f;
+		const level l(d, h, shift, s);
+		// the two triangles of cell (c, j), relative to its corner sample
+		const auto face_a = [&](int c, int j) {
+			const vector3t<float> o = l.sample(c, j);
+			return (l.sample(c + 1, j + 1) - o + vector3t<float>(s, s, 0)).cross(l.sample(c, j + 1) - o + vector3t<float>(0, s, 0)).normal();
+		};
+		const auto face_b = [&](int c, int j) {
+			const vector3t<float> o = l.sample(c, j);
+			return (l.sample(c + 1, j) - o + vector3t<float>(s, 0, 0)).cross(l.sample(c + 1, j + 1) - o + vector3t<float>(s, s, 0)).normal();
+		};
+		for (int j = 0; j < n; ++j)
+			for (int c = 0; c < n; ++c) {
+				const vector3t<float> expected = (face_a(c, j) + face_b(c, j) + face_b(c - 1, j) + face_a(c - 1, j - 1) +
+								  face_b(c - 1, j - 1) + face_a(c, j - 1)).normal();
+				const size_t k = l.index(c, j);
+				ASSERT_EQ(l.normals[k], expected) << "size " << n << ", sample " << c << ", " << j;
+				ASSERT_EQ(l.normal_bytes[3 * k], uint8_t(expected.x * 127 + 128));
+				ASSERT_EQ(l.normal_bytes[3 * k + 1], uint8_t(expected.y * 127 + 128));
+				ASSERT_EQ(l.normal_bytes[3 * k + 2], uint8_t(expected.z * 127 + 128));
+			}
+	}
+}
+
 TEST(water_phases, phase_selection_follows_the_tide_cycle)
 {
 	std::srand(1);
