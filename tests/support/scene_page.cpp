@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <unistd.h>
 
@@ -56,10 +57,10 @@ const char* const merchant_types[] = {
 const vector2t<double> escort_stations[] = {{-1700, 1200}, {-1700, -1200}, {1700, 1200},   {1700, -1200},
 					    {-800, -3900}, {900, -3950},   {-800, 3900},   {900, 3950}};
 
-// The U-boat's place beside the southernmost column, and the camera behind its bridge.
+// The U-boat's place beside the southernmost column.
 const vector2t<double> uboat_station(150, -3350);
 
-// What the game's views use: near plane, ambient light range, fog.
+// What the game's views use: the near plane, the range of the mirrored objects, the fog.
 constexpr double near_z_m = 0.2;
 constexpr double mirrored_objects_max_dist_m = 1000.0;
 constexpr float fog_density = 0.0005f;
@@ -207,7 +208,7 @@ scene_page::scene_page(const options& opt)
 		global_data::create_instance(new global_data());
 		own_global_data = true;
 	}
-	// 1941-06-21, the time of the pictures is set by draw().
+	// Midsummer 1941; the hour of each picture is draw()'s own.
 	const double start = date(1941, 6, 21, 12, 0, 0).get_linear_time();
 	gm = std::make_unique<page_game>(start, opt.water);
 	build_convoy(opt.convoy_size);
@@ -252,13 +253,13 @@ void scene_page::build_convoy(unsigned n)
 	auto spawn = [&](const std::string& type, const vector2t<double>& offset) {
 		xml_doc spec(get_data_dir() + "objects/ships/" + type + ".data");
 		spec.load();
-		ship* s = new ship(*gm, spec.first_child());
+		auto s = std::make_unique<ship>(*gm, spec.first_child());
 		s->set_skin_layout(model::default_layout);
 		s->manipulate_position(centre + vector3t<double>(offset.x, offset.y, 0));
 		s->manipulate_heading(angle(convoy_heading_deg));
 		s->set_throttle(convoy_speed_kn);
-		gm->spawn_ship(s);
-		return s;
+		gm->spawn_ship(s.get());
+		return s.release();
 	};
 	const unsigned nr_escorts = std::min<unsigned>(n / 5, std::size(escort_stations));
 	for (unsigned i = 0; i < nr_escorts; ++i)
@@ -295,12 +296,12 @@ void scene_page::build_convoy(unsigned n)
 				    "</ovix-ship>\n";
 	xml_doc spec(spec_file);
 	spec.load();
-	auto* sub = new uboat_vessel(*gm, spec.first_child(), "submarine_VIIc.ovxml");
+	auto sub = std::make_unique<uboat_vessel>(*gm, spec.first_child(), "submarine_VIIc.ovxml");
 	sub->manipulate_position(centre + vector3t<double>(uboat_station.x, uboat_station.y, 0));
 	sub->manipulate_heading(angle(convoy_heading_deg));
 	sub->set_throttle(convoy_speed_kn);
-	gm->spawn_submarine(sub);
-	gm->set_player(sub);
+	gm->spawn_submarine(sub.get());
+	gm->set_player(sub.release());
 }
 
 // ---- what the pictures show
@@ -367,14 +368,15 @@ scene_page::camera scene_page::dusk_view() const
 
 scene_page::camera scene_page::under_water_view() const
 {
-	// Beside the nearest column's leading ship, below its waterline amidships.
+	// Off the bow of the leading merchant of the southernmost column, below its waterline.
+	const double column_y = centre.y - 0.5 * (columns - 1) * column_spacing_m;
 	const ship* lead = nullptr;
 	for (const ship* s : gm->get_ships())
-		if (s->get_pos().y < centre.y - 3.0 * column_spacing_m &&
+		if (std::abs(s->get_pos().y - column_y) < 0.25 * column_spacing_m &&
 		    (!lead || s->get_pos().x < lead->get_pos().x))
 			lead = s;
 	const vector3t<double> p = lead ? lead->get_pos() : burning->get_pos();
-	return {vector3t<double>(p.x - 10.0, p.y - 35.0, -8.0), 10.0, 14.0};
+	return {vector3t<double>(p.x - 30.0, p.y - 60.0, -7.0), 340.0, 10.0};
 }
 
 // ---- one frame

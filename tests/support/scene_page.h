@@ -82,7 +82,7 @@ public:
 	camera shore_view() const;
 	/// From the flank looking west along the convoy toward the setting sun.
 	camera dusk_view() const;
-	/// Eight metres under the sea beside a merchant, looking up at its hull.
+	/// Seven metres under the sea off a merchant's bow, looking up at its hull.
 	camera under_water_view() const;
 
 	// ---- what the pictures show
