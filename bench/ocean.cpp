@@ -154,6 +154,8 @@ void BM_part_table_memory(benchmark::State& state)
 }
 BENCHMARK(BM_part_table_memory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// The wave foam after the phases are built: the folds are found while building, so this
+/// is the part the building thread does alone at the end.
 void BM_part_wave_foam(benchmark::State& state)
 {
 	water_phases w = make_phases();

@@ -484,6 +484,35 @@ void water_phases::generate_wavetile(ocean_wave_generator<float>& g, double t, w
 	for (unsigned i = 1; i < resolution_shift; ++i)
 		phase.levels.emplace_back(phase.levels[i - 1].samples, resolution_shift - i, spacing * (1u << i),
 					  arena.get());
+	// The same scale as the wave foam's, so that it takes these folds as they are.
+	phase.folds_scale = float(resolution) * (1.0f / tile_length);
+	find_folds(phase.levels[0], phase.folds_scale, phase.folds);
+}
+
+void water_phases::find_folds(const wavetile_phase::mipmap_level& l, float scale, std::vector<wavetile_phase::fold>& out)
+{
+	const int n = int(l.resolution);
+	const float o = scale;
+	out.clear();
+	std::vector<float> jacobian(size_t(n), 0.0f);
+	for (int j = 0; j < n; ++j) {
+		const vector3t<float>* const row = &l.sample(0, j);
+		const vector3t<float>* const up = &l.sample(0, j + 1);
+		const vector3t<float>* const down = &l.sample(0, j - 1);
+		// Jacobian of the displaced grid; below 0 the surface folds over. A whole row
+		// first, without a branch, then the few folds.
+		for (int c = 0; c < n; ++c) {
+			const int right = (c + 1) & (n - 1), left = (c - 1) & (n - 1);
+			const float jxx = 1 + o * (row[right].x - row[left].x);
+			const float jyy = 1 + o * (up[c].y - down[c].y);
+			const float jxy = o * (up[c].x - down[c].x);
+			const float jyx = o * (row[right].y - row[left].y);
+			jacobian[size_t(c)] = jxx * jyy - jxy * jyx;
+		}
+		for (int c = 0; c < n; ++c)
+			if (jacobian[size_t(c)] < 0)
+				out.push_back({uint32_t(c), uint32_t(j), 0.25f * std::min(-jacobian[size_t(c)], 1.0f)});
+	}
 }
 
 void water_phases::compute_amount_of_foam(std::vector<wavetile_phase>& phases, float tile_length)
@@ -503,33 +532,24 @@ void water_phases::compute_amount_of_foam(std::vector<wavetile_phase>& phases, f
 	for (int j = 0; j < n; ++j)
 		for (int c = 0; c < n; ++c)
 			decay[at(c, j)] = decay_base + decay_jitter * jitter[(5 * j + 3 * c) % foam_jitter_count];
+	for (wavetile_phase& phase : phases)
+		if (phase.folds_scale != o) {
+			find_folds(phase.levels.at(0), o, phase.folds);
+			phase.folds_scale = o;
+		}
 	// Two passes over the cycle: the first only brings the foam into the state it has
 	// when the cycle repeats, so that the last phase joins the first without a seam.
 	for (unsigned m = 0; m < 2 * nr_of_phases; ++m) {
 		const unsigned p = m % nr_of_phases;
-		const vector3t<float>* const d = phases[p].levels[0].samples.data();
-		for (int j = 0; j < n; ++j) {
-			const vector3t<float>* const row = d + at(0, j);
-			const vector3t<float>* const up = d + at(0, j + 1);
-			const vector3t<float>* const down = d + at(0, j - 1);
-			for (int c = 0; c < n; ++c) {
-				const int right = (c + 1) & (n - 1), left = (c - 1) & (n - 1);
-				// Jacobian of the displaced grid; below 0 the surface folds over.
-				const float jxx = 1 + o * (row[right].x - row[left].x);
-				const float jyy = 1 + o * (up[c].y - down[c].y);
-				const float jxy = o * (up[c].x - down[c].x);
-				const float jyx = o * (row[right].y - row[left].y);
-				const float jac = jxx * jyy - jxy * jyx;
-				if (jac < 0) {
-					const float a = 0.25f * std::min(-jac, 1.0f);
-					const float b = a * 0.5f;
-					foam[at(c, j)] += a;
-					foam[at(c, j - 1)] += b;
-					foam[at(c, j + 1)] += b;
-					foam[at(c - 1, j)] += b;
-					foam[at(c + 1, j)] += b;
-				}
-			}
+		for (const wavetile_phase::fold& f : phases[p].folds) {
+			const int c = int(f.c), j = int(f.j);
+			const float a = f.amount;
+			const float b = a * 0.5f;
+			foam[at(c, j)] += a;
+			foam[at(c, j - 1)] += b;
+			foam[at(c, j + 1)] += b;
+			foam[at(c - 1, j)] += b;
+			foam[at(c + 1, j)] += b;
 		}
 		for (size_t k = 0; k < foam.size(); ++k)
 			foam[k] = std::max(0.0f, std::min(foam[k], 1.0f) - decay[k]);

@@ -157,7 +157,19 @@ public:
 			size_t bytes() const;
 		};
 
+		/// A sample of level 0 where the surface folds over, and the wave foam it makes there.
+		struct fold
+		{
+			uint32_t c, j;
+			float amount;
+		};
+
 		std::vector<mipmap_level> levels;
+		/// The folds of level 0, found while the phase is built (its samples are at hand
+		/// then, and the two building threads share the work), for the wave foam.
+		std::vector<fold> folds;
+		/// The 1 / sample spacing (per metre) the folds were found with; 0 before.
+		float folds_scale = 0;
 	};
 
 	/// The settings must have passed check(). Builds the wave generator (drawing its random
@@ -217,6 +229,9 @@ private:
 	void generate_wavetile(ocean_wave_generator<float>& g, double t, wavetile_phase& phase,
 			       transform_output& out) const;
 
+	/// Fills `out` with the samples of l (level 0, scale = 1 / its spacing) where the
+	/// displaced grid folds over, in row order.
+	static void find_folds(const wavetile_phase::mipmap_level& l, float scale, std::vector<wavetile_phase::fold>& out);
 	/// Height of sample (c, j) of level 0 of the current phase, wrapping.
 	float height_at(int c, int j) const { return current->levels[0].sample(c, j).z; }
 	/// The tile coordinates of pos: sample (i, j) and the fractions towards the next ones.

@@ -351,3 +351,30 @@ TEST(water_foam, a_fold_foams_its_sample_and_neighbours_then_decays)
 	const float block = (f0[2 * 8 + 2] + f0[2 * 8 + 3] + f0[3 * 8 + 2] + f0[3 * 8 + 3]) * 0.25f;
 	EXPECT_FLOAT_EQ(phases[0].levels[1].amount_of_foam[1 * 4 + 1], block);
 }
+
+TEST(water_foam, folds_found_while_building_give_the_foam_of_a_fresh_search)
+{
+	// The building threads note where each phase folds; the wave foam must come out the
+	// same, bit for bit, as when it looks for the folds itself.
+	water_settings s;
+	s.wave_phases = 6;
+	std::srand(3);
+	water_phases sea(s);
+	sea.compute_phases();
+	std::vector<water_phases::wavetile_phase> fresh = sea.get_phases();
+	size_t folds = 0;
+	for (auto& p : fresh) {
+		folds += p.folds.size();
+		p.folds.assign(3, {0, 0, 1.0f});  // a stale list the scale below must make it drop
+		p.folds_scale = 0;
+	}
+	ASSERT_GT(folds, 0u) << "the default sea should fold somewhere";
+	std::srand(4);
+	sea.compute_amount_of_foam();
+	std::srand(4);
+	water_phases::compute_amount_of_foam(fresh, s.wavetile_length);
+	for (size_t p = 0; p < fresh.size(); ++p)
+		for (size_t k = 0; k < fresh[p].levels.size(); ++k)
+			ASSERT_EQ(fresh[p].levels[k].amount_of_foam, sea.get_phases()[p].levels[k].amount_of_foam)
+				<< "phase " << p << " level " << k;
+}
