@@ -4,6 +4,8 @@
 // as missions and the sea chart give them.
 #include "land/terrain.h"
 
+#include "support/suite_setup.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,15 +57,20 @@ class terrain_data : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		const std::string dir = std::string(KELVANE_TEST_DATA_DIR) + "maps/terrain/";
-		land = new terrain<short>(dir + "terrain.xml", dir, 11, [] { return 0u; });
-		mask = new landmask;
+		setup.run([] {
+			const std::string dir = std::string(KELVANE_TEST_DATA_DIR) + "maps/terrain/";
+			land = new terrain<short>(dir + "terrain.xml", dir, 11, [] { return 0u; });
+			mask = new landmask;
+		});
 	}
 	static void TearDownTestSuite()
 	{
 		delete land;
 		delete mask;
+		land = nullptr;
+		mask = nullptr;
 	}
+	void SetUp() override { setup.check(); }
 
 	/// The height at a geographic position at a detail level (nearest sample).
 	static float height(double lon, double lat, int detail)
@@ -76,10 +83,12 @@ protected:
 
 	static terrain<short>* land;
 	static landmask* mask;
+	static suite_setup setup;
 };
 
 terrain<short>* terrain_data::land = nullptr;
 landmask* terrain_data::mask = nullptr;
+suite_setup terrain_data::setup;
 
 }
 

@@ -2,6 +2,8 @@
 // them (SDL_mixer on a 44.1 kHz 16-bit stereo device) and measured.
 #include "foundation/xml.h"
 
+#include "support/suite_setup.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -55,9 +58,14 @@ class sound_files : public testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-		ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 4096), 0) << Mix_GetError();
+		setup.run([] {
+			if (SDL_Init(SDL_INIT_AUDIO) != 0)
+				throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+			if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 4096) != 0)
+				throw std::runtime_error(std::string("Mix_OpenAudio: ") + Mix_GetError());
+		});
 	}
+	void SetUp() override { setup.check(); }
 	static void TearDownTestSuite()
 	{
 		Mix_CloseAudio();
@@ -111,7 +119,11 @@ protected:
 		EXPECT_LT(std::max(m.head_rms, m.tail_rms), 1.6 * std::min(m.head_rms, m.tail_rms))
 			<< name << " changes its loudness where it loops";
 	}
+
+	static suite_setup setup;
 };
+
+suite_setup sound_files::setup;
 
 TEST_F(sound_files, every_track_of_the_playlist_is_stereo_one_to_three_minutes_and_sounds)
 {
