@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 /// The water's options as the configuration holds them. check() refuses values the water
@@ -106,6 +108,18 @@ public:
 			arena->release(p, n * sizeof(T));
 		else
 			std::allocator<T>().deallocate(p, n);
+	}
+	/// Sizing a table leaves its new elements unset: every table is written in full right
+	/// after it is sized, and setting them first would pass over all of them once more.
+	template <class U>
+	void construct(U*) noexcept
+	{
+		static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+	}
+	template <class U, class... A>
+	void construct(U* p, A&&... args)
+	{
+		::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
 	}
 	bool operator==(const table_allocator& o) const { return arena == o.arena; }
 	/// Copies of a table live on the heap, so they may outlive the arena.
