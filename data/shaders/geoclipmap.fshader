@@ -1,7 +1,8 @@
 // Terrain surface: the ground textures are mixed by height, slope and a large-scale noise
 // (sand at the shore and on the shallow sea floor, mud deeper down, grass and forest inland,
 // rock on steep slopes, snow high up), lit by light 0 with a diffuse term whose falloff for
-// forest and rock comes from their brightness tables, and seen through water or haze.
+// forest and rock comes from their brightness tables, seen through water or haze, all in
+// light 0's colour.
 // With MIRROR only what lies above the sea surface is drawn (the water reflection).
 
 uniform sampler2D texnormal;
@@ -47,7 +48,8 @@ void main()
 	float dist = length(to_viewer);
 	// Where the water hides the ground entirely, its colour alone: most of a view at sea.
 	if (above_water > 0 && height < -12.0) {
-		gl_FragColor = vec4(mix(through_water(vec3(0.0), -height), haze, smoothstep(2000.0, 30000.0, dist) * 0.85), 1.0);
+		gl_FragColor = vec4(mix(through_water(vec3(0.0), -height), haze, smoothstep(2000.0, 30000.0, dist) * 0.85)
+				    * gl_LightSource[0].diffuse.rgb, 1.0);
 		return;
 	}
 	if (above_water <= 0 && dist > 60.0) {
@@ -108,5 +110,7 @@ void main()
 		// Under water everything fades into the water's colour within a few dozen metres.
 		c = mix(c * shallow_water * 2.5, deep_water, smoothstep(5.0, 60.0, dist));
 	}
-	gl_FragColor = vec4(c, 1.0);
+	// Everything above takes white daylight; the light's colour dims and tints it at dusk and
+	// night (1 at noon, a fifth of it and bluer after sunset).
+	gl_FragColor = vec4(c * gl_LightSource[0].diffuse.rgb, 1.0);
 }
