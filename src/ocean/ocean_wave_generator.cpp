@@ -39,6 +39,14 @@ ocean_wave_generator<T>::ocean_wave_generator(int N_, const vector2t<T>& wind_di
 	for (int i = 0; i <= N / 2; ++i)
 		for (int j = 0; j < N; ++j)
 			omega_q[j + i * N] = quantised_omega(wave_vector(j, i));
+	unit_k.resize(htilde.size());
+	for (int i = 0; i <= N / 2; ++i)
+		for (int j = 0; j < N; ++j) {
+			// -i * k/|k| * h; the unit direction needs no 2 pi / L.
+			const T dx = T(j - N / 2), dy = T(i - N / 2);
+			const T len = T(std::sqrt(dx * dx + dy * dy));
+			unit_k[j + i * N] = vector2t<T>(len == T(0) ? T(0) : dx / len, len == T(0) ? T(0) : dy / len);
+		}
 	allocate_and_plan();
 }
 
@@ -46,7 +54,8 @@ template <class T>
 ocean_wave_generator<T>::ocean_wave_generator(const ocean_wave_generator& o)
 	: N(o.N), wind_dir(o.wind_dir), wind_speed(o.wind_speed), amplitude(o.amplitude),
 	  tile_length(o.tile_length), omega0(o.omega0), h0tilde(o.h0tilde),
-	  htilde(size_t(o.N) * size_t(o.N / 2 + 1), std::complex<T>()), omega_q(o.omega_q)
+	  htilde(size_t(o.N) * size_t(o.N / 2 + 1), std::complex<T>()), omega_q(o.omega_q),
+	  unit_k(o.unit_k)
 {
 	allocate_and_plan();
 }
@@ -278,11 +287,8 @@ void ocean_wave_generator<T>::compute_displacements(const T& scale, std::vector<
 	const int half = N / 2 + 1;
 	for (int i = 0; i < half; ++i)
 		for (int j = 0; j < N; ++j) {
-			// -i * k/|k| * h; the unit direction needs no 2 pi / L.
-			const T dx = T(j - N / 2), dy = T(i - N / 2);
-			const T len = T(std::sqrt(dx * dx + dy * dy));
-			const T kx = len == T(0) ? T(0) : dx / len;
-			const T ky = len == T(0) ? T(0) : dy / len;
+			// -i * k/|k| * h
+			const T kx = unit_k[j + i * N].x, ky = unit_k[j + i * N].y;
 			const std::complex<T>& h = htilde[j + i * N];
 			spectrum_a[j * half + i][0] = kx * h.imag();
 			spectrum_a[j * half + i][1] = -kx * h.real();

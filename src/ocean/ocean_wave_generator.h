@@ -76,6 +76,9 @@ private:
 	/// quantised_omega of every h̃ entry: the same for every evaluation, so it is worked out
 	/// once instead of a square root per entry and time.
 	std::vector<T> omega_q;
+	/// The unit direction of the (shifted) wave number of every h̃ entry, 0 at k = 0, for
+	/// the displacements: the same every time, so worked out once.
+	std::vector<vector2t<T>> unit_k;
 	fftwf_complex* spectrum_a = nullptr;
 	fftwf_complex* spectrum_b = nullptr;
 	float* result_a = nullptr;
