@@ -22,6 +22,9 @@ std::array<std::unique_ptr<texture>, 3> particle::watersplashes;
 std::unique_ptr<texture> particle::tex_fireworks;
 std::unique_ptr<texture> particle::tex_fireworks_flare;
 std::unique_ptr<texture> particle::tex_marker;
+std::unique_ptr<texture> particle::atlas;
+std::unordered_map<const texture*, particle::atlas_rect> particle::atlas_map;
+bool particle::draw_from_atlas = true;
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class game;
@@ -62,7 +63,8 @@ public:
 
 	static void init();
 	static void deinit();
-	/// Draws the particles far to near, each as a quad facing the viewer or by its own drawing.
+	/// Draws the particles far to near, each as a quad facing the viewer or by its own drawing;
+	/// consecutive quads with pictures in the atlas go to the GL as one batch.
 	static void display_all(const std::vector<particle*>& pts, const vector3t<double>& viewpos, game& gm,
 				const colorf& light_color);
 	/// s x s noise bytes with a zero border, smoothed and stretched to 0..255.
@@ -90,6 +92,18 @@ public:
 	static std::unique_ptr<texture> tex_fireworks;
 	static std::unique_ptr<texture> tex_fireworks_flare;
 	static std::unique_ptr<texture> tex_marker;
+
+	/// Texture coordinates of a texture's corners in the atlas; (u0, v0) is its first texel.
+	struct atlas_rect
+	{
+		float u0, v0, u1, v1;
+	};
+	/// Every picture a quad-drawn particle can show, in one texture, so that display_all
+	/// draws all quads with one call; built with the set.
+	static std::unique_ptr<texture> atlas;
+	static std::unordered_map<const texture*, atlas_rect> atlas_map;
+	/// Off: one draw call per quad from the particle's own texture (the reference look).
+	static bool draw_from_atlas;
 
 protected:
 	vector3t<double> position;	// m, world

@@ -1,6 +1,7 @@
 // The drawing side of the particles: the shared texture set (generated smoke, spray and fire,
-// explosion frames, splashes, fireworks and marker pictures), its generators, and drawing a
-// list of particles far to near as quads facing the viewer.
+// explosion frames, splashes, fireworks and marker pictures) with the atlas of the quad
+// pictures, its generators, and drawing a list of particles far to near as quads facing the
+// viewer, batched through the atlas (a draw call per quad cost more than the quads' pixels).
 #include "ocean/particle.h"
 
 #include "render/primitives.h"
@@ -8,12 +9,14 @@
 #include "render/texture.h"
 
 #include "foundation/datadirs.h"
+#include "foundation/error.h"
 #include "math/matrix4.h"
 #include "math/rnd.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -81,6 +84,105 @@ void free_texture_set()
 	particle::tex_fireworks.reset();
 	particle::tex_fireworks_flare.reset();
 	particle::tex_marker.reset();
+	particle::atlas.reset();
+	particle::atlas_map.clear();
+}
+
+// The atlas: each picture in a cell of its own with a gutter of its edge texels repeated, so
+// that filtering and the first mipmap levels see what clamping to the picture's edge would.
+// Cells start on multiples of the gutter width, so the mipmap levels up to the gutter's
+// (16 -> 1 texel at level 4) never mix two cells.
+constexpr unsigned atlas_gutter = 16;			// texels
+constexpr int atlas_max_level = 4;			// log2(atlas_gutter)
+constexpr unsigned atlas_width = 2048;			// texels
+
+void build_atlas()
+{
+	std::vector<const texture*> set;
+	for (const auto& t : particle::tex_smoke)
+		set.push_back(t.get());
+	set.push_back(particle::tex_spray.get());
+	for (const auto& t : particle::tex_fire)
+		set.push_back(t.get());
+	for (const auto& t : particle::explosionbig)
+		set.push_back(t.get());
+	set.push_back(particle::tex_marker.get());
+
+	struct picture_texels
+	{
+		const texture* tex;
+		unsigned w, h, x, y;	// size, and where it goes
+		std::vector<std::uint8_t> rgba;
+	};
+	std::vector<picture_texels> pics;
+	GLint pack = 4;
+	glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	for (const texture* t : set) {
+		// the whole storage: quads map their texture coordinates 0..1 onto it
+		t->set_gl_texture();
+		GLint w = 0, h = 0;
+		glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+		glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+		picture_texels p{t, unsigned(w), unsigned(h), 0, 0, {}};
+		p.rgba.resize(size_t(w) * size_t(h) * 4);
+		if (t->get_format() == GL_LUMINANCE_ALPHA) {
+			// read as RGBA, luminance would come back as red only
+			std::vector<std::uint8_t> la(size_t(w) * size_t(h) * 2);
+			glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+			for (size_t i = 0; i < la.size() / 2; ++i) {
+				p.rgba[4 * i] = p.rgba[4 * i + 1] = p.rgba[4 * i + 2] = la[2 * i];
+				p.rgba[4 * i + 3] = la[2 * i + 1];
+			}
+		} else {
+			glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+		}
+		pics.push_back(std::move(p));
+	}
+	glPixelStorei(GL_PACK_ALIGNMENT, pack);
+
+	// rows of cells, tallest pictures first
+	std::vector<picture_texels*> by_height;
+	for (auto& p : pics)
+		by_height.push_back(&p);
+	std::stable_sort(by_height.begin(), by_height.end(),
+			 [](const picture_texels* a, const picture_texels* b) { return a->h > b->h; });
+	auto round_up = [](unsigned v) { return (v + atlas_gutter - 1) / atlas_gutter * atlas_gutter; };
+	unsigned x = 0, y = 0, row_h = 0;
+	for (picture_texels* p : by_height) {
+		const unsigned cw = round_up(p->w) + 2 * atlas_gutter, ch = round_up(p->h) + 2 * atlas_gutter;
+		if (cw > atlas_width)
+			throw error("particle atlas: a picture of width " + std::to_string(p->w) + " does not fit");
+		if (x + cw > atlas_width) {
+			x = 0;
+			y += row_h;
+			row_h = 0;
+		}
+		p->x = x + atlas_gutter;
+		p->y = y + atlas_gutter;
+		x += cw;
+		row_h = std::max(row_h, ch);
+	}
+	unsigned height = 1;	// a power of two: the mipmaps are built for that size
+	while (height < y + row_h)
+		height *= 2;
+
+	std::vector<std::uint8_t> texels(size_t(atlas_width) * height * 4, 0);
+	for (const picture_texels& p : pics) {
+		for (unsigned ty = 0; ty < p.h + 2 * atlas_gutter; ++ty)
+			for (unsigned tx = 0; tx < p.w + 2 * atlas_gutter; ++tx) {
+				const unsigned sx = unsigned(std::clamp(int(tx) - int(atlas_gutter), 0, int(p.w) - 1));
+				const unsigned sy = unsigned(std::clamp(int(ty) - int(atlas_gutter), 0, int(p.h) - 1));
+				std::copy_n(&p.rgba[(size_t(sy) * p.w + sx) * 4], 4,
+					    &texels[(size_t(p.y - atlas_gutter + ty) * atlas_width + p.x - atlas_gutter + tx) * 4]);
+			}
+		particle::atlas_map[p.tex] = {float(p.x) / atlas_width, float(p.y) / height,
+					      float(p.x + p.w) / atlas_width, float(p.y + p.h) / height};
+	}
+	particle::atlas = std::make_unique<texture>(texels, atlas_width, height, GL_RGBA, texture::LINEAR_MIPMAP_LINEAR,
+						    texture::CLAMP, false, 1.0f, GL_TEXTURE_2D);
+	// coarser levels would mix neighbouring cells
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, atlas_max_level);
 }
 
 void build_texture_set()
@@ -133,6 +235,7 @@ void build_texture_set()
 	particle::tex_fireworks = picture(texdir + "fireworks.png", texture::CLAMP);
 	particle::tex_fireworks_flare = picture(texdir + "fireworks_flare.png", texture::CLAMP);
 	particle::tex_marker = picture(texdir + "marker.png", texture::CLAMP);
+	build_atlas();
 }
 
 }
@@ -284,6 +387,18 @@ void particle::display_all(const std::vector<particle*>& pts, const vector3t<dou
 	}
 	std::sort(order.begin(), order.end());	// farthest first
 
+	// quads drawn from the atlas wait here, in order, until a particle that draws otherwise
+	primitives batch(GL_QUADS, 0);
+	batch.tex = atlas.get();
+	auto flush = [&batch] {
+		if (!batch.vertices.empty())
+			batch.render();
+		batch.vertices.clear();
+		batch.colors.clear();
+		batch.texcoords.clear();
+	};
+	const bool batched = draw_from_atlas && atlas;
+
 	const vector3t<double> up(0, 0, 1);
 	for (const particle_dist& pd : order) {
 		const particle& part = *pd.p;
@@ -292,6 +407,7 @@ void particle::display_all(const std::vector<particle*>& pts, const vector3t<dou
 		const vector3t<double> x = normal_or(vector3t<double>(-v.y, v.x, 0), vector3t<double>(1, 0, 0));
 		const vector3t<double> y = part.is_z_up() ? up : normal_or(v.cross(x), up);
 		if (part.has_custom_rendering()) {
+			flush();
 			part.custom_display(viewpos, x, y);
 			continue;
 		}
@@ -304,8 +420,22 @@ void particle::display_all(const std::vector<particle*>& pts, const vector3t<dou
 			continue;
 		const vector3t<float> ll(p - x * w2 + y * bottom), lr(p + x * w2 + y * bottom);
 		const vector3t<float> ur(p + x * w2 + y * top), ul(p - x * w2 + y * top);
-		primitives::textured_quad(ll, lr, ur, ul, *tex, vector2t<float>(0, 1), vector2t<float>(1, 0), col).render();
+		const auto in_atlas = batched ? atlas_map.find(tex) : atlas_map.end();
+		if (in_atlas == atlas_map.end()) {
+			flush();
+			primitives::textured_quad(ll, lr, ur, ul, *tex, vector2t<float>(0, 1), vector2t<float>(1, 0), col)
+				.render();
+			continue;
+		}
+		// the texture's first row at the top of the quad, as drawn on its own
+		const atlas_rect& r = in_atlas->second;
+		const color c(col);
+		batch.vertices.insert(batch.vertices.end(), {ll, lr, ur, ul});
+		batch.texcoords.insert(batch.texcoords.end(), {vector2t<float>(r.u0, r.v1), vector2t<float>(r.u1, r.v1),
+							       vector2t<float>(r.u1, r.v0), vector2t<float>(r.u0, r.v0)});
+		batch.colors.insert(batch.colors.end(), 4, c);
 	}
+	flush();
 
 	glDepthMask(GL_TRUE);
 }

@@ -1,6 +1,7 @@
 // The particles' texture set and their drawing under a real GL: users counted, the smoke,
-// spray and fire pictures, a failed build undone, drawing far to near, upright quads, and
-// pictures of smoke with an explosion and of fireworks saved into the build folder.
+// spray and fire pictures, the atlas of quad pictures, a failed build undone, drawing far to
+// near, upright quads, drawing from the atlas as each quad from its own texture, and pictures
+// of smoke with an explosion and of fireworks saved into the build folder.
 #include "scene_shot.h"
 
 #include "ocean/particle.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 using display_fixture::read_pixel;
 using display_fixture::read_texture;
@@ -77,6 +79,16 @@ protected:
 		return {x1 - x0 + 1, y1 - y0 + 1};
 	}
 
+	/// The window's RGB bytes.
+	static std::vector<uint8_t> window_pixels()
+	{
+		std::vector<uint8_t> px(1024 * 768 * 3);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+		glPixelStorei(GL_PACK_ALIGNMENT, 4);
+		return px;
+	}
+
 	test_game gm;
 };
 
@@ -118,6 +130,143 @@ TEST_F(particle_display_gl, smoke_is_clear_where_thin_and_spray_is_white_in_the_
 		ASSERT_EQ(spray[i], 255);
 		ASSERT_EQ(spray[i + 1], last[i + 1]);
 	}
+}
+
+TEST_F(particle_display_gl, atlas_holds_every_quad_picture_whole_and_apart)
+{
+	ASSERT_NE(particle::atlas, nullptr);
+	const unsigned aw = particle::atlas->get_width(), ah = particle::atlas->get_height();
+	const auto atlas = read_texture(*particle::atlas, GL_RGBA);
+	struct texel_box
+	{
+		int x0, y0, x1, y1;
+	};
+	// every picture the quad-drawn kinds show over their lives: each smoke texture, every
+	// fire and explosion frame, spray and marker
+	std::set<const texture*> shown;
+	auto collect = [&](particle& p, double step, unsigned steps) {
+		colorf col;
+		for (unsigned i = 0; i < steps; ++i, p.simulate(gm, step))
+			shown.insert(p.get_tex_and_col(gm, colorf(1, 1, 1, 1), col));
+	};
+	for (int i = 0; i < 400; ++i) {
+		smoke_particle smoke{vector3()};
+		collect(smoke, 0, 1);
+	}
+	fire_particle fire{vector3()};
+	collect(fire, 2.0 / 64, 128);	// two looks at each frame
+	explosion_particle blast{vector3()};
+	collect(blast, 1.0 / 15, 31);
+	spray_particle spray{vector3(), vector3()};
+	marker_particle mark{vector3()};
+	collect(spray, 0, 1);
+	collect(mark, 0, 1);
+	ASSERT_EQ(shown.size(), 16u + 64 + 15 + 2);
+
+	std::vector<texel_box> boxes;
+	for (const texture* t : shown) {
+		const auto it = particle::atlas_map.find(t);
+		ASSERT_NE(it, particle::atlas_map.end()) << "every quad picture is in the atlas";
+		const particle::atlas_rect& r = it->second;
+		const texel_box b{int(std::lround(r.u0 * aw)), int(std::lround(r.v0 * ah)), int(std::lround(r.u1 * aw)),
+				  int(std::lround(r.v1 * ah))};
+		ASSERT_EQ(unsigned(b.x1 - b.x0), t->get_gl_width()) << "same size, on texel edges";
+		ASSERT_EQ(unsigned(b.y1 - b.y0), t->get_gl_height());
+		// filtering at the rectangle's edge and the first mipmaps stay within the picture's own cell
+		const int gutter = 16;
+		ASSERT_GE(b.x0, gutter);
+		ASSERT_GE(b.y0, gutter);
+		ASSERT_LE(b.x1 + gutter, int(aw));
+		ASSERT_LE(b.y1 + gutter, int(ah));
+		for (const texel_box& o : boxes)
+			ASSERT_TRUE(b.x1 + 2 * gutter <= o.x0 || o.x1 + 2 * gutter <= b.x0 || b.y1 + 2 * gutter <= o.y0 ||
+				    o.y1 + 2 * gutter <= b.y0)
+				<< "cells apart";
+		boxes.push_back(b);
+		// the same texels, the first row first; luminance pictures become grey
+		auto own = read_texture(*t, GL_RGBA);
+		if (t->get_format() == GL_LUMINANCE_ALPHA) {
+			const auto la = read_texture(*t, GL_LUMINANCE_ALPHA);
+			for (size_t i = 0; i < la.size() / 2; ++i) {
+				own[4 * i] = own[4 * i + 1] = own[4 * i + 2] = la[2 * i];
+				own[4 * i + 3] = la[2 * i + 1];
+			}
+		}
+		const int w = b.x1 - b.x0;
+		for (int y = 0; y < b.y1 - b.y0; ++y)
+			ASSERT_TRUE(std::equal(&own[size_t(y * w) * 4], &own[size_t((y + 1) * w) * 4],
+					       &atlas[(size_t(b.y0 + y) * aw + size_t(b.x0)) * 4]))
+				<< "row " << y;
+		// the gutter repeats the edge: the texel left of the first column is the first column's
+		ASSERT_TRUE(std::equal(&own[0], &own[4], &atlas[(size_t(b.y0) * aw + size_t(b.x0 - 1)) * 4]));
+	}
+	EXPECT_EQ(particle::atlas_map.size(), boxes.size()) << "nothing else";
+}
+
+/// A kind whose picture is not in the atlas: it is drawn on its own between the batches.
+class splash_particle : public particle
+{
+public:
+	using particle::particle;
+	double get_width() const override { return 12.0; }
+	double get_height() const override { return 12.0; }
+	texture* get_tex_and_col(const game&, const colorf&, colorf& col) const override
+	{
+		col = colorf(0.8f, 0.9f, 1.0f, 0.9f);
+		return particle::explosionsml[6].get();
+	}
+	double get_life_time() const override { return 1.0; }
+};
+
+TEST_F(particle_display_gl, drawing_from_the_atlas_looks_like_each_quad_on_its_own)
+{
+	// overlapping smoke, spray, fire, an explosion, a marker, fireworks and a kind outside
+	// the atlas, near and far (the far ones small enough for coarser mipmap levels)
+	const vector3 viewer(0, 0, 8);
+	scene_shot::look(0, 5, 60);
+	std::vector<std::unique_ptr<particle>> owned;
+	for (int i = 0; i < 12; ++i) {
+		owned.push_back(std::make_unique<smoke_particle>(vector3(-20 + i * 4, 120 + i * 3, 15 + i)));
+		owned.back()->simulate(gm, i * 2.0);
+	}
+	owned.push_back(std::make_unique<smoke_particle_escort>(vector3(0, 1500, 30)));
+	owned.back()->simulate(gm, 10);
+	owned.push_back(std::make_unique<explosion_particle>(vector3(10, 110, 8)));
+	owned.back()->simulate(gm, 0.5);
+	owned.push_back(std::make_unique<fire_particle>(vector3(-12, 105, 6)));
+	owned.back()->simulate(gm, 2.1);
+	owned.push_back(std::make_unique<fire_particle>(vector3(-100, 900, 6)));
+	owned.push_back(std::make_unique<spray_particle>(vector3(-5, 80, 3), vector3(-3, -1, 1.5)));
+	owned.back()->simulate(gm, 1.0);
+	owned.push_back(std::make_unique<marker_particle>(vector3(20, 100, 12)));
+	owned.back()->simulate(gm, 0.05);
+	owned.push_back(std::make_unique<fireworks_particle>(vector3(0, 115, 0)));
+	owned.back()->simulate(gm, 3.0);
+	owned.push_back(std::make_unique<splash_particle>(vector3(4, 100, 10)));
+	std::vector<particle*> pts;
+	for (auto& p : owned)
+		pts.push_back(p.get());
+
+	std::vector<uint8_t> pictures[2];
+	for (bool from_atlas : {false, true}) {
+		particle::draw_from_atlas = from_atlas;
+		draw(pts, viewer, 0.47f, 0.58f, 0.72f);
+		pictures[from_atlas] = window_pixels();
+		scene_shot::save(from_atlas ? "particles_from_atlas" : "particles_per_quad");
+	}
+	particle::draw_from_atlas = true;
+	double sum = 0;
+	unsigned far_off = 0, changed = 0;
+	const uint8_t sky[3] = {120, 148, 184};
+	for (size_t i = 0; i < pictures[0].size(); ++i) {
+		const int d = std::abs(int(pictures[0][i]) - int(pictures[1][i]));
+		sum += d;
+		far_off += d > 24;
+		changed += std::abs(int(pictures[0][i]) - int(sky[i % 3])) > 8;
+	}
+	EXPECT_GT(changed, 30000u) << "the particles cover a good part of the window";
+	EXPECT_LT(sum / pictures[0].size(), 0.1) << "mean difference per channel, levels";
+	EXPECT_LT(far_off, 100u) << "channels more than 24 levels apart";
 }
 
 TEST_F(particle_display_gl, generated_pictures_sheet)
