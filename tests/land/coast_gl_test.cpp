@@ -4,6 +4,7 @@
 #include "land/coast_fixture.h"
 
 #include "foundation/datadirs.h"
+#include "ocean/scene_shot.h"
 #include "render/display_fixture.h"
 #include "render/picture_fixture.h"
 #include "render/primitives.h"
@@ -64,15 +65,7 @@ protected:
 
 	static void save(const std::string& name)
 	{
-		std::vector<uint8_t> px(size_t(window_w) * window_h * 3), flipped(px.size());
-		glPixelStorei(GL_PACK_ALIGNMENT, 1);
-		glReadPixels(0, 0, window_w, window_h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-		glPixelStorei(GL_PACK_ALIGNMENT, 4);
-		const size_t row = size_t(window_w) * 3;
-		for (unsigned y = 0; y < window_h; ++y)
-			std::copy_n(&px[(window_h - 1 - y) * row], row, &flipped[y * row]);
-		picture_fixture::write_png(std::string(KELVANE_TEST_DATA_DIR) + "../coastmap_chart_" + name + ".png", window_w,
-					   window_h, picture_fixture::png_kind::rgb, flipped);
+		scene_shot::save_as(std::string(KELVANE_TEST_DATA_DIR) + "../coastmap_chart_" + name + ".png");
 	}
 };
 

@@ -24,8 +24,8 @@ inline std::string folder()
 	return dir;
 }
 
-/// Saves the back buffer (the whole window) as folder() + name + ".png"; returns the path.
-inline std::string save(const std::string& name)
+/// Saves the back buffer (the whole window) as the PNG file `path`.
+inline void save_as(const std::string& path)
 {
 	const unsigned w = display_fixture::window_w, h = display_fixture::window_h;
 	std::vector<uint8_t> px(w * h * 3), rows(w * h * 3);
@@ -34,8 +34,14 @@ inline std::string save(const std::string& name)
 	glPixelStorei(GL_PACK_ALIGNMENT, 4);
 	for (unsigned y = 0; y < h; ++y)	// GL rows run bottom-up
 		std::copy_n(&px[(h - 1 - y) * w * 3], w * 3, &rows[y * w * 3]);
-	const std::string path = folder() + name + ".png";
 	picture_fixture::write_png(path, w, h, picture_fixture::png_kind::rgb, rows);
+}
+
+/// Saves the back buffer as folder() + name + ".png"; returns the path.
+inline std::string save(const std::string& name)
+{
+	const std::string path = folder() + name + ".png";
+	save_as(path);
 	return path;
 }
 
