@@ -12,6 +12,7 @@
 #include "vessels/submarine.h"
 #include "world/game.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,17 @@ public:
 private:
 	std::vector<std::unique_ptr<xml_doc>> docs;
 };
+
+/// Makes `folder` a data directory of its own for vessels with models: the empty object
+/// folders, and the program's shaders and texts linked in from the current data directory.
+inline void prepare_vessel_data_folder(const scratch_folder& folder)
+{
+	const std::string program_data = get_data_dir();
+	for (const char* kind : {"airplanes", "ships", "submarines", "torpedoes", "props"})
+		std::filesystem::create_directories(folder.path(std::string("objects/") + kind));
+	for (const char* linked : {"shaders", "texts"})
+		std::filesystem::create_directory_symlink(program_data + linked, folder.path(linked));
+}
 
 /// A vessel specification without a model; `inner` is added inside the root element.
 inline std::string vessel_spec(const std::string& classification_type = "merchant",

@@ -40,17 +40,13 @@ protected:
 	void SetUp() override
 	{
 		gl_test::SetUp();
-		const std::string test_data = get_data_dir();
-		for (const char* kind : {"airplanes", "ships", "submarines", "torpedoes", "props"})
-			std::filesystem::create_directories(files.folder.path(std::string("objects/") + kind));
-		for (const char* linked : {"shaders", "texts"})
-			std::filesystem::create_directory_symlink(test_data + linked, files.folder.path(linked));
+		prepare_vessel_data_folder(files.folder);
 		files.folder.write("hull.off", hull_off);
 		files.folder.write("hull.phys", hull_phys);
 		files.folder.write("objects/ships/boxship.data", boxship_text("<description/><sensors/>"));
 		files.folder.write("objects/ships/boxship.off", hull_off);
 		files.folder.write("objects/ships/boxship.phys", hull_phys);
-		saved_data_dir = test_data;
+		saved_data_dir = get_data_dir();
 		set_data_dir(files.folder.dir());
 		data_file_handler::create_instance(new data_file_handler());
 		global_data::create_instance(new global_data());

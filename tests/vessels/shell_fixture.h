@@ -70,11 +70,7 @@ protected:
 	void SetUp() override
 	{
 		gl_test::SetUp();
-		const std::string test_data = get_data_dir();
-		for (const char* kind : {"airplanes", "ships", "submarines", "torpedoes", "props"})
-			std::filesystem::create_directories(files.folder.path(std::string("objects/") + kind));
-		for (const char* linked : {"shaders", "texts"})
-			std::filesystem::create_directory_symlink(test_data + linked, files.folder.path(linked));
+		prepare_vessel_data_folder(files.folder);
 		for (const char* name : {"gun_shell", "depth_charge"}) {
 			files.folder.write(std::string(name) + ".ovxml", small_box_ovxml);
 			files.folder.write(std::string(name) + ".phys", small_box_phys);
@@ -86,7 +82,7 @@ protected:
 				   "</ovix-ship>");
 		files.folder.write("objects/ships/target.off", target_off);
 		files.folder.write("objects/ships/target.phys", target_phys());
-		saved_data_dir = test_data;
+		saved_data_dir = get_data_dir();
 		set_data_dir(files.folder.dir());
 		data_file_handler::create_instance(new data_file_handler());
 		global_data::create_instance(new global_data());
