@@ -9,6 +9,7 @@
 #include "foundation/cfg.h"
 #include "foundation/datadirs.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -39,7 +40,8 @@ inline class system* window()
 		register_options();
 		try {
 			system::create_instance(new class system(1.0, 30500.0, 1024, 768, false));
-		} catch (const std::exception&) {
+		} catch (const std::exception& e) {
+			std::fprintf(stderr, "no window: %s\n", e.what());
 			return nullptr;
 		}
 	}

@@ -118,6 +118,7 @@ geoclipmap::level::level(geoclipmap& owner_, unsigned index_, bool outermost_)
 {
 	const unsigned N = owner.buffer_side;
 	vertex_buffer.init_data((N * N + (outermost ? ring_vertices : 0)) * vertex_bytes, nullptr, GL_STATIC_DRAW);
+	heights.assign(size_t(N) * N, vector2t<float>(0, 0));
 	normal_texture = std::make_unique<texture>(std::vector<uint8_t>(size_t(2 * N) * (2 * N) * 3, 0), 2 * N,
 						   2 * N, GL_RGB, texture::LINEAR, texture::REPEAT);
 }
@@ -271,8 +272,11 @@ void geoclipmap::level::update_VBO_and_tex(const vector2t<int>& scratch_off, int
 	for (int r = 0; r < sz.y; ++r) {
 		const size_t from = (size_t(r + scratch_off.y + 1) * (scratch_width + 2) + scratch_off.x + 1)
 				    * floats_per_vertex;
-		const unsigned to = unsigned(((dest.y + r) % N) * N + dest.x) * vertex_bytes;
-		vertex_buffer.init_sub_data(to, unsigned(sz.x) * vertex_bytes, owner.scratch_vertices.data() + from);
+		const unsigned to = unsigned(((dest.y + r) % N) * N + dest.x);
+		const float* rec = owner.scratch_vertices.data() + from;
+		vertex_buffer.init_sub_data(to * vertex_bytes, unsigned(sz.x) * vertex_bytes, rec);
+		for (int c = 0; c < sz.x; ++c, rec += floats_per_vertex)
+			heights[to + unsigned(c)] = vector2t<float>(std::min(rec[2], rec[3]), std::max(rec[2], rec[3]));
 	}
 }
 

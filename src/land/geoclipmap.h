@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -58,10 +59,14 @@ public:
 	/// added to the model-view translation (the negated viewer position for a view whose
 	/// matrices hold only the rotation). mirrored selects the reflection shader and mirrors
 	/// the frustum; above_water is 1 for a viewer above the sea surface, -1 below it.
+	/// Ground lying wholly below hidden_below (metres) is left out: a viewer above an opaque
+	/// sea drawn first passes the lowest point of the water surface, under which nothing
+	/// can show. The mirrored pass leaves out what lies below the sea surface in any case,
+	/// as its shader discards it.
 	/// Draws both faces of every triangle (face culling is switched back on afterwards when
 	/// it was on). Leaves texture unit 1 active and the pass's shader in use.
-	void display(const frustum& viewfrustum, const vector3t<double>& view_delta, bool mirrored,
-		     int above_water) const;
+	void display(const frustum& viewfrustum, const vector3t<double>& view_delta, bool mirrored, int above_water,
+		     double hidden_below = -std::numeric_limits<double>::infinity()) const;
 
 	unsigned get_nr_of_levels() const { return unsigned(levels.size()); }
 	const level& get_level(unsigned i) const { return *levels.at(i); }
@@ -122,14 +127,21 @@ public:
 	/// Forgets the buffer contents; the next set_viewerpos rebuilds the level in full.
 	void clear_area();
 
-	/// Builds and draws this level's index list (one triangle strip).
-	void display(const frustum& viewfrustum, bool mirrored) const;
+	/// Builds and draws this level's index list (one triangle strip), leaving out the ground
+	/// below hidden_below.
+	void display(const frustum& viewfrustum, bool mirrored, double hidden_below) const;
 	/// Appends the visible part of one patch (patch_bl, patch_sz in level samples;
 	/// buffer_start the buffer position of patch_bl, not reduced) from position idx on;
-	/// returns the new length.
+	/// returns the new length. The part is drawn in blocks of up to 16 x 16 quads; a block
+	/// whose box (over its own height range) lies outside the frustum, or whose ground lies
+	/// wholly below hidden_below, is left out.
 	unsigned generate_indices(const frustum& viewfrustum, std::vector<uint32_t>& buffer, unsigned idx,
 				  const vector2t<int>& patch_bl, const vector2t<int>& patch_sz,
-				  const vector2t<int>& buffer_start) const;
+				  const vector2t<int>& buffer_start,
+				  double hidden_below = -std::numeric_limits<double>::infinity()) const;
+	/// The lowest and highest ground (metres) of the size.x x size.y samples from buffer
+	/// position start (wrapping), over both heights a vertex blends between.
+	vector2t<float> height_range(const vector2t<int>& start, const vector2t<int>& size) const;
 	/// Appends the strips of a block of size.x x size.y samples from buffer position start.
 	unsigned generate_indices2(std::vector<uint32_t>& buffer, unsigned idx, const vector2t<int>& size,
 				   const vector2t<int>& start) const;
@@ -167,6 +179,9 @@ private:
 	area area_;			///< this level's area
 	bool outermost;
 	std::unique_ptr<texture> normal_texture;	///< 2N x 2N RGB
+	/// Per buffer position the lower and the higher of its two heights (its own and the
+	/// coarser level's), as the vertex buffer holds them: the culling reads them.
+	std::vector<vector2t<float>> heights;
 
 	/// Sample coordinate reduced into the buffer (non-negative remainder).
 	int wrap(int v) const { return v & int(owner.buffer_mask); }

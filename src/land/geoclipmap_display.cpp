@@ -40,8 +40,10 @@ double frac(double v)
 }
 
 void geoclipmap::display(const frustum& viewfrustum, const vector3t<double>& view_delta, bool mirrored,
-			 int above_water) const
+			 int above_water, double hidden_below) const
 {
+	if (mirrored)
+		hidden_below = std::max(hidden_below, 0.0);
 	if (wireframe)
 		glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
 	// The border seals are slivers whose winding depends on rounding: culled, they would
@@ -87,7 +89,7 @@ void geoclipmap::display(const frustum& viewfrustum, const vector3t<double>& vie
 		prog.set_gl_texture(levels[i]->get_normal_texture(), loc.texnormal, 0);
 		const texture& coarser = i + 1 < levels.size() ? levels[i + 1]->get_normal_texture() : *flat_normal_tex;
 		prog.set_gl_texture(coarser, loc.texnormal_c, 1);
-		levels[i]->display(f, mirrored);
+		levels[i]->display(f, mirrored, hidden_below);
 	}
 
 	glPopMatrix();
@@ -97,7 +99,7 @@ void geoclipmap::display(const frustum& viewfrustum, const vector3t<double>& vie
 		glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
-void geoclipmap::level::display(const frustum& f, bool mirrored) const
+void geoclipmap::level::display(const frustum& f, bool mirrored, double hidden_below) const
 {
 	const unsigned pass = mirrored ? 1 : 0;
 	const glsl_program& prog = owner.shaders[pass]->get_program();
@@ -116,22 +118,24 @@ void geoclipmap::level::display(const frustum& f, bool mirrored) const
 
 	std::vector<uint32_t>& list = owner.scratch_indices;
 	unsigned n = 0;
+	const auto patch = [&](const vector2t<int>& bl, const vector2t<int>& size, const vector2t<int>& start) {
+		n = generate_indices(f, list, n, bl, size, start, hidden_below);
+	};
 	const int H = sz.y;
 	if (inner_area.empty()) {
-		n = generate_indices(f, list, 0, area_.bl, sz, buffer_offset);
+		patch(area_.bl, sz, buffer_offset);
 	} else {
 		// The ring around the finer level as four patches sharing their boundary samples.
 		const area& a = area_;
 		const area& in = inner_area;
-		n = generate_indices(f, list, n, a.bl, vector2t<int>(in.bl.x - a.bl.x + 1, H), buffer_offset);
-		n = generate_indices(f, list, n, vector2t<int>(in.bl.x, a.bl.y),
-				     vector2t<int>(in.tr.x - in.bl.x + 1, in.bl.y - a.bl.y + 1),
-				     vector2t<int>(buffer_offset.x + in.bl.x - a.bl.x, buffer_offset.y));
-		n = generate_indices(f, list, n, vector2t<int>(in.bl.x, in.tr.y),
-				     vector2t<int>(in.tr.x - in.bl.x + 1, a.tr.y - in.tr.y + 1),
-				     vector2t<int>(buffer_offset.x + in.bl.x - a.bl.x, buffer_offset.y + in.tr.y - a.bl.y));
-		n = generate_indices(f, list, n, vector2t<int>(in.tr.x, a.bl.y), vector2t<int>(a.tr.x - in.tr.x + 1, H),
-				     vector2t<int>(buffer_offset.x + in.tr.x - a.bl.x, buffer_offset.y));
+		const vector2t<int>& o = buffer_offset;
+		patch(a.bl, vector2t<int>(in.bl.x - a.bl.x + 1, H), o);
+		patch(vector2t<int>(in.bl.x, a.bl.y), vector2t<int>(in.tr.x - in.bl.x + 1, in.bl.y - a.bl.y + 1),
+		      vector2t<int>(o.x + in.bl.x - a.bl.x, o.y));
+		patch(vector2t<int>(in.bl.x, in.tr.y), vector2t<int>(in.tr.x - in.bl.x + 1, a.tr.y - in.tr.y + 1),
+		      vector2t<int>(o.x + in.bl.x - a.bl.x, o.y + in.tr.y - a.bl.y));
+		patch(vector2t<int>(in.tr.x, a.bl.y), vector2t<int>(a.tr.x - in.tr.x + 1, H),
+		      vector2t<int>(o.x + in.tr.x - a.bl.x, o.y));
 	}
 	n = generate_indices_T(list, n);
 	if (outermost)
@@ -160,7 +164,7 @@ void geoclipmap::level::display(const frustum& f, bool mirrored) const
 
 unsigned geoclipmap::level::generate_indices(const frustum& f, std::vector<uint32_t>& buffer, unsigned idx,
 					     const vector2t<int>& patch_bl, const vector2t<int>& patch_sz,
-					     const vector2t<int>& buffer_start) const
+					     const vector2t<int>& buffer_start, double hidden_below) const
 {
 	if (patch_sz.x <= 1 || patch_sz.y <= 1)
 		return idx;
@@ -204,13 +208,43 @@ unsigned geoclipmap::level::generate_indices(const frustum& f, std::vector<uint3
 	if (ny <= 1)
 		return idx;
 
-	// Column chunks of 16 quads; neighbouring chunks share a column.
+	// Blocks of 16 x 16 quads; neighbouring blocks share a row or column of samples. Each is
+	// checked against the frustum over its own heights: the patch's box above spans the
+	// whole terrain's, from the sea floor to the hill tops, and keeps nearly all of a level
+	// in a view across the sea.
 	const vector2t<int> b = buffer_start + (start - patch_bl);
-	for (int k = 0; k < (nx + 15) / 16; ++k) {
-		const int r = nx - 16 * k;
-		idx = generate_indices2(buffer, idx, vector2t<int>(std::min(r, 17), ny), vector2t<int>(b.x + nx - r, b.y));
+	for (int kr = 0; kr < (ny + 15) / 16; ++kr) {
+		const int rr = ny - 16 * kr;
+		for (int k = 0; k < (nx + 15) / 16; ++k) {
+			const int r = nx - 16 * k;
+			const vector2t<int> size(std::min(r, 17), std::min(rr, 17));
+			const vector2t<int> first(start.x + nx - r, start.y + ny - rr);	// in samples
+			const vector2t<float> h = height_range(b + (first - start), size);
+			if (h.y < hidden_below)
+				continue;
+			const vector3t<double> lo(spacing * first.x, spacing * first.y, h.x);
+			const vector3t<double> hi(spacing * (first.x + size.x - 1), spacing * (first.y + size.y - 1), h.y);
+			if (f.box_outside(lo, hi))
+				continue;
+			idx = generate_indices2(buffer, idx, size, b + (first - start));
+		}
 	}
 	return idx;
+}
+
+vector2t<float> geoclipmap::level::height_range(const vector2t<int>& start, const vector2t<int>& size) const
+{
+	const unsigned N = owner.buffer_side;
+	vector2t<float> h(std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest());
+	for (int r = 0; r < size.y; ++r) {
+		const vector2t<float>* row = heights.data() + size_t(wrap(start.y + r)) * N;
+		for (int c = 0; c < size.x; ++c) {
+			const vector2t<float>& v = row[wrap(start.x + c)];
+			h.x = std::min(h.x, v.x);
+			h.y = std::max(h.y, v.y);
+		}
+	}
+	return h;
 }
 
 unsigned geoclipmap::level::generate_indices2(std::vector<uint32_t>& buffer, unsigned idx, const vector2t<int>& size,

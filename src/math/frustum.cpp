@@ -33,6 +33,18 @@ frustum frustum::get_mirrored() const
 	return f;
 }
 
+bool frustum::box_outside(const vector3t<double>& lo, const vector3t<double>& hi) const
+{
+	for (const plane_t<double>& pl : planes) {
+		// The corner farthest along the plane's inward normal: if even it lies outside,
+		// all of the box does.
+		const vector3t<double> far(pl.N.x >= 0 ? hi.x : lo.x, pl.N.y >= 0 ? hi.y : lo.y, pl.N.z >= 0 ? hi.z : lo.z);
+		if (pl.distance(far) < -0.001)
+			return true;
+	}
+	return false;
+}
+
 polygon_t<double> frustum::clip(polygon_t<double> p) const
 {
 	constexpr double epsilon = 0.001;

@@ -27,6 +27,10 @@ public:
 	frustum get_mirrored() const;
 	/// The part of p inside every plane; points within 0.001 of a plane count as on it.
 	polygon_t<double> clip(polygon_t<double> p) const;
+	/// True when the axis-parallel box from lo to hi lies wholly outside one plane (more than
+	/// 0.001 beyond it): nothing in it can be seen. A box that passes may still be unseen
+	/// (it may lie outside two planes' corner together), which is fine for culling.
+	bool box_outside(const vector3t<double>& lo, const vector3t<double>& hi) const;
 
 	/// The frustum of the current OpenGL model-view and projection matrices, for a
 	/// projection whose near plane lies at distance 1 (needs a current context).

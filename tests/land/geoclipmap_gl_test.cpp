@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -282,6 +284,61 @@ TEST_F(geoclipmap_test, culling_cuts_patches_to_the_visible_columns)
 	// Nothing of the patch is seen: no index.
 	const frustum elsewhere = box_frustum(5000 * s, 5100 * s, 0, 10 * s, 1000.0);
 	EXPECT_EQ(l.generate_indices(elsewhere, list, 7, {-40, 0}, {60, 20}, {-40, 0}), 7u);
+}
+
+TEST_F(geoclipmap_test, blocks_below_the_hidden_height_or_outside_the_view_by_their_own_heights_are_left_out)
+{
+	geoclipmap clip(2, 7, gen);	// N = 128, heights from -39 to 31 m
+	clip.set_viewerpos({0, 0, 10});
+	const geoclipmap::level& l = clip.get_level(0);
+	const int N = 128;
+	const auto v = read_vertices(l, unsigned(N * N));
+	auto top = [&](uint32_t i) { return std::max(v[i].z, v[i].z_c); };
+	// The strip's triangles as sorted vertex triples, degenerate ones dropped.
+	auto triangles = [&](const frustum& f, double hidden_below) {
+		std::vector<uint32_t> list;
+		const unsigned n = l.generate_indices(f, list, 0, l.get_area().bl, l.get_area().size(),
+						      l.get_buffer_offset(), hidden_below);
+		std::set<std::array<uint32_t, 3>> tris;
+		for (unsigned i = 0; i + 2 < n; ++i) {
+			std::array<uint32_t, 3> t{list[i], list[i + 1], list[i + 2]};
+			std::sort(t.begin(), t.end());
+			if (t[0] != t[1] && t[1] != t[2])
+				tris.insert(t);
+		}
+		return tris;
+	};
+	const frustum everything = box_frustum(-1e6, 1e6, -1e6, 1e6, 1000.0);
+	const auto all = triangles(everything, -std::numeric_limits<double>::infinity());
+	ASSERT_EQ(all.size(), 2u * 126 * 126);
+
+	// Only the ground above 25 m is in view: a frustum plane below the hill tops.
+	frustum above_25 = everything;
+	above_25.planes.push_back(plane_t<double>(0, 0, 1, -25.0));
+	const struct {
+		const char* name;
+		frustum f;
+		double hidden_below;
+		float lowest_wanted;	// every triangle reaching this high must stay
+	} cases[] = {
+		{"ground below sea level hidden", everything, 0.0, 0.0f},
+		{"view only above 25 m", above_25, -std::numeric_limits<double>::infinity(), 25.0f},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		const auto kept = triangles(c.f, c.hidden_below);
+		unsigned wanted = 0;
+		for (const auto& t : all)
+			if (top(t[0]) >= c.lowest_wanted || top(t[1]) >= c.lowest_wanted || top(t[2]) >= c.lowest_wanted) {
+				++wanted;
+				EXPECT_TRUE(kept.count(t)) << "a triangle reaching " << c.lowest_wanted << " m is missing";
+			}
+		for (const auto& t : kept)
+			EXPECT_TRUE(all.count(t)) << "a triangle the level doesn't have";
+		EXPECT_LT(kept.size(), all.size() * 3 / 4) << "whole blocks lie lower and are left out";
+		EXPECT_GT(kept.size(), wanted);
+	}
+	EXPECT_TRUE(triangles(everything, 1000.0).empty()) << "all of it below";
 }
 
 TEST_F(geoclipmap_test, a_level_out_of_sight_still_seals_its_border)

@@ -174,3 +174,26 @@ TEST(frustum, from_a_camera_with_near_plane_one)
 	}
 	EXPECT_EQ(on, 2);
 }
+
+TEST(frustum, box_outside_only_when_wholly_beyond_one_plane)
+{
+	const frustum f = looking_down();	// the pyramid below (0, 0, 1), |x|, |y| <= 1 - z
+	const struct {
+		const char* name;
+		v3 lo, hi;
+		bool outside;
+	} cases[] = {
+		{"straight ahead", {-0.5, -0.5, -3}, {0.5, 0.5, -2}, false},
+		{"wholly right of the view", {5, -1, -2}, {6, 1, -1}, true},
+		{"wholly below the lower edge", {-1, -9, -2}, {1, -8, -1}, true},
+		{"behind the eye, narrower than the pyramid", {-0.1, -0.1, 2}, {0.1, 0.1, 3}, true},
+		{"one corner reaching in", {2.9, 2.9, -3}, {8, 8, -2}, false},
+		{"touching a plane within the tolerance", {2.0005, -1, -1}, {3, 1, -1}, false},
+		{"containing the eye", {-1, -1, 0}, {1, 1, 2}, false},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(f.box_outside(c.lo, c.hi), c.outside);
+	}
+	EXPECT_FALSE(frustum().box_outside(v3(5, 5, 5), v3(6, 6, 6)));	// no planes: all is seen
+}
