@@ -18,6 +18,9 @@ constexpr unsigned hull_foam_size = 256;
 /// The hull foam disc: solid to this radius, fading out to the texture's edge (texels).
 constexpr int hull_foam_solid_radius = 96;
 constexpr int hull_foam_outer_radius = 128;
+/// The innermost level is drawn as this many blocks per side (fewer for a coarse detail),
+/// so that what lies out of view, half of it or more, is not drawn.
+constexpr unsigned inner_blocks_wanted = 4;
 
 /// The shaders' program and its uniforms, looked up with the program in use.
 template <class L>
@@ -56,7 +59,8 @@ water::water(double time) : water(time, water_settings::from_cfg())
 
 water::water(double time, const water_settings& s)
 	: mytime(time), settings((s.check(), s)), waves(settings), use_hqsfx(settings.use_hqsfx),
-	  detail(settings.detail()), nr_of_levels(waves.get_resolution_shift() - 2)
+	  detail(settings.detail()), nr_of_levels(waves.get_resolution_shift() - 2),
+	  inner_blocks_per_side(std::min(inner_blocks_wanted, detail))
 {
 	// The two noise layers drift with periods that fit this tile: L * sqrt(29) / 16 for
 	// the drift (2, 5) / 16 and 5 L / 32 for (-0.1, 0.075).
@@ -73,6 +77,8 @@ water::water(double time, const water_settings& s)
 					patches.push_back(new geoclipmap_patch(p));
 	for (unsigned b : {1u, 2u, 4u, 8u})
 		patches.push_back(new geoclipmap_patch(detail, nr_of_levels - 1, b));
+	for (const clipmap_indices& b : clipmap_blocks(detail, inner_blocks_per_side))
+		inner_blocks.push_back(new geoclipmap_patch(b));
 
 	// reflection target: screen-sized, halved without high quality
 	const class system& sys = system::instance();
@@ -112,6 +118,7 @@ water::water(double time, const water_settings& s)
 	waves.compute_phases();
 	add_loading_screen("water height data computed");
 	waves.compute_amount_of_foam();
+	wave_extent = clipmap_wave_bounds(waves.get_phases());
 	add_loading_screen("water created");
 	set_time(mytime);
 }

@@ -121,6 +121,11 @@ public:
 	unsigned get_detail() const { return detail; }
 	unsigned get_nr_of_levels() const { return nr_of_levels; }
 	const ptrvector<geoclipmap_patch>& get_patches() const { return patches; }
+	/// The innermost level (patch 0) again as blocks, row by row, each drawn only when in view.
+	const ptrvector<geoclipmap_patch>& get_inner_blocks() const { return inner_blocks; }
+	unsigned get_inner_blocks_per_side() const { return inner_blocks_per_side; }
+	/// The waves' reach beyond the clipmap's grid at sea level, over the whole tide cycle.
+	const clipmap_wave_extent& get_wave_extent() const { return wave_extent; }
 	const texture& get_reflection_texture() const { return *reflectiontex; }
 	const texture& get_foam_amount_texture() const { return *amount_of_foam_tex; }
 	const texture* get_normal_map() const { return waveshades_normalmap.get(); }
@@ -180,5 +185,8 @@ private:
 	unsigned detail;
 	unsigned nr_of_levels;
 	ptrvector<geoclipmap_patch> patches;
+	unsigned inner_blocks_per_side;
+	ptrvector<geoclipmap_patch> inner_blocks;
+	clipmap_wave_extent wave_extent;
 	mutable vertexbufferobject vertices{false};
 };

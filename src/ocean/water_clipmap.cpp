@@ -155,6 +155,100 @@ std::vector<clipmap_indices> clipmap_ring(unsigned D, unsigned l, int dx, int dy
 	return ring;
 }
 
+std::vector<clipmap_indices> clipmap_blocks(unsigned D, unsigned per_side)
+{
+	if (per_side == 0 || D % per_side != 0)
+		throw std::invalid_argument("water clipmap: the innermost level's blocks must divide its side");
+	const unsigned n = D / per_side;
+	std::vector<clipmap_indices> blocks;
+	blocks.reserve(per_side * per_side);
+	for (unsigned by = 0; by < per_side; ++by)
+		for (unsigned bx = 0; bx < per_side; ++bx)
+			blocks.push_back(clipmap_strip(D, 0, border_none, bx * n, by * n, n, n));
+	return blocks;
+}
+
+clipmap_wave_extent clipmap_wave_bounds(const std::vector<water_phases::wavetile_phase>& phases)
+{
+	clipmap_wave_extent e;
+	for (const water_phases::wavetile_phase& ph : phases) {
+		if (ph.levels.empty())
+			continue;
+		for (const vector3t<float>& smp : ph.levels[0].samples) {
+			e.reach = std::max(e.reach, std::max(std::abs(smp.x), std::abs(smp.y)));
+			e.low = std::min(e.low, smp.z);
+			e.high = std::max(e.high, smp.z);
+		}
+	}
+	return e;
+}
+
+bool clipmap_box_seen(const frustum& f, const vector3t<double>& lo, const vector3t<double>& hi)
+{
+	if (f.planes.empty())
+		return true;
+	constexpr double epsilon = 0.001;  // as frustum::clip: within it counts as on the plane
+	// Cheap first: the box is out of view when it lies wholly beyond one plane, its corner
+	// farthest along the inward normal included. The view lies within all planes, so also
+	// on the inner side of their sum, a plane through the eye facing ahead: it culls what
+	// lies behind the eye.
+	const auto beyond = [&](const vector3t<double>& n, double d) {
+		const vector3t<double> far(n.x >= 0 ? hi.x : lo.x, n.y >= 0 ? hi.y : lo.y, n.z >= 0 ? hi.z : lo.z);
+		return n.dot(far) + d < -epsilon;
+	};
+	vector3t<double> ahead;
+	double ahead_d = 0;
+	for (const plane_t<double>& pl : f.planes) {
+		if (beyond(pl.N, pl.d))
+			return false;
+		ahead += pl.N;
+		ahead_d += pl.d;
+	}
+	const double ahead_length = ahead.length();
+	if (ahead_length > 0 && beyond(ahead * (1 / ahead_length), ahead_d / ahead_length))
+		return false;
+	const vector3t<double> corner[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+					    {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+	for (const vector3t<double>& c : corner)
+		if (std::all_of(f.planes.begin(), f.planes.end(),
+				[&](const plane_t<double>& pl) { return pl.distance(c) >= 0; }))
+			return true;
+	// No corner in view, yet the box may still cut through it (the eye above a block, a
+	// narrow view passing through): the unbounded view volume then leaves the box through
+	// one of its faces.
+	static const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+	for (const auto& q : faces)
+		if (f.clip(polygon_t<double>(corner[q[0]], corner[q[1]], corner[q[2]], corner[q[3]])).size() >= 3)
+			return true;
+	return false;
+}
+
+bool clipmap_rect_seen(const frustum& f, const clipmap_wave_extent& waves, double sea_z, double x0, double y0,
+		       double x1, double y1)
+{
+	// a centimetre more for the rounding of the vertices to float
+	constexpr double margin = 0.01;
+	const double r = waves.reach + margin;
+	return clipmap_box_seen(f, vector3t<double>(x0 - r, y0 - r, sea_z + waves.low - margin),
+				vector3t<double>(x1 + r, y1 + r, sea_z + waves.high + margin));
+}
+
+std::vector<bool> clipmap_blocks_seen(const frustum& f, const clipmap_wave_extent& waves, const vector2t<float>& m,
+				      double sea_z, double s, unsigned D, unsigned per_side)
+{
+	const clipmap_place place = clipmap_level_place(m, s, D);
+	const unsigned n = D / per_side;
+	const double side = s * n;
+	std::vector<bool> seen(size_t(per_side) * per_side);
+	for (unsigned by = 0; by < per_side; ++by)
+		for (unsigned bx = 0; bx < per_side; ++bx) {
+			const double x0 = s * (place.bx[0] + int(bx * n)) - m.x;
+			const double y0 = s * (place.by[0] + int(by * n)) - m.y;
+			seen[by * per_side + bx] = clipmap_rect_seen(f, waves, sea_z, x0, y0, x0 + side, y0 + side);
+		}
+	return seen;
+}
+
 vector2t<float> clipmap_viewer_in_tile(const vector3t<double>& viewer, float tile_length)
 {
 	const double l = tile_length;

@@ -17,6 +17,7 @@
 
 #include "ocean/water_phases.h"
 
+#include "math/frustum.h"
 #include "math/vector2.h"
 #include "math/vector3.h"
 
@@ -77,6 +78,36 @@ inline unsigned clipmap_ring_entry(unsigned level, unsigned vx, unsigned vy, uns
 }
 /// Number of patches of a clipmap with that many levels: 72 * levels - 67.
 inline unsigned clipmap_patch_count(unsigned levels) { return 72 * levels - 67; }
+/// The innermost level cut into per_side x per_side square blocks of D / per_side cells,
+/// row by row from the level's origin, so that the blocks out of view need not be drawn;
+/// together they hold exactly the level's triangles. Throws std::invalid_argument unless
+/// per_side divides D.
+std::vector<clipmap_indices> clipmap_blocks(unsigned D, unsigned per_side);
+
+/// How far the drawn surface strays from its grid at sea level in any phase: the largest
+/// horizontal displacement (metres, either axis) and the lowest and highest surface (metres,
+/// low <= 0 <= high, as the outermost rim lies at sea level). The coarser levels are means
+/// of level 0, so level 0's samples bound them all.
+struct clipmap_wave_extent
+{
+	float reach = 0;
+	float low = 0, high = 0;
+};
+clipmap_wave_extent clipmap_wave_bounds(const std::vector<water_phases::wavetile_phase>& phases);
+
+/// False only when nothing of the axis-parallel box from lo to hi lies in the frustum (a
+/// frustum without planes sees everything). A patch whose surface stays in the box is
+/// culled by it without a hole at the picture's edges, whatever its waves do.
+bool clipmap_box_seen(const frustum& f, const vector3t<double>& lo, const vector3t<double>& hi);
+/// Whether a patch over the rectangle (x0, y0)-(x1, y1) at sea level may be seen: the box of
+/// its waves, the rectangle widened by their reach and raised and lowered by their heights
+/// (sea level at height sea_z, all relative to the viewer like the vertices).
+bool clipmap_rect_seen(const frustum& f, const clipmap_wave_extent& waves, double sea_z, double x0, double y0,
+		       double x1, double y1);
+/// Which of clipmap_blocks(D, per_side) may be seen from a viewer at in_tile (see
+/// clipmap_viewer_in_tile) with the sea at sea_z; level 0's sample spacing s.
+std::vector<bool> clipmap_blocks_seen(const frustum& f, const clipmap_wave_extent& waves, const vector2t<float>& in_tile,
+				      double sea_z, double s, unsigned D, unsigned per_side);
 
 /// The viewer's position within the tile, (v - L * trunc(v / L)) per axis: negative for
 /// negative coordinates.

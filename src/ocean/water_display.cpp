@@ -3,7 +3,6 @@
 #include "ocean/water.h"
 
 #include "math/frustum.h"
-#include "math/polygon.h"
 #include "render/framebufferobject.h"
 #include "render/shader.h"
 #include "render/texture.h"
@@ -151,9 +150,15 @@ void water::display(const vector3t<double>& viewer, double max_view_dist, bool u
 	if (under_water)
 		glCullFace(GL_FRONT);
 
-	patches[0]->render();
+	// Patches are culled by the box their waves can fill over their rectangle at sea level:
+	// a crest swaying out of the rectangle may still show at the picture's edge.
 	const double z = -viewer.z;
 	const double base_spacing = double(settings.wavetile_length) / waves.get_resolution();
+	const std::vector<bool> blocks_seen =
+		clipmap_blocks_seen(viewfrustum, wave_extent, m, z, base_spacing, detail, inner_blocks_per_side);
+	for (size_t b = 0; b < inner_blocks.size(); ++b)
+		if (blocks_seen[b])
+			inner_blocks[b]->render();
 	for (unsigned l = 1; l < nr_of_levels; ++l) {
 		const clipmap_place place = clipmap_level_place(m, base_spacing * (1u << l), detail);
 		const double s = place.spacing;
@@ -161,10 +166,8 @@ void water::display(const vector3t<double>& viewer, double max_view_dist, bool u
 		for (unsigned k = 0; k < 8; ++k) {
 			const unsigned bp = band[k][0], bq = band[k][1];
 			const double x0 = s * place.bx[bp] - m.x, y0 = s * place.by[bq] - m.y;
-			const double x1 = x0 + s * place.w[bp], y1 = y0 + s * place.h[bq];
-			const polygon_t<double> rect(vector3t<double>(x0, y0, z), vector3t<double>(x1, y0, z),
-						     vector3t<double>(x1, y1, z), vector3t<double>(x0, y1, z));
-			if (viewfrustum.clip(rect).size() >= 3)
+			if (clipmap_rect_seen(viewfrustum, wave_extent, z, x0, y0, x0 + s * place.w[bp],
+					      y0 + s * place.h[bq]))
 				patches[clipmap_ring_entry(l, place.variant_x, place.variant_y, k)]->render();
 		}
 	}

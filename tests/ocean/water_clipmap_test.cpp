@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -31,6 +35,58 @@ water_phases::wavetile_phase flat_phase(unsigned shift, double spacing)
 	for (unsigned i = 1; i < shift; ++i)
 		p.levels.emplace_back(p.levels[i - 1].samples, shift - i, spacing * (1u << i));
 	return p;
+}
+
+/// A small sea of two phases on a 64 m tile, 32 samples per side, at its first phase.
+struct small_sea
+{
+	static water_settings settings()
+	{
+		water_settings s;
+		s.wave_phases = 2;
+		s.wave_fft_res = 32;
+		s.wavetile_length = 64.0f;
+		return s;
+	}
+	explicit small_sea(unsigned seed) : sea((std::srand(seed), settings()))
+	{
+		sea.compute_phases();
+		sea.select_phase(0.0);
+	}
+	const water_phases::wavetile_phase& phase() const { return *sea.get_current_phase(); }
+
+	water_phases sea;
+};
+
+/// The triangles a strip draws, each counter-clockwise as drawn and starting at its
+/// smallest index; the degenerate ones joining bands are left out.
+std::vector<std::array<uint32_t, 3>> strip_triangles(const clipmap_indices& p)
+{
+	std::vector<std::array<uint32_t, 3>> out;
+	for (size_t k = 0; k + 2 < p.indices.size(); ++k) {
+		std::array<uint32_t, 3> t = {p.indices[k], p.indices[k + 1], p.indices[k + 2]};
+		if (k % 2 == 1)
+			std::swap(t[0], t[1]);
+		if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2])
+			continue;
+		std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+		out.push_back(t);
+	}
+	return out;
+}
+
+/// The view of a camera at the origin: bearing clockwise from +y, elevation up from the
+/// horizontal, both in degrees, horizontal field of view fov_x and a 4:3 picture.
+frustum camera_view(double bearing, double elevation, double fov_x)
+{
+	const double b = bearing * M_PI / 180, e = elevation * M_PI / 180;
+	const vector3t<double> ahead(std::sin(b) * std::cos(e), std::cos(b) * std::cos(e), std::sin(e));
+	const vector3t<double> right = ahead.cross(vector3t<double>(0, 0, 1)).normal();
+	const vector3t<double> up = right.cross(ahead);
+	const double tx = std::tan(fov_x * M_PI / 360), ty = tx * 0.75;
+	const auto corner = [&](double sx, double sy) { return ahead + right * (sx * tx) + up * (sy * ty); };
+	return frustum(polygon_t<double>(corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)),
+		       vector3t<double>(0, 0, 0), 1.0);
 }
 
 }
@@ -186,15 +242,9 @@ TEST(water_clipmap, levels_and_rings_cover_the_horizon_square_without_cracks)
 
 TEST(water_clipmap, surface_follows_the_wave_heights_and_repeats_over_tiles)
 {
-	water_settings s;
-	s.wave_phases = 2;
-	s.wave_fft_res = 32;
-	s.wavetile_length = 64.0f;
-	std::srand(3);
-	water_phases sea(s);
-	sea.compute_phases();
-	sea.select_phase(0.0);
-	const water_phases::wavetile_phase& phase = *sea.get_current_phase();
+	const small_sea small(3);
+	const water_phases& sea = small.sea;
+	const water_phases::wavetile_phase& phase = small.phase();
 	constexpr unsigned D = 16, levels = 3;
 	const vector3t<double> viewer(-37.25, 1234.5, 6.0);
 	std::vector<float> a, b;
@@ -217,4 +267,108 @@ TEST(water_clipmap, surface_follows_the_wave_heights_and_repeats_over_tiles)
 	const unsigned rim = clipmap_vertex(D, levels - 1, 0, 5);
 	EXPECT_EQ(a[7 * rim + 2], float(-viewer.z));
 	EXPECT_EQ(a[7 * rim + 5], 1.0f);
+}
+
+TEST(water_clipmap, innermost_blocks_hold_exactly_the_innermost_levels_triangles)
+{
+	for (unsigned D : {16u, 128u})
+		for (unsigned per_side : {1u, 2u, 4u, 8u}) {
+			std::multiset<std::array<uint32_t, 3>> whole, blocks;
+			for (const auto& t : strip_triangles(clipmap_strip(D, 0, border_none, 0, 0, D, D)))
+				whole.insert(t);
+			for (const clipmap_indices& b : clipmap_blocks(D, per_side)) {
+				EXPECT_FALSE(b.fan);
+				for (const auto& t : strip_triangles(b))
+					blocks.insert(t);
+			}
+			EXPECT_EQ(whole.size(), size_t(2 * D * D));
+			EXPECT_TRUE(blocks == whole) << "detail " << D << ", " << per_side << " blocks per side";
+		}
+	EXPECT_THROW(clipmap_blocks(16, 3), std::invalid_argument);
+	EXPECT_THROW(clipmap_blocks(16, 0), std::invalid_argument);
+}
+
+TEST(water_clipmap, box_is_culled_only_when_wholly_out_of_view)
+{
+	// looking north, level, 70 degrees wide
+	const frustum north = camera_view(0, 0, 70);
+	struct box_case
+	{
+		const char* what;
+		vector3t<double> lo, hi;
+		bool seen;
+	};
+	const box_case cases[] = {
+		{"ahead", {-5, 50, -5}, {5, 60, 5}, true},
+		{"around the eye", {-1, -1, -1}, {1, 1, 1}, true},
+		{"beside the view", {-200, 10, -5}, {-100, 20, 5}, false},
+		// reaches across both side planes behind the eye, wholly beyond neither
+		{"wide behind the eye", {-500, -60, -5}, {500, -0.5, 5}, false},
+		// no corner in view, the view passes through it
+		{"larger than the view ahead", {-300, 20, -300}, {300, 30, 300}, true},
+		{"above the view", {-10, 20, 50}, {10, 30, 60}, false},
+	};
+	for (const box_case& c : cases)
+		EXPECT_EQ(clipmap_box_seen(north, c.lo, c.hi), c.seen) << c.what;
+	EXPECT_TRUE(clipmap_box_seen(frustum(), {1e6, 1e6, 1e6}, {2e6, 2e6, 2e6})) << "no planes, no culling";
+
+	// From 10 m looking down 45 degrees, 60 wide: the sea is seen from 4 m ahead on, so a
+	// rectangle reaching to 3.5 m is out of view, but a crest 2 m high over it is not.
+	const frustum down = camera_view(0, -45, 60);
+	const double sea = -10;
+	EXPECT_FALSE(clipmap_rect_seen(down, clipmap_wave_extent{}, sea, -1, 1, 1, 3.5));
+	EXPECT_TRUE(clipmap_rect_seen(down, clipmap_wave_extent{0.0f, -1.0f, 2.0f}, sea, -1, 1, 1, 3.5));
+	// nor are waves swaying a metre sideways
+	EXPECT_TRUE(clipmap_rect_seen(down, clipmap_wave_extent{1.0f, 0.0f, 0.0f}, sea, -1, 1, 1, 3.5));
+}
+
+TEST(water_clipmap, wave_bounds_hold_every_sample_and_sea_level)
+{
+	water_phases::wavetile_phase a = flat_phase(2, 1.0), b = flat_phase(2, 1.0);
+	a.levels[0].samples[3] = vector3t<float>(-2.5f, 1.0f, 0.5f);
+	b.levels[0].samples[7] = vector3t<float>(0.5f, 1.5f, 3.0f);
+	b.levels[0].samples[8] = vector3t<float>(0.0f, 0.0f, 1.0f);
+	const clipmap_wave_extent e = clipmap_wave_bounds({a, b});
+	EXPECT_EQ(e.reach, 2.5f);
+	EXPECT_EQ(e.low, 0.0f) << "the rim at sea level";
+	EXPECT_EQ(e.high, 3.0f);
+}
+
+TEST(water_clipmap, culled_blocks_leave_no_hole_in_any_view)
+{
+	// A rough little sea, the innermost level 32 m wide in blocks of 8 m: from cameras low
+	// and high, looking all ways, no triangle of a culled block may reach into the view.
+	const small_sea small(7);
+	const water_phases::wavetile_phase& phase = small.phase();
+	const float tile = small_sea::settings().wavetile_length;
+	const clipmap_wave_extent waves = clipmap_wave_bounds(small.sea.get_phases());
+	ASSERT_GT(waves.reach, 0.1f);
+	ASSERT_GT(waves.high - waves.low, 0.2f);
+
+	constexpr unsigned D = 16, per_side = 4;
+	const std::vector<clipmap_indices> blocks = clipmap_blocks(D, per_side);
+	std::mt19937 rng(11);
+	std::uniform_real_distribution<double> unit(0.0, 1.0);
+	unsigned culled = 0, drawn = 0;
+	std::vector<float> vtx;
+	for (int cam = 0; cam < 300; ++cam) {
+		const vector3t<double> viewer(200 * unit(rng) - 100, 200 * unit(rng) - 100, 0.3 + 25 * unit(rng) * unit(rng));
+		const frustum view = camera_view(360 * unit(rng), -85 * unit(rng) + 5 * unit(rng), 20 + 70 * unit(rng));
+		clipmap_vertices(phase, tile, D, 2, viewer, 3000, vtx);
+		const auto at = [&](uint32_t i) { return vector3t<double>(vtx[7 * i], vtx[7 * i + 1], vtx[7 * i + 2]); };
+		const std::vector<bool> seen = clipmap_blocks_seen(view, waves, clipmap_viewer_in_tile(viewer, tile),
+								   -viewer.z, tile / 32, D, per_side);
+		ASSERT_EQ(seen.size(), blocks.size());
+		for (size_t b = 0; b < blocks.size(); ++b) {
+			if (seen[b]) {
+				++drawn;
+				continue;
+			}
+			++culled;
+			for (const auto& t : strip_triangles(blocks[b]))
+				ASSERT_LT(view.clip(polygon_t<double>(at(t[0]), at(t[1]), at(t[2]))).size(), 3u)
+					<< "block " << b << " culled though its triangle " << t[0] << " shows, camera " << cam;
+		}
+	}
+	EXPECT_GT(culled, drawn / 4) << "the views leave many blocks out";
 }
