@@ -187,26 +187,24 @@ bool clipmap_box_seen(const frustum& f, const vector3t<double>& lo, const vector
 {
 	if (f.planes.empty())
 		return true;
-	constexpr double epsilon = 0.001;  // as frustum::clip: within it counts as on the plane
-	// Cheap first: the box is out of view when it lies wholly beyond one plane, its corner
-	// farthest along the inward normal included. The view lies within all planes, so also
-	// on the inner side of their sum, a plane through the eye facing ahead: it culls what
-	// lies behind the eye.
-	const auto beyond = [&](const vector3t<double>& n, double d) {
-		const vector3t<double> far(n.x >= 0 ? hi.x : lo.x, n.y >= 0 ? hi.y : lo.y, n.z >= 0 ? hi.z : lo.z);
-		return n.dot(far) + d < -epsilon;
-	};
+	// Cheap first: out of view when wholly beyond one plane. The view lies within all
+	// planes, so also on the inner side of their sum, a plane through the eye facing ahead:
+	// it culls what lies behind the eye, which may reach across every plane's back.
+	if (f.box_outside(lo, hi))
+		return false;
 	vector3t<double> ahead;
 	double ahead_d = 0;
 	for (const plane_t<double>& pl : f.planes) {
-		if (beyond(pl.N, pl.d))
-			return false;
 		ahead += pl.N;
 		ahead_d += pl.d;
 	}
 	const double ahead_length = ahead.length();
-	if (ahead_length > 0 && beyond(ahead * (1 / ahead_length), ahead_d / ahead_length))
-		return false;
+	if (ahead_length > 0) {
+		frustum behind;
+		behind.planes.emplace_back(ahead * (1 / ahead_length), ahead_d / ahead_length);
+		if (behind.box_outside(lo, hi))
+			return false;
+	}
 	const vector3t<double> corner[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
 					    {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
 	for (const vector3t<double>& c : corner)
