@@ -20,7 +20,10 @@ constexpr int hull_foam_solid_radius = 96;
 constexpr int hull_foam_outer_radius = 128;
 /// The innermost level is drawn as this many blocks per side (fewer for a coarse detail),
 /// so that what lies out of view, half of it or more, is not drawn.
-constexpr unsigned inner_blocks_wanted = 4;
+constexpr unsigned inner_blocks_wanted = 8;
+/// The rings' edge patches are drawn in this many pieces along the hole: a view looking past
+/// a ring's side sees little of the long patch there.
+constexpr unsigned edge_parts_wanted = 8;
 
 /// The shaders' program and its uniforms, looked up with the program in use.
 template <class L>
@@ -60,7 +63,7 @@ water::water(double time) : water(time, water_settings::from_cfg())
 water::water(double time, const water_settings& s)
 	: mytime(time), settings((s.check(), s)), waves(settings), use_hqsfx(settings.use_hqsfx),
 	  detail(settings.detail()), nr_of_levels(waves.get_resolution_shift() - 2),
-	  inner_blocks_per_side(std::min(inner_blocks_wanted, detail))
+	  inner_blocks_per_side(std::min(inner_blocks_wanted, detail)), edge_parts(std::min(edge_parts_wanted, detail / 2))
 {
 	// The two noise layers drift with periods that fit this tile: L * sqrt(29) / 16 for
 	// the drift (2, 5) / 16 and 5 L / 32 for (-0.1, 0.075).
@@ -70,13 +73,24 @@ water::water(double time, const water_settings& s)
 
 	// index lists of the clipmap
 	patches.push_back(new geoclipmap_patch(detail, 0, border_none, 0, 0, detail, detail));
+	edge_piece_first.push_back(-1);
 	for (unsigned l = 1; l < nr_of_levels; ++l)
 		for (int dy = -1; dy <= 1; ++dy)
-			for (int dx = -1; dx <= 1; ++dx)
-				for (const clipmap_indices& p : clipmap_ring(detail, l, dx, dy))
-					patches.push_back(new geoclipmap_patch(p));
-	for (unsigned b : {1u, 2u, 4u, 8u})
+			for (int dx = -1; dx <= 1; ++dx) {
+				const std::vector<clipmap_indices> ring = clipmap_ring(detail, l, dx, dy);
+				for (unsigned k = 0; k < ring.size(); ++k) {
+					patches.push_back(new geoclipmap_patch(ring[k]));
+					const bool edge = k == 1 || k == 3 || k == 4 || k == 6;
+					edge_piece_first.push_back(edge ? int(edge_pieces.size()) : -1);
+					if (edge)
+						for (const clipmap_indices& p : clipmap_edge_pieces(detail, l, dx, dy, k, edge_parts))
+							edge_pieces.push_back(new geoclipmap_patch(p));
+				}
+			}
+	for (unsigned b : {1u, 2u, 4u, 8u}) {
 		patches.push_back(new geoclipmap_patch(detail, nr_of_levels - 1, b));
+		edge_piece_first.push_back(-1);
+	}
 	for (const clipmap_indices& b : clipmap_blocks(detail, inner_blocks_per_side))
 		inner_blocks.push_back(new geoclipmap_patch(b));
 

@@ -124,6 +124,12 @@ public:
 	/// The innermost level (patch 0) again as blocks, row by row, each drawn only when in view.
 	const ptrvector<geoclipmap_patch>& get_inner_blocks() const { return inner_blocks; }
 	unsigned get_inner_blocks_per_side() const { return inner_blocks_per_side; }
+	/// The rings' edge patches again in pieces along the hole (clipmap_edge_pieces), each
+	/// drawn only when in view: the pieces of patch entry e start at edge_piece_start(e),
+	/// which is -1 for the corner patches (drawn whole).
+	const ptrvector<geoclipmap_patch>& get_edge_pieces() const { return edge_pieces; }
+	int edge_piece_start(size_t entry) const { return edge_piece_first.at(entry); }
+	unsigned get_edge_parts() const { return edge_parts; }
 	/// The waves' reach beyond the clipmap's grid at sea level, over the whole tide cycle.
 	const clipmap_wave_extent& get_wave_extent() const { return wave_extent; }
 	const texture& get_reflection_texture() const { return *reflectiontex; }
@@ -187,6 +193,9 @@ private:
 	ptrvector<geoclipmap_patch> patches;
 	unsigned inner_blocks_per_side;
 	ptrvector<geoclipmap_patch> inner_blocks;
+	unsigned edge_parts;
+	ptrvector<geoclipmap_patch> edge_pieces;
+	std::vector<int> edge_piece_first;  ///< per patch entry
 	clipmap_wave_extent wave_extent;
 	mutable vertexbufferobject vertices{false};
 };

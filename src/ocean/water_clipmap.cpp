@@ -13,8 +13,13 @@ void clipmap_indices::add(unsigned i)
 	max_index = std::max(max_index, i);
 }
 
-clipmap_indices clipmap_strip(unsigned D, unsigned l, unsigned border, unsigned xo, unsigned yo, unsigned C,
-			      unsigned Rw)
+namespace {
+
+/// A strip patch whose stitch (edge borders) joins the finer level's boundary vertices
+/// first_fine .. first_fine + 2 * (its length along the hole) only: a piece of an edge
+/// patch. The whole patch is the piece from 0 along all of the hole's side.
+clipmap_indices strip_piece(unsigned D, unsigned l, unsigned border, unsigned xo, unsigned yo, unsigned C, unsigned Rw,
+			    unsigned first_fine, unsigned fine_count)
 {
 	if (l == 0 && border != border_none)
 		throw error("can't use border on innermost level");
@@ -56,14 +61,16 @@ clipmap_indices clipmap_strip(unsigned D, unsigned l, unsigned border, unsigned 
 	}
 	// Edge patches stitch their row or column next to the hole to all D+1 boundary
 	// vertices of the finer level, one coarse vertex serving two fine ones.
+	// Here f counts the stitched fine vertices from the piece's start, first_fine + f is
+	// their place on the finer level's side.
 	const auto stitch = [&](auto coarse_of, auto fine_of, bool downwards) {
-		const unsigned first_f = downwards ? D : 0;
+		const unsigned last = fine_count - 1;
 		p.add(p.indices.back());
-		p.add(coarse_of(first_f));
-		for (unsigned k = 0; k <= D; ++k) {
-			const unsigned f = downwards ? D - k : k;
+		p.add(coarse_of(downwards ? last : 0));
+		for (unsigned k = 0; k <= last; ++k) {
+			const unsigned f = downwards ? last - k : k;
 			p.add(coarse_of(f));
-			p.add(fine_of(f));
+			p.add(fine_of(first_fine + f));
 		}
 	};
 	switch (border) {
@@ -83,6 +90,40 @@ clipmap_indices clipmap_strip(unsigned D, unsigned l, unsigned border, unsigned 
 		break;
 	}
 	return p;
+}
+
+/// Ring patch k's place in a ring for the finer level's shift (dx, dy).
+struct ring_patch
+{
+	unsigned border;
+	int xo, yo, columns, rows;
+};
+
+ring_patch ring_table(unsigned D, int dx, int dy, unsigned k)
+{
+	const int q = int(D) / 4, h = int(D) / 2, t = 3 * int(D) / 4;
+	const ring_patch table[8] = {
+		{ring_bottom_left, 0, 0, q + dx, q + dy},
+		{ring_bottom, q + dx, 0, h, q - 1 + dy},
+		{ring_bottom_right, t + dx, 0, q - dx, q + dy},
+		{ring_left, 0, q + dy, q - 1 + dx, h},
+		{ring_right, t + 1 + dx, q + dy, q - 1 - dx, h},
+		{ring_top_left, 0, t + dy, q + dx, q - dy},
+		{ring_top, q + dx, t + 1 + dy, h, q - 1 - dy},
+		{ring_top_right, t + dx, t + dy, q - dx, q - dy},
+	};
+	const ring_patch& e = table[k];
+	if (e.columns <= 0 || e.rows <= 0)
+		throw std::invalid_argument("water clipmap: detail too small for a ring");
+	return e;
+}
+
+}
+
+clipmap_indices clipmap_strip(unsigned D, unsigned l, unsigned border, unsigned xo, unsigned yo, unsigned C,
+			      unsigned Rw)
+{
+	return strip_piece(D, l, border, xo, yo, C, Rw, 0, D + 1);
 }
 
 clipmap_indices clipmap_fan(unsigned D, unsigned l, unsigned border)
@@ -128,31 +169,33 @@ clipmap_indices clipmap_fan(unsigned D, unsigned l, unsigned border)
 
 std::vector<clipmap_indices> clipmap_ring(unsigned D, unsigned l, int dx, int dy)
 {
-	const int q = int(D) / 4, h = int(D) / 2, t = 3 * int(D) / 4;
-	struct entry
-	{
-		unsigned border;
-		int xo, yo, columns, rows;
-	};
-	const entry table[8] = {
-		{ring_bottom_left, 0, 0, q + dx, q + dy},
-		{ring_bottom, q + dx, 0, h, q - 1 + dy},
-		{ring_bottom_right, t + dx, 0, q - dx, q + dy},
-		{ring_left, 0, q + dy, q - 1 + dx, h},
-		{ring_right, t + 1 + dx, q + dy, q - 1 - dx, h},
-		{ring_top_left, 0, t + dy, q + dx, q - dy},
-		{ring_top, q + dx, t + 1 + dy, h, q - 1 - dy},
-		{ring_top_right, t + dx, t + dy, q - dx, q - dy},
-	};
 	std::vector<clipmap_indices> ring;
 	ring.reserve(8);
-	for (const entry& e : table) {
-		if (e.columns <= 0 || e.rows <= 0)
-			throw std::invalid_argument("water clipmap: detail too small for a ring");
+	for (unsigned k = 0; k < 8; ++k) {
+		const ring_patch e = ring_table(D, dx, dy, k);
 		ring.push_back(clipmap_strip(D, l, e.border, unsigned(e.xo), unsigned(e.yo), unsigned(e.columns),
 					     unsigned(e.rows)));
 	}
 	return ring;
+}
+
+std::vector<clipmap_indices> clipmap_edge_pieces(unsigned D, unsigned l, int dx, int dy, unsigned k, unsigned parts)
+{
+	const ring_patch e = ring_table(D, dx, dy, k);
+	const bool along_x = e.border == ring_bottom || e.border == ring_top;
+	const bool along_y = e.border == ring_left || e.border == ring_right;
+	const unsigned length = D / 2;  // of every edge patch's side along the hole
+	if (!(along_x || along_y) || parts == 0 || length % parts != 0)
+		throw std::invalid_argument("water clipmap: only edge patches split, in parts that divide their side");
+	const unsigned n = length / parts;
+	std::vector<clipmap_indices> pieces;
+	pieces.reserve(parts);
+	for (unsigned i = 0; i < parts; ++i) {
+		const unsigned xo = unsigned(e.xo) + (along_x ? i * n : 0), yo = unsigned(e.yo) + (along_y ? i * n : 0);
+		pieces.push_back(strip_piece(D, l, e.border, xo, yo, along_x ? n : unsigned(e.columns),
+					     along_y ? n : unsigned(e.rows), 2 * i * n, 2 * n + 1));
+	}
+	return pieces;
 }
 
 std::vector<clipmap_indices> clipmap_blocks(unsigned D, unsigned per_side)
@@ -229,6 +272,37 @@ bool clipmap_rect_seen(const frustum& f, const clipmap_wave_extent& waves, doubl
 	const double r = waves.reach + margin;
 	return clipmap_box_seen(f, vector3t<double>(x0 - r, y0 - r, sea_z + waves.low - margin),
 				vector3t<double>(x1 + r, y1 + r, sea_z + waves.high + margin));
+}
+
+std::array<unsigned, 8> clipmap_ring_seen(const frustum& f, const clipmap_wave_extent& waves,
+					  const clipmap_place& place, const vector2t<float>& m, double sea_z,
+					  unsigned parts)
+{
+	// Ring patch k spans band band[k][0] of the level's x bands and band[k][1] of its y
+	// bands; the edge patches lie in the middle band (1) of one axis, along the hole.
+	static const unsigned band[8][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+	if (parts == 0 || parts > 32)
+		throw std::invalid_argument("water clipmap: from 1 to 32 pieces per edge patch");
+	const double s = place.spacing;
+	std::array<unsigned, 8> seen{};
+	for (unsigned k = 0; k < 8; ++k) {
+		const unsigned bp = band[k][0], bq = band[k][1];
+		const double x0 = s * place.bx[bp] - m.x, y0 = s * place.by[bq] - m.y;
+		const double x1 = x0 + s * place.w[bp], y1 = y0 + s * place.h[bq];
+		if (!clipmap_rect_seen(f, waves, sea_z, x0, y0, x1, y1))
+			continue;
+		if (bp != 1 && bq != 1) {
+			seen[k] = 1;
+			continue;
+		}
+		const double step = (bp == 1 ? x1 - x0 : y1 - y0) / parts;
+		for (unsigned i = 0; i < parts; ++i) {
+			const bool in_view = bp == 1 ? clipmap_rect_seen(f, waves, sea_z, x0 + i * step, y0, x0 + (i + 1) * step, y1)
+						     : clipmap_rect_seen(f, waves, sea_z, x0, y0 + i * step, x1, y0 + (i + 1) * step);
+			seen[k] |= unsigned(in_view) << i;
+		}
+	}
+	return seen;
 }
 
 std::vector<bool> clipmap_blocks_seen(const frustum& f, const clipmap_wave_extent& waves, const vector2t<float>& m,

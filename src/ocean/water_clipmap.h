@@ -21,6 +21,7 @@
 #include "math/vector2.h"
 #include "math/vector3.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -71,6 +72,12 @@ clipmap_indices clipmap_strip(unsigned D, unsigned level, unsigned border, unsig
 clipmap_indices clipmap_fan(unsigned D, unsigned level, unsigned border);
 /// The eight ring patches of a level for the finer level's shift (dx, dy), in ring order.
 std::vector<clipmap_indices> clipmap_ring(unsigned D, unsigned level, int dx, int dy);
+/// Edge patch k (1, 3, 4 or 6: along the hole's bottom, left, right or top side) of a ring
+/// cut across its length into `parts` equal pieces, from its low x or y end, so that the
+/// pieces out of view need not be drawn; together they hold exactly the patch's triangles.
+/// Throws std::invalid_argument for a corner patch or parts that do not divide D / 2.
+std::vector<clipmap_indices> clipmap_edge_pieces(unsigned D, unsigned level, int dx, int dy, unsigned k,
+						 unsigned parts);
 /// Index of ring patch k of level l (>= 1) and variant (vx, vy) = (dx + 1, dy + 1).
 inline unsigned clipmap_ring_entry(unsigned level, unsigned vx, unsigned vy, unsigned k)
 {
@@ -83,6 +90,22 @@ inline unsigned clipmap_patch_count(unsigned levels) { return 72 * levels - 67; 
 /// together they hold exactly the level's triangles. Throws std::invalid_argument unless
 /// per_side divides D.
 std::vector<clipmap_indices> clipmap_blocks(unsigned D, unsigned per_side);
+
+/// The viewer's position within the tile, (v - L * trunc(v / L)) per axis: negative for
+/// negative coordinates.
+vector2t<float> clipmap_viewer_in_tile(const vector3t<double>& viewer, float tile_length);
+
+/// Where one level lies around the viewer, in samples of that level: bx[0] its origin,
+/// bx[1] the finer level's origin, bx[2] the finer level's far edge, bx[3] its own far
+/// edge (likewise by); the widths between them; and the ring variant that fits.
+struct clipmap_place
+{
+	double spacing = 0;
+	int bx[4] = {}, by[4] = {};
+	int w[3] = {}, h[3] = {};
+	unsigned variant_x = 1, variant_y = 1;
+};
+clipmap_place clipmap_level_place(const vector2t<float>& in_tile, double spacing, unsigned D);
 
 /// How far the drawn surface strays from its grid at sea level in any phase: the largest
 /// horizontal displacement (metres, either axis) and the lowest and highest surface (metres,
@@ -104,26 +127,17 @@ bool clipmap_box_seen(const frustum& f, const vector3t<double>& lo, const vector
 /// (sea level at height sea_z, all relative to the viewer like the vertices).
 bool clipmap_rect_seen(const frustum& f, const clipmap_wave_extent& waves, double sea_z, double x0, double y0,
 		       double x1, double y1);
+/// Which parts of one coarser level's ring may be seen: entry k for ring patch k, bit i set
+/// when piece i of clipmap_edge_pieces(..., k, parts) may be seen, for a corner patch bit 0
+/// when the patch may. The level lies at `place` (clipmap_level_place) around the viewer at
+/// in_tile.
+std::array<unsigned, 8> clipmap_ring_seen(const frustum& f, const clipmap_wave_extent& waves,
+					  const clipmap_place& place, const vector2t<float>& in_tile, double sea_z,
+					  unsigned parts);
 /// Which of clipmap_blocks(D, per_side) may be seen from a viewer at in_tile (see
 /// clipmap_viewer_in_tile) with the sea at sea_z; level 0's sample spacing s.
 std::vector<bool> clipmap_blocks_seen(const frustum& f, const clipmap_wave_extent& waves, const vector2t<float>& in_tile,
 				      double sea_z, double s, unsigned D, unsigned per_side);
-
-/// The viewer's position within the tile, (v - L * trunc(v / L)) per axis: negative for
-/// negative coordinates.
-vector2t<float> clipmap_viewer_in_tile(const vector3t<double>& viewer, float tile_length);
-
-/// Where one level lies around the viewer, in samples of that level: bx[0] its origin,
-/// bx[1] the finer level's origin, bx[2] the finer level's far edge, bx[3] its own far
-/// edge (likewise by); the widths between them; and the ring variant that fits.
-struct clipmap_place
-{
-	double spacing = 0;
-	int bx[4] = {}, by[4] = {};
-	int w[3] = {}, h[3] = {};
-	unsigned variant_x = 1, variant_y = 1;
-};
-clipmap_place clipmap_level_place(const vector2t<float>& in_tile, double spacing, unsigned D);
 
 /// The vertex data of a clipmap of `levels` levels around the viewer from a wave phase on a
 /// tile of side L: (D+1)^2 vertices per level, then the horizon, seven floats each. The

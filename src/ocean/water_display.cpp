@@ -161,14 +161,18 @@ void water::display(const vector3t<double>& viewer, double max_view_dist, bool u
 			inner_blocks[b]->render();
 	for (unsigned l = 1; l < nr_of_levels; ++l) {
 		const clipmap_place place = clipmap_level_place(m, base_spacing * (1u << l), detail);
-		const double s = place.spacing;
-		static const unsigned band[8][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+		const std::array<unsigned, 8> seen = clipmap_ring_seen(viewfrustum, wave_extent, place, m, z, edge_parts);
 		for (unsigned k = 0; k < 8; ++k) {
-			const unsigned bp = band[k][0], bq = band[k][1];
-			const double x0 = s * place.bx[bp] - m.x, y0 = s * place.by[bq] - m.y;
-			if (clipmap_rect_seen(viewfrustum, wave_extent, z, x0, y0, x0 + s * place.w[bp],
-					      y0 + s * place.h[bq]))
-				patches[clipmap_ring_entry(l, place.variant_x, place.variant_y, k)]->render();
+			const unsigned entry = clipmap_ring_entry(l, place.variant_x, place.variant_y, k);
+			const int first = edge_piece_first[entry];
+			if (first < 0) {
+				if (seen[k])
+					patches[entry]->render();
+				continue;
+			}
+			for (unsigned i = 0; i < edge_parts; ++i)
+				if (seen[k] & (1u << i))
+					edge_pieces[size_t(first) + i]->render();
 		}
 	}
 	for (size_t f = patches.size() - 4; f < patches.size(); ++f)

@@ -288,6 +288,32 @@ TEST(water_clipmap, innermost_blocks_hold_exactly_the_innermost_levels_triangles
 	EXPECT_THROW(clipmap_blocks(16, 0), std::invalid_argument);
 }
 
+TEST(water_clipmap, edge_pieces_hold_exactly_their_patchs_triangles)
+{
+	const auto triangle_set = [](const std::vector<clipmap_indices>& patches) {
+		std::multiset<std::array<uint32_t, 3>> set;
+		for (const clipmap_indices& p : patches)
+			for (const auto& t : strip_triangles(p))
+				set.insert(t);
+		return set;
+	};
+	for (unsigned D : {16u, 64u})
+		for (int dy = -1; dy <= 1; ++dy)
+			for (int dx = -1; dx <= 1; ++dx) {
+				const std::vector<clipmap_indices> ring = clipmap_ring(D, 2, dx, dy);
+				for (unsigned k : {1u, 3u, 4u, 6u})
+					for (unsigned parts : {1u, 2u, 4u, 8u}) {
+						const std::vector<clipmap_indices> pieces = clipmap_edge_pieces(D, 2, dx, dy, k, parts);
+						ASSERT_EQ(pieces.size(), parts);
+						EXPECT_TRUE(triangle_set(pieces) == triangle_set({ring[k]}))
+							<< "detail " << D << ", shift " << dx << ", " << dy << ", patch " << k
+							<< " in " << parts;
+					}
+			}
+	EXPECT_THROW(clipmap_edge_pieces(16, 1, 0, 0, 0, 2), std::invalid_argument) << "a corner patch";
+	EXPECT_THROW(clipmap_edge_pieces(16, 1, 0, 0, 1, 3), std::invalid_argument);
+}
+
 TEST(water_clipmap, box_is_culled_only_when_wholly_out_of_view)
 {
 	// looking north, level, 70 degrees wide
@@ -334,10 +360,11 @@ TEST(water_clipmap, wave_bounds_hold_every_sample_and_sea_level)
 	EXPECT_EQ(e.high, 3.0f);
 }
 
-TEST(water_clipmap, culled_blocks_leave_no_hole_in_any_view)
+TEST(water_clipmap, culled_blocks_and_ring_pieces_leave_no_hole_in_any_view)
 {
-	// A rough little sea, the innermost level 32 m wide in blocks of 8 m: from cameras low
-	// and high, looking all ways, no triangle of a culled block may reach into the view.
+	// A rough little sea, the innermost level 32 m wide in blocks of 8 m, two rings with
+	// their edge patches in four pieces: from cameras low and high, looking all ways, no
+	// triangle of a culled block, patch or piece may reach into the view.
 	const small_sea small(7);
 	const water_phases::wavetile_phase& phase = small.phase();
 	const float tile = small_sea::settings().wavetile_length;
@@ -345,7 +372,7 @@ TEST(water_clipmap, culled_blocks_leave_no_hole_in_any_view)
 	ASSERT_GT(waves.reach, 0.1f);
 	ASSERT_GT(waves.high - waves.low, 0.2f);
 
-	constexpr unsigned D = 16, per_side = 4;
+	constexpr unsigned D = 16, levels = 3, per_side = 4, parts = 4;
 	const std::vector<clipmap_indices> blocks = clipmap_blocks(D, per_side);
 	std::mt19937 rng(11);
 	std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -354,21 +381,41 @@ TEST(water_clipmap, culled_blocks_leave_no_hole_in_any_view)
 	for (int cam = 0; cam < 300; ++cam) {
 		const vector3t<double> viewer(200 * unit(rng) - 100, 200 * unit(rng) - 100, 0.3 + 25 * unit(rng) * unit(rng));
 		const frustum view = camera_view(360 * unit(rng), -85 * unit(rng) + 5 * unit(rng), 20 + 70 * unit(rng));
-		clipmap_vertices(phase, tile, D, 2, viewer, 3000, vtx);
+		clipmap_vertices(phase, tile, D, levels, viewer, 3000, vtx);
 		const auto at = [&](uint32_t i) { return vector3t<double>(vtx[7 * i], vtx[7 * i + 1], vtx[7 * i + 2]); };
-		const std::vector<bool> seen = clipmap_blocks_seen(view, waves, clipmap_viewer_in_tile(viewer, tile),
-								   -viewer.z, tile / 32, D, per_side);
-		ASSERT_EQ(seen.size(), blocks.size());
-		for (size_t b = 0; b < blocks.size(); ++b) {
-			if (seen[b]) {
+		const auto count = [&](bool seen, const clipmap_indices& p) {
+			if (seen) {
 				++drawn;
-				continue;
+				return;
 			}
 			++culled;
-			for (const auto& t : strip_triangles(blocks[b]))
+			for (const auto& t : strip_triangles(p))
 				ASSERT_LT(view.clip(polygon_t<double>(at(t[0]), at(t[1]), at(t[2]))).size(), 3u)
-					<< "block " << b << " culled though its triangle " << t[0] << " shows, camera " << cam;
+					<< "culled though its triangle " << t[0] << ", " << t[1] << ", " << t[2]
+					<< " shows, camera " << cam;
+		};
+		const vector2t<float> m = clipmap_viewer_in_tile(viewer, tile);
+		const double s = tile / 32;
+		const std::vector<bool> seen = clipmap_blocks_seen(view, waves, m, -viewer.z, s, D, per_side);
+		ASSERT_EQ(seen.size(), blocks.size());
+		for (size_t b = 0; b < blocks.size(); ++b)
+			count(seen[b], blocks[b]);
+		for (unsigned l = 1; l < levels; ++l) {
+			const clipmap_place place = clipmap_level_place(m, s * (1u << l), D);
+			const int dx = int(place.variant_x) - 1, dy = int(place.variant_y) - 1;
+			const std::array<unsigned, 8> ring_seen = clipmap_ring_seen(view, waves, place, m, -viewer.z, parts);
+			const std::vector<clipmap_indices> ring = clipmap_ring(D, l, dx, dy);
+			for (unsigned k = 0; k < 8; ++k) {
+				if (k == 1 || k == 3 || k == 4 || k == 6) {
+					const std::vector<clipmap_indices> pieces = clipmap_edge_pieces(D, l, dx, dy, k, parts);
+					for (unsigned i = 0; i < parts; ++i)
+						count(ring_seen[k] & (1u << i), pieces[i]);
+				} else {
+					EXPECT_LE(ring_seen[k], 1u);
+					count(ring_seen[k] != 0, ring[k]);
+				}
+			}
 		}
 	}
-	EXPECT_GT(culled, drawn / 4) << "the views leave many blocks out";
+	EXPECT_GT(culled, drawn / 4) << "the views leave many parts out";
 }
