@@ -80,7 +80,7 @@ water::water(double time, const water_settings& s)
 				const std::vector<clipmap_indices> ring = clipmap_ring(detail, l, dx, dy);
 				for (unsigned k = 0; k < ring.size(); ++k) {
 					patches.push_back(new geoclipmap_patch(ring[k]));
-					const bool edge = k == 1 || k == 3 || k == 4 || k == 6;
+					const bool edge = clipmap_edge_patch(k);
 					edge_piece_first.push_back(edge ? int(edge_pieces.size()) : -1);
 					if (edge)
 						for (const clipmap_indices& p : clipmap_edge_pieces(detail, l, dx, dy, k, edge_parts))

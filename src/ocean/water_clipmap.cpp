@@ -59,10 +59,9 @@ clipmap_indices strip_piece(unsigned D, unsigned l, unsigned border, unsigned xo
 			}
 		}
 	}
-	// Edge patches stitch their row or column next to the hole to all D+1 boundary
-	// vertices of the finer level, one coarse vertex serving two fine ones.
-	// Here f counts the stitched fine vertices from the piece's start, first_fine + f is
-	// their place on the finer level's side.
+	// Edge patches stitch their row or column next to the hole to the finer level's boundary
+	// vertices (all D+1 for a whole patch), one coarse vertex serving two fine ones. Here f
+	// counts them from the piece's start; first_fine + f is their place on the finer side.
 	const auto stitch = [&](auto coarse_of, auto fine_of, bool downwards) {
 		const unsigned last = fine_count - 1;
 		p.add(p.indices.back());
@@ -183,17 +182,16 @@ std::vector<clipmap_indices> clipmap_edge_pieces(unsigned D, unsigned l, int dx,
 {
 	const ring_patch e = ring_table(D, dx, dy, k);
 	const bool along_x = e.border == ring_bottom || e.border == ring_top;
-	const bool along_y = e.border == ring_left || e.border == ring_right;
 	const unsigned length = D / 2;  // of every edge patch's side along the hole
-	if (!(along_x || along_y) || parts == 0 || length % parts != 0)
+	if (!clipmap_edge_patch(k) || parts == 0 || length % parts != 0)
 		throw std::invalid_argument("water clipmap: only edge patches split, in parts that divide their side");
 	const unsigned n = length / parts;
 	std::vector<clipmap_indices> pieces;
 	pieces.reserve(parts);
 	for (unsigned i = 0; i < parts; ++i) {
-		const unsigned xo = unsigned(e.xo) + (along_x ? i * n : 0), yo = unsigned(e.yo) + (along_y ? i * n : 0);
+		const unsigned xo = unsigned(e.xo) + (along_x ? i * n : 0), yo = unsigned(e.yo) + (along_x ? 0 : i * n);
 		pieces.push_back(strip_piece(D, l, e.border, xo, yo, along_x ? n : unsigned(e.columns),
-					     along_y ? n : unsigned(e.rows), 2 * i * n, 2 * n + 1));
+					     along_x ? unsigned(e.rows) : n, 2 * i * n, 2 * n + 1));
 	}
 	return pieces;
 }
@@ -291,7 +289,7 @@ std::array<unsigned, 8> clipmap_ring_seen(const frustum& f, const clipmap_wave_e
 		const double x1 = x0 + s * place.w[bp], y1 = y0 + s * place.h[bq];
 		if (!clipmap_rect_seen(f, waves, sea_z, x0, y0, x1, y1))
 			continue;
-		if (bp != 1 && bq != 1) {
+		if (!clipmap_edge_patch(k)) {
 			seen[k] = 1;
 			continue;
 		}

@@ -72,6 +72,9 @@ clipmap_indices clipmap_strip(unsigned D, unsigned level, unsigned border, unsig
 clipmap_indices clipmap_fan(unsigned D, unsigned level, unsigned border);
 /// The eight ring patches of a level for the finer level's shift (dx, dy), in ring order.
 std::vector<clipmap_indices> clipmap_ring(unsigned D, unsigned level, int dx, int dy);
+/// Ring patches 1, 3, 4 and 6 run along the hole's bottom, left, right and top side and are
+/// stitched to it; the others are its corners.
+inline bool clipmap_edge_patch(unsigned k) { return k == 1 || k == 3 || k == 4 || k == 6; }
 /// Edge patch k (1, 3, 4 or 6: along the hole's bottom, left, right or top side) of a ring
 /// cut across its length into `parts` equal pieces, from its low x or y end, so that the
 /// pieces out of view need not be drawn; together they hold exactly the patch's triangles.
@@ -136,8 +139,8 @@ std::array<unsigned, 8> clipmap_ring_seen(const frustum& f, const clipmap_wave_e
 					  unsigned parts);
 /// Which of clipmap_blocks(D, per_side) may be seen from a viewer at in_tile (see
 /// clipmap_viewer_in_tile) with the sea at sea_z; level 0's sample spacing s.
-std::vector<bool> clipmap_blocks_seen(const frustum& f, const clipmap_wave_extent& waves, const vector2t<float>& in_tile,
-				      double sea_z, double s, unsigned D, unsigned per_side);
+std::vector<bool> clipmap_blocks_seen(const frustum& f, const clipmap_wave_extent& waves,
+				      const vector2t<float>& in_tile, double sea_z, double s, unsigned D, unsigned per_side);
 
 /// The vertex data of a clipmap of `levels` levels around the viewer from a wave phase on a
 /// tile of side L: (D+1)^2 vertices per level, then the horizon, seven floats each. The

@@ -406,7 +406,7 @@ TEST(water_clipmap, culled_blocks_and_ring_pieces_leave_no_hole_in_any_view)
 			const std::array<unsigned, 8> ring_seen = clipmap_ring_seen(view, waves, place, m, -viewer.z, parts);
 			const std::vector<clipmap_indices> ring = clipmap_ring(D, l, dx, dy);
 			for (unsigned k = 0; k < 8; ++k) {
-				if (k == 1 || k == 3 || k == 4 || k == 6) {
+				if (clipmap_edge_patch(k)) {
 					const std::vector<clipmap_indices> pieces = clipmap_edge_pieces(D, l, dx, dy, k, parts);
 					for (unsigned i = 0; i < parts; ++i)
 						count(ring_seen[k] & (1u << i), pieces[i]);
