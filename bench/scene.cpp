@@ -2,7 +2,8 @@
 // U-boat on its flank, smoke, a fire and a splash, drawn pass by pass as the game's outside
 // view draws it (tests/support/scene_page.h), from behind the U-boat's bridge at noon, with
 // the game's default water. The frame runs with the clock moving on 1/30 s per frame.
-//   BM_scene_frame: the whole frame as the game runs it (the driver overlaps the passes).
+//   BM_scene_frame: the whole frame as the game runs it (the driver overlaps the passes),
+//   with the CPU time of all threads per frame (the rasterizer's threads included).
 //   BM_scene_passes: the same frame waiting for each pass to finish, with each pass's mean
 //   milliseconds as a counter (their sum is a little above the whole frame).
 // Needs an X display (bench/CMakeLists.txt runs the program on a virtual one); without one
@@ -16,12 +17,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
 
 constexpr double frame_s = 1.0 / 30.0;
 constexpr double noon = 12.0;
+
+/// CPU time of the whole process so far, all threads, in milliseconds.
+double process_cpu_ms()
+{
+	timespec t{};
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+	return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
 
 /// The window and the page, built once (the water's construction takes seconds).
 scene_page* page()
@@ -47,12 +57,16 @@ void BM_scene_frame(benchmark::State& state)
 		return;
 	}
 	const scene_page::camera cam = sp->flank_view();
+	const double cpu_start = process_cpu_ms();
 	for (auto _ : state) {
 		sp->advance(frame_s);
 		sp->draw(cam, noon);
 		glFinish();
 	}
 	state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+	// The work of every thread, the rasterizer's included: what a frame asks of a machine
+	// with fewer cores, and steadier than the time when others share this one.
+	state.counters["cpu_ms_all_threads"] = (process_cpu_ms() - cpu_start) / double(state.iterations());
 	state.counters["ships"] = sp->nr_of_ships();
 	state.counters["particles"] = sp->nr_of_particles();
 }

@@ -444,20 +444,6 @@ water_phases::water_phases(const water_settings& s)
 {
 }
 
-float water_phases::get_lowest_height() const
-{
-	if (!lowest_known) {
-		float lowest = 0;
-		for (const wavetile_phase& ph : phases)
-			if (!ph.levels.empty())
-				for (const vector3t<float>& smp : ph.levels[0].samples)
-					lowest = std::min(lowest, smp.z);
-		lowest_height = lowest;
-		lowest_known = true;
-	}
-	return lowest_height;
-}
-
 void water_phases::compute_phases()
 {
 	// The copy (with its own FFT plans) is made here, on the building thread, and

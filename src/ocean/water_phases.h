@@ -216,10 +216,6 @@ public:
 	/// The surface height (metres) at a horizontal position, from level 0 of the current
 	/// phase: bilinear between the undisplaced samples, periodic over the tile.
 	double get_height(const vector2t<double>& pos) const;
-	/// The lowest the surface comes in any phase (metres, level 0's lowest sample): the
-	/// coarser levels are means of it, so no part of the drawn surface lies deeper. Scans
-	/// every phase once (the phases must be computed), then answers from memory.
-	float get_lowest_height() const;
 	/// The normal of sample (c, j) of level 0 from height differences over two samples.
 	vector3t<float> get_wave_normal_at(unsigned c, unsigned j) const;
 	/// The sample normals interpolated at a position, z scaled by 1/f, normalised.
@@ -268,7 +264,5 @@ private:
 	std::unique_ptr<table_arena> arena;  ///< outlives the phases that use it
 	std::vector<wavetile_phase> phases;  ///< sized once, never resized: the threads share it
 	const wavetile_phase* current = nullptr;
-	mutable float lowest_height = 0;
-	mutable bool lowest_known = false;
 	ocean_wave_generator<float> generator;
 };

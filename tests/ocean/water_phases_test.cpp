@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -132,22 +131,6 @@ TEST(water_phases, every_phase_holds_a_level_pyramid)
 		EXPECT_EQ(phase.levels[1].sample(2, 3), mean);
 	}
 	EXPECT_EQ(w.sea.table_bytes(), size_t(small_settings(3).table_bytes()));
-}
-
-TEST(water_phases, no_sample_of_any_level_lies_below_the_lowest_height)
-{
-	small_sea w(small_settings(3));
-	const float lowest = w.sea.get_lowest_height();
-	float lowest_seen = 0;
-	for (const auto& phase : w.sea.get_phases())
-		for (const level& l : phase.levels)
-			for (const vector3t<float>& smp : l.samples) {
-				ASSERT_GE(smp.z, lowest);
-				if (&l == &phase.levels[0])
-					lowest_seen = std::min(lowest_seen, smp.z);
-			}
-	EXPECT_EQ(lowest, lowest_seen) << "a trough of some phase's finest level";
-	EXPECT_LT(lowest, 0.0f);
 }
 
 TEST(water_phases, default_sea_has_seven_levels_from_two_metres)

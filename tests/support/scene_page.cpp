@@ -449,8 +449,8 @@ void scene_page::draw_terrain(const vector3t<double>& eye, bool mirrored, int si
 	clipmap->set_viewerpos(eye);
 	// Seen from above, the water is drawn first and opaque: no ground below its lowest
 	// trough can show through it.
-	const double hidden_below = side > 0 ? double(gm->get_water()->get_waves().get_lowest_height())
-					     : -std::numeric_limits<double>::infinity();
+	const double hidden_below =
+		side > 0 ? double(gm->get_water()->get_wave_extent().low) : -std::numeric_limits<double>::infinity();
 	clipmap->display(f, -eye, mirrored, side, hidden_below);
 	glDisable(GL_CLIP_PLANE0);
 	glPopMatrix();
