@@ -6,7 +6,8 @@
 
 #include "render/system.h"
 
-#include "foundation/cfg.h"
+#include "support/display_options.h"
+
 #include "foundation/datadirs.h"
 
 #include <cstdio>
@@ -14,18 +15,6 @@
 #include <exception>
 
 namespace bench_window {
-
-/// Registers the options of the display and the textures at their defaults.
-inline void register_options()
-{
-	cfg& c = cfg::instance();
-	for (const char* name : {"use_multisampling", "vsync", "use_compressed_textures", "use_ani_filtering"})
-		c.register_option(name, false);
-	for (const char* name : {"hint_multisampling", "hint_fog", "hint_mipmap", "hint_texture_compression",
-				 "multisampling_level"})
-		c.register_option(name, 0);
-	c.register_option("anisotropic_level", 1.0f);
-}
 
 /// The window, opened on first use; null without a display. Extra options a benchmark needs
 /// are registered before the first call.
@@ -37,7 +26,7 @@ inline class system* window()
 		// KELVANE_DATA_DIR may name another build's assembled data (ending in "/").
 		const char* dir = std::getenv("KELVANE_DATA_DIR");
 		set_data_dir(dir ? dir : KELVANE_TEST_DATA_DIR);
-		register_options();
+		register_display_options();
 		try {
 			system::create_instance(new class system(1.0, 30500.0, 1024, 768, false));
 		} catch (const std::exception& e) {

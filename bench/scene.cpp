@@ -13,6 +13,7 @@
 
 #include "support/scene_page.h"
 
+#include "foundation/cfg.h"
 #include "render/system.h"
 
 #include <benchmark/benchmark.h>

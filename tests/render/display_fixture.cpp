@@ -1,6 +1,7 @@
 #include "display_fixture.h"
 
-#include "foundation/cfg.h"
+#include "support/display_options.h"
+
 #include "foundation/datadirs.h"
 #include "render/shader.h"
 #include "render/texture.h"
@@ -49,22 +50,11 @@ void warm_up()
 
 } // namespace
 
-void register_options()
-{
-	cfg& c = cfg::instance();
-	for (const char* name : {"use_multisampling", "vsync", "use_compressed_textures", "use_ani_filtering"})
-		c.register_option(name, false);
-	for (const char* name : {"hint_multisampling", "hint_fog", "hint_mipmap", "hint_texture_compression",
-				 "multisampling_level"})
-		c.register_option(name, 0);
-	c.register_option("anisotropic_level", 1.0f);
-}
-
 class system& display()
 {
 	if (!system::instance_ptr()) {
 		set_data_dir(KELVANE_TEST_DATA_DIR);
-		register_options();
+		register_display_options();
 		auto* sys = new class system(1.0, 30500.0, window_w, window_h, false);
 		first_error = glGetError();
 		sys->set_res_2d(1024, 768);

@@ -21,10 +21,6 @@ namespace display_fixture {
 
 constexpr unsigned window_w = 1024, window_h = 768;
 
-/// Registers, with their defaults, the options that the display and textures read. Safe to
-/// call more than once.
-void register_options();
-
 /// The shared display, installed as the system singleton (an instance another test
 /// installed before is reused). Points the data directory at the test data.
 class system& display();
