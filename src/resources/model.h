@@ -474,8 +474,10 @@ public:
 	void display_mirror_clip() const;
 	// Both drawings skip a model whose bounding sphere lies wholly outside the view, and
 	// draw one that is small on the screen from a coarse version (model_lod).
-	/// The coarse versions, built and uploaded on the first call (needs OpenGL).
+	/// The coarse versions (needs OpenGL): built and uploaded when the model is read from
+	/// its file, otherwise on the first call.
 	const model_lod& get_lod() const;
+	bool has_lod() const { return bool(lod); }
 	/// Builds the seven shared shader setups and looks up their sampler locations.
 	static void render_init();
 	/// Releases the shared shader setups.

@@ -45,6 +45,9 @@ model::model(const std::string& fn, bool use_material) : filename(fn), scene(no_
 		compute_bounds();
 		compute_normals();
 		compile();
+		// The coarse versions as well, here rather than in the first frame that shows the
+		// model small on the screen, where building them all costs tens of milliseconds.
+		get_lod();
 		read_phys_file(found);
 	} catch (...) {
 		// No model results: give back the GL objects and the count of the shared shaders.

@@ -162,6 +162,19 @@ unsigned primitives_drawn(const std::function<void()>& f)
 	return n;
 }
 
+TEST_F(lod_gl, a_model_read_from_its_file_has_its_coarse_versions_before_it_is_drawn)
+{
+	// Built while the model loads, so that no frame pays for them.
+	ASSERT_TRUE(ship->has_lod());
+	EXPECT_EQ(ship->get_lod().get_levels().size(), 2u);
+	const unsigned sent = primitives_drawn([&] {
+		for (const auto& l : ship->get_lod().get_levels())
+			ship->get_lod().display(l, nullptr);
+	});
+	EXPECT_GT(sent, 0u) << "uploaded with the model";
+	glsl_program::use_fixed();
+}
+
 TEST_F(lod_gl, coarse_versions_are_drawn_below_their_size_on_the_screen)
 {
 	const model_lod& lod = ship->get_lod();
