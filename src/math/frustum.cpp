@@ -1,5 +1,7 @@
 #include "math/frustum.h"
 
+#include <algorithm>
+
 #include <GL/gl.h>
 
 #include "math/matrix4.h"
@@ -33,16 +35,17 @@ frustum frustum::get_mirrored() const
 	return f;
 }
 
+bool frustum::box_beyond(const plane_t<double>& pl, const vector3t<double>& lo, const vector3t<double>& hi)
+{
+	// The corner farthest along the plane's normal: if even it lies beyond, all of the box does.
+	const vector3t<double> far(pl.N.x >= 0 ? hi.x : lo.x, pl.N.y >= 0 ? hi.y : lo.y, pl.N.z >= 0 ? hi.z : lo.z);
+	return pl.distance(far) < -0.001;
+}
+
 bool frustum::box_outside(const vector3t<double>& lo, const vector3t<double>& hi) const
 {
-	for (const plane_t<double>& pl : planes) {
-		// The corner farthest along the plane's inward normal: if even it lies outside,
-		// all of the box does.
-		const vector3t<double> far(pl.N.x >= 0 ? hi.x : lo.x, pl.N.y >= 0 ? hi.y : lo.y, pl.N.z >= 0 ? hi.z : lo.z);
-		if (pl.distance(far) < -0.001)
-			return true;
-	}
-	return false;
+	return std::any_of(planes.begin(), planes.end(),
+			   [&](const plane_t<double>& pl) { return box_beyond(pl, lo, hi); });
 }
 
 polygon_t<double> frustum::clip(polygon_t<double> p) const

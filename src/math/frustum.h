@@ -31,6 +31,8 @@ public:
 	/// 0.001 beyond it): nothing in it can be seen. A box that passes may still be unseen
 	/// (it may lie outside two planes' corner together), which is fine for culling.
 	bool box_outside(const vector3t<double>& lo, const vector3t<double>& hi) const;
+	/// True when the box lies wholly more than 0.001 beyond the plane (on its negative side).
+	static bool box_beyond(const plane_t<double>& pl, const vector3t<double>& lo, const vector3t<double>& hi);
 
 	/// The frustum of the current OpenGL model-view and projection matrices, for a
 	/// projection whose near plane lies at distance 1 (needs a current context).

@@ -240,12 +240,9 @@ bool clipmap_box_seen(const frustum& f, const vector3t<double>& lo, const vector
 		ahead_d += pl.d;
 	}
 	const double ahead_length = ahead.length();
-	if (ahead_length > 0) {
-		frustum behind;
-		behind.planes.emplace_back(ahead * (1 / ahead_length), ahead_d / ahead_length);
-		if (behind.box_outside(lo, hi))
-			return false;
-	}
+	if (ahead_length > 0
+	    && frustum::box_beyond(plane_t<double>(ahead * (1 / ahead_length), ahead_d / ahead_length), lo, hi))
+		return false;
 	const vector3t<double> corner[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
 					    {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
 	for (const vector3t<double>& c : corner)

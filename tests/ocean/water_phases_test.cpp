@@ -14,22 +14,35 @@ namespace {
 
 using level = water_phases::wavetile_phase::mipmap_level;
 
-/// A small sea: 16 samples on a 16 m tile (1 m apart), computed on two threads.
-water_settings small_settings(int phases = 8)
+/// The game's default sea with fewer phases.
+water_settings default_settings(int phases)
 {
 	water_settings s;
 	s.wave_phases = phases;
+	return s;
+}
+
+/// A small sea: 16 samples on a 16 m tile (1 m apart), computed on two threads.
+water_settings small_settings(int phases = 8)
+{
+	water_settings s = default_settings(phases);
 	s.wavetile_length = 16.0f;
 	s.wave_fft_res = 16;
 	return s;
 }
 
-struct small_sea
+/// A sea of these settings with its phases computed, its random amplitudes drawn from seed.
+struct built_sea
 {
 	water_phases sea;
-	explicit small_sea(const water_settings& s, unsigned seed = 5) : sea((std::srand(seed), s))
+	built_sea(const water_settings& s, unsigned seed) : sea((std::srand(seed), s)) { sea.compute_phases(); }
+};
+
+/// The same with its wave foam and phase 0 selected.
+struct small_sea : built_sea
+{
+	explicit small_sea(const water_settings& s, unsigned seed = 5) : built_sea(s, seed)
 	{
-		sea.compute_phases();
 		sea.compute_amount_of_foam();
 		sea.select_phase(0.0);
 	}
@@ -135,12 +148,8 @@ TEST(water_phases, every_phase_holds_a_level_pyramid)
 
 TEST(water_phases, default_sea_has_seven_levels_from_two_metres)
 {
-	water_settings s;
-	s.wave_phases = 1;
-	std::srand(1);
-	water_phases sea(s);
-	sea.compute_phases();
-	const auto& levels = sea.get_phases()[0].levels;
+	const built_sea w(default_settings(1), 1);
+	const auto& levels = w.sea.get_phases()[0].levels;
 	ASSERT_EQ(levels.size(), 7u);
 	EXPECT_EQ(levels[0].spacing, 2.0);
 	EXPECT_EQ(levels[6].resolution, 2u);
@@ -356,11 +365,8 @@ TEST(water_foam, folds_found_while_building_give_the_foam_of_a_fresh_search)
 {
 	// The building threads note where each phase folds; the wave foam must come out the
 	// same, bit for bit, as when it looks for the folds itself.
-	water_settings s;
-	s.wave_phases = 6;
-	std::srand(3);
-	water_phases sea(s);
-	sea.compute_phases();
+	built_sea w(default_settings(6), 3);
+	water_phases& sea = w.sea;
 	std::vector<water_phases::wavetile_phase> fresh = sea.get_phases();
 	size_t folds = 0;
 	for (auto& p : fresh) {
@@ -372,7 +378,7 @@ TEST(water_foam, folds_found_while_building_give_the_foam_of_a_fresh_search)
 	std::srand(4);
 	sea.compute_amount_of_foam();
 	std::srand(4);
-	water_phases::compute_amount_of_foam(fresh, s.wavetile_length);
+	water_phases::compute_amount_of_foam(fresh, sea.get_tile_length());
 	for (size_t p = 0; p < fresh.size(); ++p)
 		for (size_t k = 0; k < fresh[p].levels.size(); ++k)
 			ASSERT_EQ(fresh[p].levels[k].amount_of_foam, sea.get_phases()[p].levels[k].amount_of_foam)
