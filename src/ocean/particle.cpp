@@ -6,7 +6,6 @@
 #include "math/rnd.h"
 #include "math/tevMath.h"
 #include "render/texture.h"
-#include "world/game.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +43,7 @@ particle::particle(const vector3t<double>& pos, const vector3t<double>& velocity
 {
 }
 
-void particle::simulate(game&, double delta_t)
+void particle::simulate(particle_spawner&, double delta_t)
 {
 	const vector3t<double> a = get_acceleration();
 	position += velocity * delta_t + a * (delta_t * delta_t / 2);
@@ -119,7 +118,7 @@ fire_particle::fire_particle(const vector3t<double>& pos)
 {
 }
 
-void fire_particle::simulate(game& gm, double delta_t)
+void fire_particle::simulate(particle_spawner& gm, double delta_t)
 {
 	// Smoke in bursts: while the fractional part of the remaining seconds is within this
 	// step, once per second of remaining life.
@@ -190,7 +189,7 @@ fireworks_particle::fireworks_particle(const vector3t<double>& pos)
 	}
 }
 
-void fireworks_particle::simulate(game& gm, double delta_t)
+void fireworks_particle::simulate(particle_spawner& gm, double delta_t)
 {
 	particle::simulate(gm, delta_t);
 	position.z = get_z(life);

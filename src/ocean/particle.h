@@ -13,6 +13,7 @@
 #include "math/color.h"
 #include "math/vector2.h"
 #include "math/vector3.h"
+#include "ocean/particle_spawner.h"
 
 #include <array>
 #include <cstdint>
@@ -45,7 +46,7 @@ public:
 	virtual vector3t<double> get_pos() const { return position; }
 	virtual void set_pos(const vector3t<double>& pos) { position = pos; }
 	/// Moves with velocity and acceleration and ages by delta_t / lifetime (never below 0).
-	virtual void simulate(game& gm, double delta_t);
+	virtual void simulate(particle_spawner& gm, double delta_t);
 	virtual double get_width() const = 0;	// m
 	virtual double get_height() const = 0;	// m
 	virtual void kill() { life = 0.0; }
@@ -167,7 +168,7 @@ class fire_particle : public particle
 public:
 	explicit fire_particle(const vector3t<double>& pos);
 
-	void simulate(game& gm, double delta_t) override;
+	void simulate(particle_spawner& gm, double delta_t) override;
 	double get_width() const override { return 20.0; }
 	double get_height() const override { return 20.0; }
 	texture* get_tex_and_col(const game& gm, const colorf& light_color, colorf& col) const override;
@@ -200,7 +201,7 @@ public:
 	/// The rising trail, then the sparks as lines and flares at their tips (particle_display.cpp).
 	void custom_display(const vector3t<double>& viewpos, const vector3t<double>& xaxis,
 			    const vector3t<double>& yaxis) const override;
-	void simulate(game& gm, double delta_t) override;
+	void simulate(particle_spawner& gm, double delta_t) override;
 	double get_width() const override { return 0.0; }
 	double get_height() const override { return 0.0; }
 	/// Must not be called: the kind draws itself (`error` "invalid call").

@@ -6,6 +6,6 @@ if(gl)
   find_package(PNG REQUIRED)
   find_package(JPEG REQUIRED)
   list(APPEND extra PNG::PNG JPEG::JPEG)
-  # the water test checks the game's water height
-  list(APPEND extra kelvane_world)
 endif()
+# The water test checks the game's water height; the particle tests run in a test game.
+list(APPEND extra kelvane_world)
