@@ -23,8 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		m.get_voxels_within_sphere(vector3f(0, 0, 0), 10);
 		m.get_voxel_closest_to(vector3f(1, 2, 3));
 	} catch (const error& e) {
-		// Refusals name the ".phys" file, or the model that cannot be simulated without it.
-		fuzz::require_named(e, fuzz::scratch_dir() + "hull.");
+		// Refusals name the ".phys" file, or the model that cannot be simulated without it;
+		// the short mass list's message is a fixed text, and the log line before it names
+		// the file.
+		if (std::string(e.what()) == "Ovix error: error reading mass distribution data")
+			fuzz::require_named(error(log::instance().get_last_n_lines(1)), phys);
+		else
+			fuzz::require_named(e, fuzz::scratch_dir() + "hull.");
 	}
 	fuzz::drop_log();
 	return 0;

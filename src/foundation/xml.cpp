@@ -8,6 +8,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,64 @@ bool is_utf8_name(const std::string& encoding)
 	return e.empty() || e == "utf8";
 }
 
+/// Deeper documents are refused before the library parses them: it parses in time that grows
+/// with the square of the depth and recurses once per level, so tens of thousands of levels
+/// take minutes and overflow the stack. Our files nest a dozen levels at most.
+constexpr std::size_t max_nesting_depth = 256;
+
+/// The bytes the parser takes as one character at offset i: in UTF-8 a lead byte takes its
+/// continuation bytes with it, whatever they are (markup included).
+std::size_t char_length(const std::string& text, std::size_t i, bool utf8)
+{
+	const unsigned char c = static_cast<unsigned char>(text[i]);
+	if (!utf8 || c < 0xc2 || c > 0xf4)
+		return 1;
+	return c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+}
+
+/// The deepest element nesting of the text, counted as the parser walks it with or without
+/// UTF-8 characters, never less than the parser meets before it stops: comments and CDATA
+/// hide their markup, declarations ("<?", "<!") do not nest, an end tag closes one level, and
+/// any other "<" starts a tag that ends at the first ">" outside its quotes and nests unless
+/// it ends in "/>".
+std::size_t nesting_depth(const std::string& text, bool utf8)
+{
+	std::size_t depth = 0, deepest = 0;
+	for (std::size_t i = 0; i < text.size();) {
+		if (text[i] != '<') {
+			i += char_length(text, i, utf8);
+			continue;
+		}
+		const auto skip_past = [&](const char* opening, const char* closing) {
+			if (text.compare(i, std::strlen(opening), opening) != 0)
+				return false;
+			const std::size_t e = text.find(closing, i + std::strlen(opening));
+			i = e == std::string::npos ? text.size() : e + std::strlen(closing);
+			return true;
+		};
+		if (skip_past("<!--", "-->") || skip_past("<![CDATA[", "]]>"))
+			continue;
+		const char kind = i + 1 < text.size() ? text[i + 1] : '\0';
+		const bool start = kind != '/' && kind != '?' && kind != '!';
+		std::size_t j = i + 1;
+		for (char quote = 0; j < text.size(); j += char_length(text, j, utf8)) {
+			const char c = text[j];
+			if (quote)
+				quote = c == quote ? 0 : quote;
+			else if (start && (c == '"' || c == '\''))
+				quote = c;
+			else if (c == '>')
+				break;
+		}
+		if (kind == '/')
+			depth -= depth > 0;
+		else if (start && !(j < text.size() && text[j - 1] == '/'))
+			deepest = std::max(deepest, ++depth);
+		i = j + 1;
+	}
+	return deepest;
+}
+
 } // namespace
 
 void xml_doc::load()
@@ -83,6 +142,13 @@ void xml_doc::load()
 			lf += text[i];
 		}
 	}
+	// The parser reads UTF-8 or single bytes as the declaration says, which it has not read
+	// yet: the depth must stay in bounds either way.
+	if (const std::size_t depth = std::max(nesting_depth(lf, true), nesting_depth(lf, false));
+	    depth > max_nesting_depth)
+		throw xml_error("can't load: elements nested " + std::to_string(depth) + " deep, more than "
+					+ std::to_string(max_nesting_depth),
+				fn);
 	// A few zero bytes beyond the terminator: the parser looks ahead of a name it reads.
 	lf.append(8, '\0');
 	doc->Clear();

@@ -17,20 +17,26 @@ inline bool is_tile_side(int n)
 	return n > 0 && n <= 256 && (n & (n - 1)) == 0;
 }
 
+/// The height of every sample that no tile file gives, m: the sea has areas without files.
+constexpr int missing_tile_height = -200;
+
 template <class T>
 class tile
 {
 public:
 	tile() = default;
 
-	/// Fills the tile from `filename`. Throws `error` naming the file when it cannot be
-	/// opened, when its bzip2 stream is damaged, or when it holds fewer than tile_size² values;
-	/// the tile is left in an unspecified state then. `now` becomes the access time.
+	/// Fills the tile from `filename`, a bzip2 stream; `now` becomes the access time. A file
+	/// that cannot be opened is no error: the tile reads missing_tile_height everywhere, as
+	/// does every value that a stream shorter than the tile leaves out. A damaged or cut
+	/// stream throws its bzip_failure (after logging the file's name) and leaves the values
+	/// read so far, the rest missing_tile_height; a file that opens but cannot be read
+	/// throws `error` naming it.
 	void load(const std::string& filename, const vector2t<int>& origin, unsigned tile_size, unsigned now);
 
 	/// The value at column pos.x and row pos.y, rows counted from the tile's northern edge;
 	/// records `now` as the access time. Throws std::out_of_range "morton_bivector::at " +
-	/// the stored position for a position past the tile's side.
+	/// the stored position as a vector prints ("x=4; y=3") for a position past the tile's side.
 	T get_value(const vector2t<int>& pos, unsigned now);
 
 	const vector2t<int>& get_origin() const { return origin; }

@@ -2,6 +2,7 @@
 
 #include "foundation/bzip.h"
 #include "foundation/error.h"
+#include "foundation/log.h"
 #include "render/system.h"
 
 #include <cstdint>
@@ -26,28 +27,47 @@ void tile<T>::load(const std::string& filename, const vector2t<int>& origin_, un
 	origin = origin_;
 	last_access = now;
 
-	std::ifstream file(filename, std::ios::in | std::ios::binary);
-	if (!file)
-		throw error("height tile " + filename + " is missing or can't be read");
+	// The file's bytes land on a tile of missing_tile_height: whatever the file does not
+	// deliver keeps it.
 	const std::size_t count = std::size_t(tile_size) * tile_size;
+	const uint16_t missing = uint16_t(int16_t(missing_tile_height));
 	std::vector<uint8_t> bytes(count * 2);
-	try {
-		bzip_istream in(&file, 256, 8, 0);
-		in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-		in.finish();
-	} catch (const bzip_failure& e) {
-		// A read past the end of a complete bzip2 stream is out of sequence.
-		if (e.bzerror == BZ_SEQUENCE_ERROR)
-			throw error("height tile " + filename + " is short: it holds fewer than " + std::to_string(count)
-				    + " heights");
-		throw error("height tile " + filename + " is damaged: " + e.what());
-	} catch (const std::exception& e) {
-		throw error("height tile " + filename + " is damaged: " + e.what());
+	for (std::size_t i = 0; i < count; ++i) {
+		bytes[2 * i] = uint8_t(missing & 0xFF);
+		bytes[2 * i + 1] = uint8_t(missing >> 8);
 	}
 	// Little-endian whatever the machine; stored in the file's (Morton) order.
-	std::vector<T>& values = data.data();
-	for (std::size_t i = 0; i < count; ++i)
-		values[i] = T(int16_t(uint16_t(bytes[2 * i]) | uint16_t(bytes[2 * i + 1]) << 8));
+	const auto take_bytes = [&] {
+		std::vector<T>& values = data.data();
+		for (std::size_t i = 0; i < count; ++i)
+			values[i] = T(int16_t(uint16_t(bytes[2 * i]) | uint16_t(bytes[2 * i + 1]) << 8));
+	};
+	std::ifstream file(filename, std::ios::in | std::ios::binary);
+	if (!file) {
+		// The sea has areas without tile files.
+		take_bytes();
+		return;
+	}
+	try {
+		bzip_istream in(&file, 256, 8, 0);
+		try {
+			in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+		} catch (const bzip_failure& e) {
+			// A read past the end of a complete stream is out of sequence: the stream was
+			// shorter than the tile, and what it held is in place.
+			if (e.bzerror != BZ_SEQUENCE_ERROR)
+				throw;
+		}
+		in.finish();
+	} catch (const bzip_failure& e) {
+		// The failure carries only bzip2's code: the log names the file.
+		take_bytes();
+		log::instance().append(log::level_error, "height tile " + filename + " is damaged: " + e.what());
+		throw;
+	} catch (const std::exception& e) {
+		throw error("height tile " + filename + " can't be read: " + e.what());
+	}
+	take_bytes();
 }
 
 template <class T>
@@ -55,7 +75,7 @@ T tile<T>::get_value(const vector2t<int>& pos, unsigned now)
 {
 	last_access = now;
 	// Stored rows run from the south; callers count from the north.
-	return data.at(pos.x, data.get_size() - 1 - pos.y);
+	return data.at(vector2t<int>(pos.x, data.get_size() - 1 - pos.y));
 }
 
 template <class T>
@@ -97,9 +117,9 @@ T tile_cache<T>::get_value(const vector2t<int>& pos)
 	if (yc < 0)
 		yc += rows;
 	const int64_t kx = floor_div(xc, tile_size) * tile_size, ky = floor_div(yc, tile_size) * tile_size;
+	// Such a tile could have no file: it reads as a missing one, without being kept.
 	if (kx < INT32_MIN || kx > INT32_MAX || ky < INT32_MIN || ky > INT32_MAX)
-		throw error("height tile " + tile_dir + std::to_string(ky) + "_" + std::to_string(kx)
-			    + ".bz2 is missing or can't be read");
+		return T(missing_tile_height);
 	const vector2t<int> key{int(kx), int(ky)};
 	const unsigned t = now();
 
@@ -108,13 +128,8 @@ T tile_cache<T>::get_value(const vector2t<int>& pos)
 		if (max_tiles != 0 && tiles.size() >= max_tiles)
 			free_slot();
 		it = tiles.emplace(key, tile<T>()).first;
-		try {
-			it->second.load(tile_dir + tile_name(key), key, unsigned(tile_size), t);
-		} catch (...) {
-			// A tile that failed stays out of the cache, so the next read reports it again.
-			tiles.erase(it);
-			throw;
-		}
+		// A damaged tile stays with what it read: its failure is reported once.
+		it->second.load(tile_dir + tile_name(key), key, unsigned(tile_size), t);
 	}
 	const T v = it->second.get_value(vector2t<int>(int(xc - key.x), int(yc - key.y)), t);
 	if (max_age != 0)

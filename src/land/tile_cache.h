@@ -38,9 +38,9 @@ public:
 	tile_cache(std::string tile_dir, int rows, int columns, int tile_size, unsigned max_tiles,
 		   unsigned max_age, clock now = {});
 
-	/// The height at tile-data position pos, loading its tile when needed (a tile file that
-	/// is missing, damaged or short throws `error` naming it); then drops the tiles idle for
-	/// max_age ms or longer.
+	/// The height at tile-data position pos, loading its tile when needed (see tile::load:
+	/// a missing file reads missing_tile_height, a damaged one throws bzip_failure and stays
+	/// cached with what it read); then drops the tiles idle for max_age ms or longer.
 	T get_value(const vector2t<int>& pos);
 
 	/// Removes the least recently used tile; among equally old ones the last in map order.

@@ -7,6 +7,7 @@
 #include "math/rnd.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -37,6 +38,9 @@ colorf stars::spectrum_color(const std::string& spectrum)
 
 float stars::magnitude_brightness(float mag)
 {
+	// Stars brighter than magnitude -3, which only a damaged catalogue holds, shine fully too.
+	if (mag <= -3.0f)
+		return 1.0f;
 	return std::min(1.0f, 1.0f / (mag + 3.0f) + 0.3f);
 }
 
@@ -52,11 +56,13 @@ stars::catalogue stars::read_catalogue(const std::string& filename, float max_ma
 		const float mag = float(e.attrf("mag"));
 		if (mag > max_magnitude)
 			break;
-		vector3f dir(float(e.attrf("x")), float(e.attrf("y")), float(e.attrf("z")));
-		const float len = dir.length();
-		if (!(len > 0.0f))	// no direction: nowhere to draw it
+		// Measured in double precision, so that no finite direction overflows.
+		const vector3t<double> d(e.attrf("x"), e.attrf("y"), e.attrf("z"));
+		const double len = d.length();
+		// No direction, or no brightness: nowhere or nothing to draw.
+		if (!(len > 0.0) || !std::isfinite(len) || !std::isfinite(mag))
 			continue;
-		dir = dir * (1.0f / len);
+		const vector3f dir(float(d.x / len), float(d.y / len), float(d.z / len));
 		colorf col = spectrum_color(e.attr("spectrum"));
 		// fainter stars are darker; the opacity stays for the twinkling
 		const float b = magnitude_brightness(mag);

@@ -6,7 +6,11 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <utility>
 
 namespace {
 
@@ -87,6 +91,59 @@ surface_ptr load_pair(const std::string& name, const std::string& base)
 	return joined;
 }
 
+/// Width and height as the file's header gives them, for the formats whose header is read
+/// here (PNG, JPEG, GIF, BMP); 0 x 0 for others and for headers cut short, which the loader
+/// then refuses itself.
+std::pair<std::uint64_t, std::uint64_t> header_size(const std::string& name)
+{
+	std::ifstream in(name, std::ios::binary);
+	unsigned char h[32] = {};
+	in.read(reinterpret_cast<char*>(h), sizeof h);
+	const auto be = [&](unsigned at, unsigned bytes) {
+		std::uint64_t v = 0;
+		for (unsigned k = 0; k < bytes; ++k)
+			v = v << 8 | h[at + k];
+		return v;
+	};
+	const auto le = [&](unsigned at, unsigned bytes) {
+		std::uint64_t v = 0;
+		for (unsigned k = bytes; k-- > 0;)
+			v = v << 8 | h[at + k];
+		return v;
+	};
+	if (std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0)
+		return {be(16, 4), be(20, 4)};
+	if (std::memcmp(h, "GIF8", 4) == 0)
+		return {le(6, 2), le(8, 2)};
+	if (h[0] == 'B' && h[1] == 'M') {
+		// Negative heights store the rows top down.
+		const std::int64_t width = std::int32_t(std::uint32_t(le(18, 4)));
+		const std::int64_t height = std::int32_t(std::uint32_t(le(22, 4)));
+		return {std::uint64_t(std::max<std::int64_t>(width, 0)), std::uint64_t(height < 0 ? -height : height)};
+	}
+	if (h[0] != 0xFF || h[1] != 0xD8)
+		return {0, 0};
+	// JPEG: step from marker to marker up to the frame header (SOF0 to SOF15 but DHT, JPG
+	// and DAC), whose height and width follow the length and the sample precision.
+	std::streamoff at = 2;
+	for (;;) {
+		in.clear();
+		in.seekg(at);
+		unsigned char m[9];
+		if (!in.read(reinterpret_cast<char*>(m), 4) || m[0] != 0xFF)
+			return {0, 0};
+		const unsigned marker = m[1];
+		if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+			if (!in.read(reinterpret_cast<char*>(m + 4), 5))
+				return {0, 0};
+			return {std::uint64_t(m[7]) << 8 | m[8], std::uint64_t(m[5]) << 8 | m[6]};
+		}
+		if (marker == 0xD9 || marker == 0xDA)
+			return {0, 0};
+		at += 2 + (std::streamoff(m[2]) << 8 | m[3]);
+	}
+}
+
 surface_ptr load_picture(const std::string& name)
 {
 	const std::string::size_type dot = name.rfind('.');
@@ -95,6 +152,13 @@ surface_ptr load_picture(const std::string& name)
 		throw file_read_error(name);
 	if (name.compare(dot, std::string::npos, pair_extension) == 0)
 		return load_pair(name, name.substr(0, dot));
+	// A damaged header can claim gigabytes of pixels from a file of a few bytes: the claim is
+	// checked before the decoder takes the memory.
+	const auto [w, h] = header_size(name);
+	if (w > max_picture_side || h > max_picture_side || w * h > max_picture_pixels)
+		throw texture::texerror(name, "picture of " + std::to_string(w) + " x " + std::to_string(h)
+						      + " pixels, more than " + std::to_string(max_picture_side)
+						      + " on a side or " + std::to_string(max_picture_pixels) + " in all");
 	surface_ptr s(IMG_Load(name.c_str()));
 	if (!s)
 		throw file_read_error(name);

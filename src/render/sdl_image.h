@@ -28,6 +28,11 @@ private:
 	SDL_Surface* surf;
 };
 
+/// Pictures larger than this on a side or in all are refused before they are decoded (the
+/// largest of ours, the map picture, has 7936 x 3584 pixels).
+constexpr std::uint64_t max_picture_side = 16384;
+constexpr std::uint64_t max_picture_pixels = std::uint64_t(1) << 26;
+
 /// One picture in memory as an SDL surface. Besides every format SDL_image
 /// reads, a name ending in ".jpg|png" loads base + ".jpg" (colour) and
 /// base + ".png" (8-bit greyscale alpha) and joins them into one 32-bit
@@ -37,7 +42,7 @@ class sdl_image
 public:
 	/// Loads the picture; throws file_read_error for a missing or unreadable
 	/// file (or a name without any '.'), texture::texerror for a mismatched
-	/// ".jpg|png" pair.
+	/// ".jpg|png" pair or a PNG, JPEG, GIF or BMP header beyond the size limits.
 	explicit sdl_image(const std::string& name);
 	~sdl_image();
 	sdl_image(const sdl_image&) = delete;

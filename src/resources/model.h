@@ -491,6 +491,9 @@ public:
 	/// Indices of the voxels whose centre lies within radius of pos (model coordinates),
 	/// boundary included, in index order.
 	std::vector<unsigned> get_voxels_within_sphere(const vector3f& pos, double radius) const;
+	/// The grid cell of a point in base-mesh coordinates, each index clamped into the grid.
+	/// The grid spans the base mesh's box, which need not be centred on the mesh's origin.
+	vector3i get_voxel_cell(const vector3f& p) const;
 	/// Index of the voxel whose centre is nearest to pos (the lower index on a tie); `error`
 	/// "no voxel data available" without voxels.
 	unsigned get_voxel_closest_to(const vector3f& pos) const;

@@ -10,6 +10,7 @@
 #include "foundation/error.h"
 #include "math/bv_tree.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <list>
@@ -66,6 +67,17 @@ std::vector<unsigned> model::get_voxels_within_sphere(const vector3f& pos, doubl
 			result.push_back(i);
 	}
 	return result;
+}
+
+vector3i model::get_voxel_cell(const vector3f& p) const
+{
+	const vector3f gmin = get_base_mesh().min;
+	auto index = [](float coord, float cellsize, int resolution) {
+		return std::clamp(int(coord / cellsize), 0, resolution - 1);
+	};
+	return vector3i(index(p.x - gmin.x, voxel_size.x, voxel_resolution.x),
+			index(p.y - gmin.y, voxel_size.y, voxel_resolution.y),
+			index(p.z - gmin.z, voxel_size.z, voxel_resolution.z));
 }
 
 unsigned model::get_voxel_closest_to(const vector3f& pos) const

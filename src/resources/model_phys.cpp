@@ -4,10 +4,12 @@
 #include "resources/model.h"
 
 #include "foundation/error.h"
+#include "foundation/log.h"
 #include "foundation/xml.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
@@ -17,6 +19,8 @@ namespace {
 /// that fraction counts).
 constexpr float min_part_of_volume = 1.0f / 255.0f;
 constexpr double four_pi = 12.566370614359172;
+/// Far beyond any hull's grid (ours have some ten thousand cells).
+constexpr std::uint64_t max_cells = std::uint64_t(1) << 28;
 
 /// Reads `count` numbers from the element's text into `out`; false when the text holds
 /// fewer or something that is no number. An element without text holds nothing.
@@ -86,16 +90,29 @@ void model::read_phys_file(const std::string& fn)
 	if (resx <= 0 || resy <= 0 || resz <= 0)
 		fail("voxels: the grid size " + std::to_string(resx) + "x" + std::to_string(resy) + "x"
 		     + std::to_string(resz) + " is not positive");
-	const std::size_t nr_cells = std::size_t(resx) * std::size_t(resy) * std::size_t(resz);
+	// Each factor is below 2^31, so the first product cannot wrap 64 bits; the third factor
+	// is checked before it could wrap the count back to a small one that a short list fits.
+	const std::uint64_t nr_layer_cells = std::uint64_t(resx) * std::uint64_t(resy);
+	if (nr_layer_cells > max_cells || std::uint64_t(resz) > max_cells / nr_layer_cells)
+		fail("voxels: the grid " + std::to_string(resx) + "x" + std::to_string(resy) + "x" + std::to_string(resz)
+		     + " has more than " + std::to_string(max_cells) + " cells");
+	const std::size_t nr_cells = std::size_t(nr_layer_cells * std::uint64_t(resz));
+	// The messages are fixed texts; what exactly is wrong goes into the log first.
+	auto short_list = [&](const char* element) {
+		log::instance().append(log::level_error, std::string(element) + " of " + physfn + " holds fewer than "
+								 + std::to_string(nr_cells) + " numbers");
+	};
 	std::vector<float> inside;
-	if (!read_numbers(vx, nr_cells, inside))
-		throw error(filename + ", error reading inside volume data: voxels of " + physfn + " holds fewer than "
-			    + std::to_string(nr_cells) + " numbers");
+	if (!read_numbers(vx, nr_cells, inside)) {
+		short_list("voxels");
+		throw error(filename + ", error reading inside volume data");
+	}
 	std::vector<float> mass;
 	const bool has_mass = root.has_child("mass-distribution");
-	if (has_mass && !read_numbers(root.child("mass-distribution"), nr_cells, mass))
-		throw error("error reading mass distribution data: mass-distribution of " + physfn + " holds fewer than "
-			    + std::to_string(nr_cells) + " numbers");
+	if (has_mass && !read_numbers(root.child("mass-distribution"), nr_cells, mass)) {
+		short_list("mass-distribution");
+		throw error("error reading mass distribution data");
+	}
 
 	// Everything is read: only now does the model take the values.
 	cross_sections = std::move(sections);

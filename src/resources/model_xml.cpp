@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -162,9 +163,16 @@ void model::read_objects(const xml_elem& elem, object& parent)
 									     e.doc_name());
 				obj.rotat_axis = vector3f(a[0], a[1], a[2]);
 			}
-			obj.rotat_angle = float(r.attrf("angle"));
-			obj.rotat_angle_min = float(r.attrf("minangle"));
-			obj.rotat_angle_max = float(r.attrf("maxangle"));
+			// The angles go to the trigonometric tables, which take no infinite angle.
+			auto angle = [&](const char* name) {
+				const float a = float(r.attrf(name));
+				if (!std::isfinite(a))
+					throw xml_error(std::string(name) + " of " + where + " is no finite number", e.doc_name());
+				return a;
+			};
+			obj.rotat_angle = angle("angle");
+			obj.rotat_angle_min = angle("minangle");
+			obj.rotat_angle_max = angle("maxangle");
 		}
 		read_objects(e, obj);
 		parent.children.push_back(std::move(obj));

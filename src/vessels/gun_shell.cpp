@@ -138,18 +138,11 @@ void gun_shell::check_collision_voxel(ship& s, const vector3t<float>& a, const v
 	const matrix4t<float> base = m.get_base_mesh_transformation();
 	const matrix4t<float> ti = base.inverse();
 	const vector3t<float> a2 = ti * a, b2 = ti * b;
-	// The grid spans the base mesh's box, which need not be centred on its origin.
-	const vector3f gmin = m.get_base_mesh().min;
-	auto index = [](float coord, float cellsize, int resolution) {
-		return std::clamp(int(coord / cellsize), 0, resolution - 1);
-	};
 	int last_cell = -1;
 	for (unsigned k = 0; k <= voxel_samples; ++k) {
 		const vector3t<float> p = a2 + (b2 - a2) * (float(k) / float(voxel_samples));
-		const int ix = index(p.x - gmin.x, m.voxel_size.x, res.x);
-		const int iy = index(p.y - gmin.y, m.voxel_size.y, res.y);
-		const int iz = index(p.z - gmin.z, m.voxel_size.z, res.z);
-		const int cell = (iy + iz * res.y) * res.x + ix;
+		const vector3i c = m.get_voxel_cell(p);
+		const int cell = (c.y + c.z * res.y) * res.x + c.x;
 		if (cell == last_cell)
 			continue;
 		last_cell = cell;

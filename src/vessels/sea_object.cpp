@@ -315,18 +315,12 @@ unsigned sea_object::get_min_max_voxel_index_for_polyset(const std::vector<polyg
 	voxmax = vector3i(-1, -1, -1);
 	const matrix4t<float> to_model = m.get_base_mesh_transformation().inverse();
 	const quaterniont<double> to_body = orientation.conj();
-	auto index = [](float coord, float cellsize, int resolution) {
-		const int i = int(coord / cellsize + float(resolution) / 2);
-		return std::clamp(i, 0, resolution - 1);
-	};
 	for (const polygon_t<double>& poly : polys) {
 		if (poly.size() < 3)
 			continue;
 		for (const vector3t<double>& corner : poly.points) {
 			const vector3t<float> body(to_body.rotate(corner - position));
-			const vector3t<float> mc = to_model * body;
-			const vector3i v(index(mc.x, m.voxel_size.x, res.x), index(mc.y, m.voxel_size.y, res.y),
-					 index(mc.z, m.voxel_size.z, res.z));
+			const vector3i v = m.get_voxel_cell(to_model * body);
 			voxmin = voxmin.min(v);
 			voxmax = voxmax.max(v);
 		}

@@ -90,8 +90,14 @@ sea_object::sea_object(game& gm_, const xml_elem& spec)
 	// The model lies in the folder of the specification file. A specification without a
 	// model name makes an object without a model (nothing drawn, no cross section).
 	std::string cachename;
-	if (!modelname.empty())
-		cachename = data_file_handler::instance().get_rel_path(specfilename) + modelname;
+	if (!modelname.empty()) {
+		try {
+			cachename = data_file_handler::instance().get_rel_path(specfilename) + modelname;
+		} catch (const error&) {
+			// The index's own message names only the object.
+			throw error("can't find path for object '" + specfilename + "', file: " + file);
+		}
+	}
 	take_model(cachename, hull_density_kg_m3, &spec, file);
 
 	country = country_of(cl.attr("country"));

@@ -6,6 +6,7 @@
 #include "math/rnd.h"
 #include "ocean/particle.h"
 #include "resources/model.h"
+#include "vessels/ship_guns.h"
 #include "world/ai.h"
 #include "world/game.h"
 
@@ -97,7 +98,12 @@ ship::ship(game& gm_, const xml_elem& spec)
 			g.exclusion_radius_start = e.attri("exclusion_radius_start");
 			g.exclusion_radius_end = e.attri("exclusion_radius_end");
 			g.calibre = e.attrf("calibre");
-			g.barrels.resize(e.attru("barrels"));
+			const int barrels = e.attri("barrels");
+			if (barrels < 0 || barrels > max_barrels_per_turret)
+				throw error("turret " + std::to_string(gun_turrets.size() + 1) + " of " + file + ": "
+					    + std::to_string(barrels) + " barrels, not 0 to "
+					    + std::to_string(max_barrels_per_turret));
+			g.barrels.resize(unsigned(barrels));
 			fill_dist_angle_relation_map(g.initial_velocity);
 			calc_max_gun_range(g.initial_velocity);
 			gun_turrets.push_back(std::move(g));

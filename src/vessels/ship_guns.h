@@ -31,3 +31,6 @@ const dist_angle_table* find_dist_angle_table(double initial_velocity);
 constexpr double gun_reload_time_s = 5.0;
 /// Shells leave the muzzle this high above the ship's position, m.
 constexpr double gun_muzzle_height_m = 4.0;
+/// The most barrels a specification may give one turret (four stood in the largest
+/// turrets afloat); a count beyond it is a damaged file, not a ship.
+constexpr int max_barrels_per_turret = 8;

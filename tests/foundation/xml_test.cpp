@@ -280,6 +280,43 @@ TEST(xml, load_failures_name_the_file_and_the_fault)
 	EXPECT_EQ("Gr\xfc\xdf", latin.first_child().attr("x"));
 }
 
+TEST(xml, documents_nested_too_deep_are_refused_before_parsing)
+{
+	const auto repeat = [](const std::string& part, int n) {
+		std::string r;
+		for (int i = 0; i < n; ++i)
+			r += part;
+		return r;
+	};
+	struct nesting
+	{
+		const char* what;
+		std::string document;
+		std::string refusal;  // empty: the document loads
+	};
+	const std::vector<nesting> cases = {
+		{"256 levels", repeat("<a>", 256) + repeat("</a>", 256), ""},
+		{"257 levels", repeat("<a>", 257) + repeat("</a>", 257), "nested 257 deep, more than 256"},
+		{"a stack-breaking depth", repeat("<a>", 60000), "nested 60000 deep"},
+		{"many empty siblings", "<r>" + repeat("<a x='1'/>", 1000) + "</r>", ""},
+		{"a \"/>\" inside quotes", repeat("<a x=\"/>\">", 300) + repeat("</a>", 300), "nested 300 deep"},
+		{"markup inside a comment", "<r><!--" + repeat("<a>", 300) + "--></r>", ""},
+		{"markup inside CDATA", "<r><![CDATA[" + repeat("<a>", 300) + "]]></r>", ""},
+		// Read as UTF-8, each lead byte takes the "</" after it as part of its character.
+		{"end tags swallowed by UTF-8 lead bytes", "<r>" + repeat("<a>\xe0</a>", 300) + "</r>", "nested 301 deep"},
+	};
+	scratch_folder tmp;
+	const std::string fn = tmp.path("deep.xml");
+	for (const nesting& c : cases) {
+		scratch_folder::store(fn, c.document);
+		const std::string got = exception_text<xml_error>([&] { xml_doc(fn).load(); });
+		if (c.refusal.empty())
+			EXPECT_EQ("(no exception)", got) << c.what;
+		else
+			EXPECT_EQ(0u, got.find("Ovix error: xml error: can't load: elements " + c.refusal)) << c.what << ": " << got;
+	}
+}
+
 TEST(xml, save_failures_are_reported)
 {
 	scratch_folder tmp;

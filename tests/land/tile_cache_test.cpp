@@ -1,6 +1,8 @@
 #include "land/tile_cache.h"
 
+#include "foundation/bzip.h"
 #include "foundation/error.h"
+#include "foundation/log.h"
 
 #include "support/exception_text.h"
 #include "support/scratch_folder.h"
@@ -11,6 +13,7 @@
 
 #include <climits>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,20 +114,18 @@ TEST(tile_cache, wraps_each_coordinate_once)
 		EXPECT_EQ(cache.get_value(c.pos), code(c.xc, c.yc)) << c.pos;
 }
 
-TEST(tile_cache, a_position_two_widths_away_names_the_missing_tile)
+TEST(tile_cache, a_missing_tile_reads_200_m_deep_and_is_cached)
 {
 	synthetic_tiles data;
 	auto cache = data.cache();
-	// Corrected once only: the key lies beyond the data, where there is no file.
-	const std::string msg = exception_text<error>([&] { cache.get_value({2 * columns, 3}); });
-	EXPECT_NE(msg.find(data.dir.path("4_8.bz2")), std::string::npos) << msg;
-	EXPECT_NE(msg.find("missing"), std::string::npos) << msg;
-	EXPECT_EQ(cache.size(), 0u) << "a tile that failed to load is not kept";
-	// Positions at the ends of the int range name a tile too, without overflowing.
-	for (const vector2t<int>& far : {vector2t<int>(INT_MIN, INT_MAX), vector2t<int>(INT_MAX, INT_MIN)}) {
-		const std::string m = exception_text<error>([&] { cache.get_value(far); });
-		EXPECT_NE(m.find("height tile " + data.dir.dir()), std::string::npos) << m;
-	}
+	// Corrected once only: the key (8, 4) lies beyond the data, where there is no file.
+	EXPECT_EQ(cache.get_value({2 * columns, 3}), -200);
+	EXPECT_EQ(cache.get_value({2 * columns + 3, 1}), -200);
+	EXPECT_EQ(cache.size(), 1u);
+	EXPECT_TRUE(cache.holds({8, 4}));
+	// Positions at the ends of the int range read the same, without overflowing.
+	for (const vector2t<int>& far : {vector2t<int>(INT_MIN, INT_MAX), vector2t<int>(INT_MAX, INT_MIN)})
+		EXPECT_EQ(cache.get_value(far), -200) << far;
 }
 
 TEST(tile_cache, evicts_by_count_and_idleness)
@@ -185,26 +186,59 @@ TEST(tile_cache, evicts_by_count_and_idleness)
 	}
 }
 
-TEST(tile_cache, a_bad_tile_file_is_an_error_naming_it)
+TEST(tile_cache, short_streams_leave_200_m_deep_and_damaged_ones_fail_with_bzip2s_code)
 {
 	synthetic_tiles data;
 	const std::string name = data.dir.path("0_0.bz2");
 	const std::string full(side * side * 2, '\x01');
+	const short one = 0x0101;
+	// Tile-local positions counted from the north: (0, 3) is the first value of the file,
+	// (3, 0) the last in Morton order.
 	const struct {
+		const char* what;
 		std::string content;
-		const char* fault;
+		int bzerror;  // BZ_OK: no failure
+		short first, last;
 	} cases[] = {
-		{bzip2(full.substr(0, full.size() - 2)), "short"},
-		{bzip2(full).substr(0, 20), "damaged"},
-		{"plain bytes, no bzip2 stream", "damaged"},
+		{"a whole tile", bzip2(full), BZ_OK, one, one},
+		{"one value short", bzip2(full.substr(0, full.size() - 2)), BZ_OK, one, -200},
+		{"one byte short: the last value keeps the high byte", bzip2(full.substr(0, full.size() - 1)), BZ_OK, one,
+		 short(int16_t(0xFF01))},
+		{"an empty stream", bzip2(""), BZ_OK, -200, -200},
+		{"a cut stream", bzip2(full).substr(0, 20), BZ_UNEXPECTED_EOF, -200, -200},
+		{"no bzip2 stream", "plain bytes, no bzip2 stream", BZ_DATA_ERROR_MAGIC, -200, -200},
 	};
 	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
 		scratch_folder::store(name, c.content);
-		auto cache = data.cache();
-		const std::string msg = exception_text<error>([&] { cache.get_value({1, 7}); });
-		EXPECT_NE(msg.find(name), std::string::npos) << msg;
-		EXPECT_NE(msg.find(c.fault), std::string::npos) << msg;
+		tile<short> t;
+		int code = BZ_OK;
+		try {
+			t.load(name, {0, 0}, side, 5);
+		} catch (const bzip_failure& f) {
+			code = f.bzerror;
+			const std::string logged = log::instance().get_last_n_lines(1);
+			EXPECT_NE(logged.find("height tile " + name + " is damaged"), std::string::npos) << logged;
+		}
+		EXPECT_EQ(code, c.bzerror);
+		EXPECT_EQ(t.get_value({0, side - 1}, 6), c.first);
+		EXPECT_EQ(t.get_value({side - 1, 0}, 6), c.last);
 	}
+	// Through the cache the failure is reported once; the tile stays with what it read.
+	auto cache = data.cache();
+	EXPECT_THROW(cache.get_value({1, 7}), bzip_failure);
+	EXPECT_TRUE(cache.holds({0, 0}));
+	EXPECT_EQ(cache.get_value({1, 7}), -200);
+}
+
+TEST(tile_cache, a_position_past_the_tile_names_it_as_stored)
+{
+	synthetic_tiles data;
+	tile<short> t;
+	t.load(data.dir.path("0_0.bz2"), {0, 0}, side, 0);
+	// Column 4 of 4, row 0 from the north: stored row 3.
+	EXPECT_EQ(exception_text<std::out_of_range>([&] { t.get_value({side, 0}, 1); }), "morton_bivector::at x=4; y=3");
+	EXPECT_EQ(exception_text<std::out_of_range>([&] { t.get_value({0, side}, 1); }), "morton_bivector::at x=0; y=-1");
 }
 
 TEST(tile_cache, refuses_a_tile_size_that_is_no_power_of_two_up_to_256)

@@ -168,6 +168,33 @@ TEST(daysky, default_sky_has_turbidity_two_and_the_sun_east_on_the_horizon)
 	EXPECT_EQ(a, b);
 }
 
+TEST(daysky, views_below_the_horizon_keep_about_the_horizons_colour)
+{
+	// The sea hides them in the game, but its reflection and the fog show them: black there
+	// would draw a dark band along the horizon. Looking down turns the view from the sun, so
+	// the colour drifts a little.
+	const struct
+	{
+		const char* what;
+		float sun_az, sun_el, az;
+	} cases[] = {
+		{"noon, away from the sun", 0.5f, 1.0f, 0.5f + std::numbers::pi_v<float>},
+		{"afternoon, beside the sun", 0.0f, 0.4f, 1.0f},
+		{"dusk, toward the sun", 0.0f, 0.02f, 0.3f},
+	};
+	for (const auto& c : cases) {
+		const daysky sky(c.sun_az, c.sun_el, 2.0f);
+		const colorf horizon = sky.get_color(c.az, 0.0f, c.sun_el);
+		ASSERT_GT(horizon.r + horizon.g + horizon.b, 0.3f) << c.what;
+		for (float el : {-0.01f, -0.1f, -0.5f}) {
+			const colorf below = sky.get_color(c.az, el, c.sun_el);
+			for (int i = 0; i < 3; ++i)
+				EXPECT_NEAR((&below.r)[i], (&horizon.r)[i], 0.5f * (&horizon.r)[i])
+					<< c.what << ", elevation " << el << ", component " << i;
+		}
+	}
+}
+
 TEST(daysky, views_at_and_below_the_horizon_stay_finite)
 {
 	// below the horizon cos(theta) turns negative, and exp(B / cos(theta)) would overflow

@@ -112,6 +112,22 @@ TEST(stars, directions_are_normalised_and_stars_without_one_are_left_out)
 	EXPECT_EQ(cat.nr_bright, 2u);
 }
 
+TEST(stars, damaged_entries_give_drawable_stars_or_none)
+{
+	scratch_folder dir;
+	const std::string file = dir.write(
+		"stars.xml", file_of(star("1", nullptr, "x=\"3e30\" y=\"0\" z=\"4e30\"")	// squares beyond float
+				     + star("1", nullptr, "x=\"1e309\"")			// beyond double
+				     + star("nan")						// no brightness
+				     + star("-3.2", "B")					// beyond the brightest
+				     + star("inf") + star("1")));				// the end of the list
+	const stars::catalogue cat = stars::read_catalogue(file, 5.8f);
+	ASSERT_EQ(cat.positions.size(), 2u);
+	EXPECT_FLOAT_EQ(cat.positions[0].x, 0.6f);
+	EXPECT_FLOAT_EQ(cat.positions[0].z, 0.8f);
+	expect_rgb(cat.colors[1], 0.75f, 10 / 12.0f, 1, "a magnitude below -3 shines fully");
+}
+
 TEST(stars, a_missing_or_malformed_file_names_the_file_and_fault)
 {
 	scratch_folder dir;

@@ -8,6 +8,7 @@
 #include "picture_fixture.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -244,4 +245,54 @@ TEST(sdl_image, missing_or_damaged_files_are_file_read_errors)
 	EXPECT_EQ(message_of<file_read_error>(d.path("only.jpg|png")), prefix + d.path("only.png"));
 	// A dot in a folder name with none in the file name: the full name goes to the loader.
 	EXPECT_NO_THROW(sdl_image(d.path("dir.d/noext")));
+}
+
+TEST(sdl_image, headers_claiming_huge_pictures_are_refused_before_decoding)
+{
+	scratch_folder d;
+	const auto bytes_of = [&](const std::string& name) {
+		std::ifstream in(d.path(name), std::ios::binary);
+		return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+	};
+	const auto put_be = [](std::vector<uint8_t>& b, std::size_t at, uint32_t v, unsigned n) {
+		for (unsigned k = 0; k < n; ++k)
+			b[at + k] = uint8_t(v >> (8 * (n - 1 - k)));
+	};
+	// A small PNG whose header (with its checksum mended) claims 16383 x 32000 pixels.
+	write_png(d.path("small.png"), 4, 4, png_kind::rgb, std::vector<uint8_t>(4 * 4 * 3, 9));
+	std::vector<uint8_t> png = bytes_of("small.png");
+	put_be(png, 16, 16383, 4);
+	put_be(png, 20, 32000, 4);
+	put_be(png, 29, uint32_t(crc32(0, png.data() + 12, 17)), 4);
+	write_bytes(d.path("huge.png"), png);
+	// A small JPEG whose frame header claims 65535 x 65535 pixels.
+	write_jpeg(d.path("small.jpg"), 4, 4, std::vector<uint8_t>(4 * 4 * 3, 9));
+	std::vector<uint8_t> jpg = bytes_of("small.jpg");
+	std::size_t sof = 2;
+	while (sof + 9 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == 0xC0))
+		sof += 2 + (std::size_t(jpg[sof + 2]) << 8 | jpg[sof + 3]);
+	ASSERT_LT(sof + 9, jpg.size()) << "no baseline frame header in the written JPEG";
+	put_be(jpg, sof + 5, 65535, 2);
+	put_be(jpg, sof + 7, 65535, 2);
+	write_bytes(d.path("huge.jpg"), jpg);
+	// A bitmap header of 20000 x -20000 pixels (rows top down) and nothing after it.
+	std::vector<uint8_t> bmp(54, 0);
+	bmp[0] = 'B';
+	bmp[1] = 'M';
+	bmp[14] = 40;
+	for (const auto& [at, v] : {std::pair<std::size_t, uint32_t>{18, 20000u}, {22, uint32_t(-20000)}})
+		for (unsigned k = 0; k < 4; ++k)
+			bmp[at + k] = uint8_t(v >> (8 * k));
+	write_bytes(d.path("huge.bmp"), bmp);
+
+	const std::pair<const char*, const char*> cases[] = {
+		{"huge.png", "16383 x 32000"}, {"huge.jpg", "65535 x 65535"}, {"huge.bmp", "20000 x 20000"}};
+	for (const auto& [file, size] : cases) {
+		const std::string got = message_of<texture::texerror>(d.path(file));
+		EXPECT_EQ(got.find("Ovix error: texture \"" + d.path(file) + "\" error: picture of " + size + " pixels"), 0u)
+			<< got;
+	}
+	// The same files with their own sizes load.
+	EXPECT_NO_THROW(sdl_image(d.path("small.png")));
+	EXPECT_NO_THROW(sdl_image(d.path("small.jpg")));
 }

@@ -3,6 +3,7 @@
 #include "resources/model.h"
 
 #include "foundation/error.h"
+#include "foundation/log.h"
 #include "support/exception_text.h"
 #include "support/scratch_folder.h"
 
@@ -112,6 +113,15 @@ TEST(model_xml, damaged_documents_fail_with_the_fault_and_the_file)
 		{"a short translation", ovix(triangle_mesh + "<objecttree><object name=\"rudder\"><translation vector=\"1 "
 							     "2\"/></object></objecttree>"),
 		 "translation of object rudder needs 3 numbers"},
+		{"a rotation angle beyond single precision", ovix(triangle_mesh + "<objecttree><object name=\"rudder\">"
+										   "<rotation angle=\"1e39\"/></object></objecttree>"),
+		 "angle of object rudder is no finite number"},
+		{"a minimum angle that is no number", ovix(triangle_mesh + "<objecttree><object name=\"rudder\">"
+									   "<rotation minangle=\"nan\"/></object></objecttree>"),
+		 "minangle of object rudder is no finite number"},
+		{"an infinite maximum angle", ovix(triangle_mesh + "<objecttree><object name=\"rudder\"><rotation "
+								   "maxangle=\"-inf\"/></object></objecttree>"),
+		 "maxangle of object rudder is no finite number"},
 		{"a truncated document", "<ovix-model version=\"1.1\"><mesh name=\"m\">", "can't load"},
 	};
 	// The ninth map of a shader material needs a shader program: the GL tests have it.
@@ -496,6 +506,27 @@ TEST(model_phys, mass_shares_are_derived_from_the_layers_or_taken_as_given)
 	}
 }
 
+TEST(model_phys, voxel_cells_count_from_the_corner_of_an_off_centre_hull)
+{
+	// A hull from (0, 0, -2) to (4, 20, 4) in cells of 2 x 5 x 3 m.
+	model m(model::no_render);
+	auto box = std::make_unique<model::mesh>("hull");
+	box->vertices = {vector3f(0, 0, -2), vector3f(4, 20, 4), vector3f(4, 0, 4)};
+	box->indices = {0, 1, 2};
+	box->compute_vertex_bounds();
+	m.meshes.push_back(std::move(box));
+	m.voxel_resolution = vector3i(2, 4, 2);
+	m.voxel_size = vector3f(2, 5, 3);
+	const std::pair<vector3f, vector3i> cases[] = {
+		{vector3f(1, 7, 0), vector3i(0, 1, 0)},	   // at the waterline
+		{vector3f(3.9f, 19.9f, 3.9f), vector3i(1, 3, 1)},
+		{vector3f(0.1f, 0.1f, -1.9f), vector3i(0, 0, 0)},
+		{vector3f(-50, 99, 9), vector3i(0, 3, 1)},  // outside: clamped into the grid
+	};
+	for (const auto& [p, cell] : cases)
+		EXPECT_EQ(m.get_voxel_cell(p), cell) << p;
+}
+
 TEST(model_phys, a_neighbour_grid_links_all_six_directions)
 {
 	phys_case c;
@@ -535,8 +566,12 @@ TEST(model_phys, damaged_physical_data_fails_the_load_naming_the_file)
 		{phys(""), "failed to get element voxels"},
 		{phys("<voxels x=\"1\" y=\"1\" z=\"2\" invol=\"2\">1</voxels>"), ", error reading inside volume data"},
 		{phys("<voxels x=\"1\" y=\"1\" z=\"2\" invol=\"2\">1 q</voxels>"), ", error reading inside volume data"},
-		{phys(grid, "<mass-distribution>0.5</mass-distribution>"), "error reading mass distribution data"},
 		{phys("<voxels x=\"0\" y=\"1\" z=\"2\"/>"), "the grid size 0x1x2 is not positive"},
+		// 2^21 * 2^21 * 2^22 cells wrap a 64-bit count to 0, which an empty list would fit.
+		{phys("<voxels x=\"2097152\" y=\"2097152\" z=\"4194304\" invol=\"2\">1</voxels>"),
+		 "the grid 2097152x2097152x4194304 has more than 268435456 cells"},
+		{phys("<voxels x=\"2147483647\" y=\"2147483647\" z=\"2147483647\" invol=\"2\">1</voxels>"),
+		 "has more than 268435456 cells"},
 		{phys(grid, "", "0"), "volume must be positive"},
 		{phys(grid, "", "-3"), "volume must be positive"},
 		{phys(grid, "", "4", "1 2 3 2 4 6 0 0 1"), "inertia-tensor is singular"},
@@ -551,5 +586,31 @@ TEST(model_phys, damaged_physical_data_fails_the_load_naming_the_file)
 		EXPECT_NE(got.find("hull."), std::string::npos) << "names the model or its physical data: " << got;
 		EXPECT_TRUE(c.m.voxels.empty()) << "nothing of a refused file is kept";
 		EXPECT_TRUE(c.m.cross_sections.empty());
+	}
+}
+
+TEST(model_phys, short_cell_lists_fail_with_the_fixed_texts_after_logging_the_detail)
+{
+	const std::string grid = "<voxels x=\"1\" y=\"1\" z=\"2\" innr=\"2\" invol=\"2\">1 1</voxels>";
+	struct fault
+	{
+		std::string content;
+		std::string message;  // after the model file name, when it is there
+		bool model_named;
+		std::string logged;
+	};
+	const std::vector<fault> cases = {
+		{phys("<voxels x=\"1\" y=\"1\" z=\"2\" invol=\"2\">1</voxels>"), ", error reading inside volume data",
+		 true, "voxels of "},
+		{phys(grid, "<mass-distribution>0.5</mass-distribution>"), "error reading mass distribution data", false,
+		 "mass-distribution of "},
+	};
+	for (const fault& f : cases) {
+		phys_case c;
+		const std::string got = c.read(f.content);
+		EXPECT_EQ(got, "Ovix error: " + (f.model_named ? c.m.filename : std::string()) + f.message);
+		const std::string logged = log::instance().get_last_n_lines(1);
+		EXPECT_NE(logged.find(f.logged + c.dir.path("hull.phys") + " holds fewer than 2 numbers"), std::string::npos)
+			<< logged;
 	}
 }

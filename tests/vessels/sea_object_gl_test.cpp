@@ -162,6 +162,47 @@ TEST_F(sea_object_model, the_voxel_box_of_polygons_is_found_in_the_body_frame)
 	EXPECT_EQ(vector3i(-1, -1, -1), hi);
 }
 
+TEST_F(sea_object_model, the_voxel_box_counts_cells_from_the_corner_of_an_off_centre_hull)
+{
+	// A box from (0, 0, -2) to (4, 20, 4): the grid of 2 x 4 x 2 cells of 2 x 5 x 3 m starts at
+	// its corner, not around the origin, as on every generated hull.
+	files.folder.write("offhull.off",
+			   "OFF\n8 12 0\n"
+			   "0 0 -2\n4 0 -2\n0 20 -2\n4 20 -2\n0 0 4\n4 0 4\n0 20 4\n4 20 4\n"
+			   "3 0 2 3\n3 0 3 1\n3 4 5 7\n3 4 7 6\n3 0 1 5\n3 0 5 4\n"
+			   "3 2 6 7\n3 2 7 3\n3 0 4 6\n3 0 6 2\n3 1 3 7\n3 1 7 5\n");
+	files.folder.write("offhull.phys",
+			   "<ovix-physical-data><cross-section angles=\"1\">10</cross-section>"
+			   "<inertia-tensor>2 0 0 0 3 0 0 0 4</inertia-tensor><volume value=\"480\"/>"
+			   "<voxels x=\"2\" y=\"4\" z=\"2\" innr=\"16\" invol=\"16\">"
+			   "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1</voxels></ovix-physical-data>");
+	probe<sea_object> o(gm, std::string("offhull.off"));
+	o.manipulate_position(vector3t<double>(100, 200, 0));
+	o.manipulate_heading(angle(0));
+	auto world = [&](double bx, double by, double bz) { return vector3t<double>(100 + bx, 200 + by, bz); };
+	struct box_case
+	{
+		const char* what;
+		polygon_t<double> poly;
+		unsigned count;
+		vector3i lo, hi;
+	};
+	const box_case cases[] = {
+		{"at the waterline", polygon_t<double>(world(1, 7, 0), world(3, 7, 0), world(1, 12, 0)), 4, {0, 1, 0},
+		 {1, 2, 0}},
+		{"the lowest corner cell", polygon_t<double>(world(0.5, 0.5, -1.5), world(1, 0.5, -1.5), world(0.5, 1, -1.5)),
+		 1, {0, 0, 0}, {0, 0, 0}},
+		{"the highest corner cell", polygon_t<double>(world(3.5, 19, 3.5), world(3, 19, 3.5), world(3.5, 18, 3.5)),
+		 1, {1, 3, 1}, {1, 3, 1}},
+	};
+	for (const box_case& c : cases) {
+		vector3i lo, hi;
+		EXPECT_EQ(c.count, o.get_min_max_voxel_index_for_polyset({c.poly}, lo, hi)) << c.what;
+		EXPECT_EQ(c.lo, lo) << c.what;
+		EXPECT_EQ(c.hi, hi) << c.what;
+	}
+}
+
 TEST_F(sea_object_model, the_object_draws_its_model_in_its_skin)
 {
 	probe<sea_object> o(gm, std::string("hull.off"));

@@ -121,6 +121,14 @@ TEST_F(spec_test, faults_of_a_specification_name_the_file_and_what_is_wrong)
 		      "</classification>", plain_rest),
 		 "invalid date \"1940-01-01\""},
 		{spec("<classification identifier=\"c\" type=\"hovercraft\"/>", plain_rest), "illegal ship type in "},
+		{spec("<classification identifier=\"ghost\" type=\"merchant\" modelname=\"ghost.off\"/>", plain_rest),
+		 "can't find path for object 'ghost'"},
+		{spec(plain_classification, plain_rest + "<gun_turrets><turret barrels=\"2\" initial_velocity=\"500\"/>"
+							 "<turret barrels=\"100000000\" initial_velocity=\"500\"/></gun_turrets>"),
+		 "turret 2 of "},
+		{spec(plain_classification, plain_rest + "<gun_turrets><turret barrels=\"-1\" initial_velocity=\"500\"/>"
+							 "</gun_turrets>"),
+		 "-1 barrels, not 0 to 8"},
 	};
 	int i = 0;
 	for (const fault_case& c : cases) {

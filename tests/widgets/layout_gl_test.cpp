@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace widget_fixture;
 using layout = themed_gl;
 
@@ -252,6 +254,30 @@ TEST_F(layout, scroll_bar_input)
 	short_bar.on_drag(5, 22, 0, 1, widget::left_button);
 	EXPECT_EQ(short_bar.get_current_position(), 0u);
 	EXPECT_EQ(short_bar.scrolls, 0);
+}
+
+TEST_F(layout, a_scroll_bar_stepped_down_at_its_last_position_stays_there)
+{
+	counting_bar bar(100, 100, 24, 200);
+	bar.set_nr_of_positions(5);
+	bar.set_current_position(4);
+	const unsigned knob = bar.get_knob_offset();
+	ASSERT_EQ(knob, 51u) << "the knob at the end of the track";
+	const std::pair<const char*, std::function<void()>> steps[] = {
+		{"the down arrow", [&] { bar.on_click(105, 100 + 200 - 5, widget::left_button); }},
+		{"the wheel", [&] { bar.on_wheel(widget::wheel_down); }},
+	};
+	for (const auto& [what, step_down] : steps) {
+		step_down();
+		step_down();
+		EXPECT_EQ(bar.get_current_position(), 4u) << what;
+		EXPECT_EQ(bar.get_knob_offset(), knob) << what;
+	}
+	EXPECT_EQ(bar.scrolls, 0) << "nothing scrolled";
+	// One step up still moves.
+	bar.on_wheel(widget::wheel_up);
+	EXPECT_EQ(bar.get_current_position(), 3u);
+	EXPECT_EQ(bar.scrolls, 1);
 }
 
 TEST_F(layout, ready_made_dialogues)
