@@ -1,5 +1,6 @@
 // The game's terrain over the generated data: its textures, and views of a real coast drawn
 // by the clipmap, saved as pictures into the build folder ("terrain_flyover_*.png").
+#include "land/coastmap.h"
 #include "land/geoclipmap.h"
 #include "land/terrain.h"
 
@@ -49,7 +50,8 @@ protected:
 
 	/// Draws the terrain as the game's views do (matrices hold only the rotation, the
 	/// frustum moved to the viewer), heading in compass degrees, pitch below the horizon.
-	void draw(geoclipmap& clip, const vector3t<double>& viewer, double heading, double pitch)
+	void draw(geoclipmap& clip, const vector3t<double>& viewer, double heading, double pitch,
+		  const coastmap* props = nullptr)
 	{
 		glClearColor(0.55f, 0.68f, 0.86f, 1.0f);	// sky
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -72,6 +74,11 @@ protected:
 		f.translate(viewer);
 		clip.set_viewerpos(viewer);
 		clip.display(f, -viewer, false, 1);
+		if (props) {
+			// The props stand at sea level, placed relative to the viewer.
+			glTranslated(0, 0, -viewer.z);
+			props->render(viewer.xy(), 5000.0, false, 0, true);
+		}
 		glPopMatrix();
 		glMatrixMode(GL_PROJECTION);
 		glPopMatrix();
@@ -167,4 +174,41 @@ TEST_F(terrain_view, flies_over_the_breton_coast_by_lorient)
 	save("lorient_inland");
 	const shares inland = count(0, 0, window_w, 250);
 	EXPECT_GT(inland.land, 0.8) << "land below the viewer";
+}
+
+TEST_F(terrain_view, shows_the_lighthouses_cranes_and_warehouses_of_the_biscay_coast)
+{
+	coastmap cm(get_data_dir() + "maps/default.xml");
+	cm.finish_construction();
+	unsigned lighthouses = 0, cranes = 0, warehouses = 0;
+	for (const coastmap::prop& p : cm.get_props()) {
+		ASSERT_NE(p.mdl, nullptr) << p.modelname;
+		lighthouses += p.modelname.find("lighthouse") != std::string::npos;
+		cranes += p.modelname.find("harbour_crane") != std::string::npos;
+		warehouses += p.modelname.find("warehouse") != std::string::npos;
+	}
+	EXPECT_GE(lighthouses, 3u);
+	EXPECT_GE(cranes, 2u);
+	EXPECT_GE(warehouses, 2u);
+
+	geoclipmap clip(10, 7, *land);
+	const auto changed_pixels = [&](const vector3t<double>& viewer, double heading, double pitch,
+					const std::string& name) {
+		draw(clip, viewer, heading, pitch);
+		std::vector<uint8_t> bare(size_t(window_w) * window_h * 3), with(bare.size());
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glReadPixels(0, 0, window_w, window_h, GL_RGB, GL_UNSIGNED_BYTE, bare.data());
+		draw(clip, viewer, heading, pitch, &cm);
+		save(name);
+		glReadPixels(0, 0, window_w, window_h, GL_RGB, GL_UNSIGNED_BYTE, with.data());
+		glPixelStorei(GL_PACK_ALIGNMENT, 4);
+		int n = 0;
+		for (size_t i = 0; i < bare.size(); i += 3)
+			n += bare[i] != with[i] || bare[i + 1] != with[i + 1] || bare[i + 2] != with[i + 2];
+		return n;
+	};
+	// The cranes and warehouses of Lorient's quay from the roadstead, 400 m off.
+	EXPECT_GT(changed_pixels(at(-3.362, 47.734, 40.0), 320, 4, "lorient_quay"), 2000) << "the harbour props";
+	// The lighthouse of Groix from the sea south-east of it.
+	EXPECT_GT(changed_pixels(at(-3.505, 47.645, 30.0), 320, 2, "groix_lighthouse"), 200) << "the lighthouse";
 }

@@ -1,7 +1,8 @@
 // The sea chart's map data, made from the land mask that the terrain is made from
 // (make_landmask.sh: 0 sea, 1 land, rows from north to south, 111194.93 m per degree on both
 // axes, the area in its comment line), so chart and terrain show every coast in one place:
-//   maps/default.xml        the coast map's description: area, picture, harbour cities
+//   maps/default.xml        the coast map's description: area, picture, harbour cities and
+//                           the props (lighthouses, cranes, warehouses)
 //   maps/default.png        the coast picture: one pixel per mask cell, palette of two
 //                           entries (0 sea, 1 land), north row first
 //   textures/atlanticmap.jpg the chart's land drawing over the same area, in the manner of
@@ -97,6 +98,29 @@ const city cities[] = {
 	{"Norfolk", 36, 51, 'N', 76, 17, 'W'},
 };
 
+struct prop
+{
+	const char* model;	// object name below objects/props/
+	double lat_deg, lon_deg;	// decimal degrees, north and east positive
+	double angle_deg;	// heading of the model's forward axis
+};
+
+// Landmarks of the Biscay bases: the lighthouses a boat passes on its way out of Lorient and
+// Saint-Nazaire, and the cranes and warehouses of both harbours, at their real places.
+const prop props[] = {
+	{"lighthouse", 47.6483, -3.5083, 0},	// Groix, Pen Men
+	{"lighthouse", 47.7983, -4.3733, 0},	// Penmarc'h, Eckmühl
+	{"lighthouse", 47.3117, -3.2300, 0},	// Belle-Île, Kervilahouen
+	{"harbour_crane", 47.7370, -3.3655, 15},	// Lorient, Kergroise quay
+	{"harbour_crane", 47.7378, -3.3650, 15},
+	{"warehouse", 47.7385, -3.3672, 15},
+	{"warehouse", 47.7362, -3.3678, 15},
+	{"harbour_crane", 47.2755, -2.2025, 60},	// Saint-Nazaire, the basin
+	{"harbour_crane", 47.2760, -2.2015, 60},
+	{"warehouse", 47.2768, -2.2038, 60},
+	{"warehouse", 47.2748, -2.2045, 60},
+};
+
 void write_description(const std::string& filename, const landmask& m)
 {
 	make_parent_dirs(filename);
@@ -113,8 +137,14 @@ void write_description(const std::string& filename, const landmask& m)
 	for (const city& c : cities)
 		out << "\t\t<city name=\"" << c.name << "\" posx=\"" << nautic(c.lon_deg, c.lon_min, c.ew) << "\" posy=\""
 		    << nautic(c.lat_deg, c.lat_min, c.ns) << "\" />\n";
-	// Harbour props need models of their own; none exist yet.
-	out << "\t</cities>\n\t<props>\n\t</props>\n</ovix-map>\n";
+	out << "\t</cities>\n\t<props>\n";
+	for (const prop& p : props) {
+		char line[256];
+		std::snprintf(line, sizeof line, "\t\t<prop model=\"%s\" posx=\"%.1f\" posy=\"%.1f\" angle=\"%.0f\" />\n", p.model,
+			      p.lon_deg * metres_per_degree, p.lat_deg * metres_per_degree, p.angle_deg);
+		out << line;
+	}
+	out << "\t</props>\n</ovix-map>\n";
 	out.close();
 	if (!out)
 		throw tool_error("can't write " + filename);
