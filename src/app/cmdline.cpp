@@ -6,6 +6,7 @@
 #include "foundation/texts.h"
 #include "render/shader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -15,8 +16,8 @@ std::string savegamedirectory = "./save/";
 
 const char* const usage_text =
 	"*** Kelvane ***\nusage:\n--help\t\tshow this\n"
-	"--language \tuse the listed language CODEs from the common.cvs file. \"en\" is the default language\n"
-	"--res X*Y\tuse resolution X horizontal, Y vertical.\n\t\tDefault is 1024*768. If no Y value is given, "
+	"--language \tuse the language CODE of a column of texts/common.csv. \"en\" is the default language\n"
+	"--res X*Y\tuse resolution X horizontal, Y vertical, at least 640*480.\n\t\tDefault is 1024*768. If no Y value is given, "
 	"Y=3/4*X is assumed.\n"
 	"--nofullscreen\tdon't use fullscreen\n"
 	"--debug\t\tdebug mode: no fullscreen, resolution 800\n"
@@ -25,10 +26,10 @@ const char* const usage_text =
 	"--mission fn\trun mission from file fn (just the filename in the mission directory)\n"
 	"--nosound\tdon't use sound\n"
 	"--datadir path\tset base directory of data, must point to a directory with subdirs images/ textures/ "
-	"objects/ and so on. Default on Unix e.g. /usr/local/share/kelvane.\n"
-	"--savegamedir path\tdirectory for savegames, default path depends on platform\n"
-	"--highscoredir path\tdirectory for highscores, default path depends on platform\n"
-	"--configdir path\tdirectory for configuration data, default path depends on platform\n"
+	"objects/ and so on. Default: the folder \"data\" in the current directory.\n"
+	"--savegamedir path\tdirectory for savegames, default ./save/\n"
+	"--highscoredir path\tdirectory for highscores, default ./highscores/\n"
+	"--configdir path\tdirectory for configuration data, default ./config/\n"
 	"--maxfps x\tset maximum fps to x frames per second (default 60). Use x=0 to disable fps limit.\n"
 	"--shader-language-version x\tdefault 120 if parameter is not set. Try 110 if you have problems "
 	"starting the game.\n"
@@ -84,96 +85,106 @@ bool set_dir(const std::string& path, std::string& dir)
 	return true;
 }
 
-void parse_resolution(const std::string& value, unsigned& res_x, unsigned& res_y)
+bool parse_resolution(const std::string& value, unsigned& res_x, unsigned& res_y)
 {
-	const auto star = value.find('*');
-	if (star != std::string::npos) {
-		res_x = read_size(value.substr(0, star));
-		res_y = read_size(value.substr(star + 1));
+	// Whole numbers only: "abc" or "-800" would read as 0 and give no window.
+	auto number = [](const std::string& s, unsigned& n) {
+		if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos)
+			return false;
+		n = unsigned(std::stoul(s));
+		return true;
+	};
+	unsigned x = 0, y = 0;
+	const auto sep = value.find_first_of("*x");
+	if (sep == std::string::npos) {
+		if (!number(value, x))
+			return false;
+		y = unsigned(uint64_t(x) * 3 / 4);
 	} else {
-		res_x = read_size(value);
-		res_y = unsigned(uint64_t(res_x) * 3 / 4);
+		// "*Y": no width, the configuration's size is kept.
+		if (!(sep == 0 || number(value.substr(0, sep), x)) || !number(value.substr(sep + 1), y))
+			return false;
 	}
+	res_x = x;
+	res_y = y;
+	return true;
 }
 
 std::optional<int> parse_command_line(const std::list<std::string>& arglist, startup_settings& s,
 				      std::ostream& out)
 {
 	const std::vector<std::string> args(arglist.begin(), arglist.end());
+	// A value the program cannot use ends the start with a message, before any window opens.
+	auto refuse = [&out](const std::string& message) {
+		out << "ERROR: " << message << "\n";
+		return std::optional<int>(-1);
+	};
 	for (size_t i = 0; i < args.size(); ++i) {
 		const std::string& arg = args[i];
-		// The options that take a value stop the scan when they stand last.
-		const bool has_value = i + 1 < args.size();
 		if (arg == "--help") {
 			out << usage_text;
 			return 0;
 		} else if (arg == "--nofullscreen") {
 			s.fullscreen = false;
+			continue;
 		} else if (arg == "--debug") {
 			s.fullscreen = false;
 			s.res_x = 800;
 			s.res_y = 600;
-		} else if (arg == "--mission") {
-			if (!has_value)
-				break;
-			s.missionfilename = args[++i];
+			continue;
 		} else if (arg == "--editor") {
 			s.run_editor = true;
-		} else if (arg == "--editordate") {
-			if (!has_value)
-				break;
-			s.editor_start_date = date(args[++i]);
+			continue;
 		} else if (arg == "--consolelog") {
 			log::copy_output_to_console = true;
+			continue;
 		} else if (arg == "--nosound") {
 			s.sound = false;
+			continue;
+		}
+		static const char* const value_options[] = {"--mission", "--editordate", "--res", "--datadir",
+							    "--savegamedir", "--highscoredir", "--configdir",
+							    "--language", "--maxfps", "--shader-language-version"};
+		if (std::find(std::begin(value_options), std::end(value_options), arg) == std::end(value_options))
+			return refuse("unknown parameter " + arg + ". --help lists the options.");
+		if (i + 1 >= args.size())
+			return refuse(arg + " needs a value. --help lists the options.");
+		const std::string& value = args[++i];
+		if (arg == "--mission") {
+			s.missionfilename = value;
+		} else if (arg == "--editordate") {
+			s.editor_start_date = date(value);
 		} else if (arg == "--res") {
-			if (!has_value)
-				break;
-			parse_resolution(args[++i], s.res_x, s.res_y);
+			unsigned x = 0, y = 0;
+			if (!parse_resolution(value, x, y))
+				return refuse("--res needs a size as X*Y or X, e.g. 1024*768, not \"" + value + "\".");
+			if (x != 0 && (x < min_res_x || y < min_res_y))
+				return refuse("--res " + value + " is too small to show the menus: at least "
+					      + std::to_string(min_res_x) + "*" + std::to_string(min_res_y) + " is needed.");
+			s.res_x = x;
+			s.res_y = y;
 		} else if (arg == "--datadir") {
-			if (!has_value)
-				break;
-			if (!use_data_dir(args[++i], out))
+			if (!use_data_dir(value, out))
 				return -1;
 		} else if (arg == "--savegamedir") {
-			if (!has_value)
-				break;
-			if (!set_dir(args[++i], s.savegamedir)) {
-				out << "ERROR: savegame directory is no directory!\n";
-				return -1;
-			}
+			if (!set_dir(value, s.savegamedir))
+				return refuse("savegame directory is no directory!");
 		} else if (arg == "--highscoredir") {
-			if (!has_value)
-				break;
-			if (!set_dir(args[++i], s.highscoredir)) {
-				out << "ERROR: highscore directory is no directory!\n";
-				return -1;
-			}
+			if (!set_dir(value, s.highscoredir))
+				return refuse("highscore directory is no directory!");
 		} else if (arg == "--configdir") {
-			if (!has_value)
-				break;
-			if (!set_dir(args[++i], s.configdir)) {
-				out << "ERROR: config directory is no directory!\n";
-				return -1;
-			}
+			if (!set_dir(value, s.configdir))
+				return refuse("config directory is no directory!");
 		} else if (arg == "--language") {
-			if (!has_value)
-				break;
-			texts::set_language(args[++i]);
+			texts::set_language(value);
 			s.language_given = true;
 		} else if (arg == "--maxfps") {
-			if (!has_value)
-				break;
-			const int n = std::atoi(args[++i].c_str());
-			if (n >= 0)
-				s.maxfps = unsigned(n);
+			if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos)
+				return refuse("--maxfps needs a whole number of frames per second, 0 for no limit, not \""
+					      + value + "\".");
+			s.maxfps = unsigned(std::stoul(value));
 		} else if (arg == "--shader-language-version") {
-			if (!has_value)
-				break;
-			glsl_shader::shader_language_version = args[++i];
-		} else {
-			out << "unknown parameter " << arg << ".\n";
+			glsl_shader::shader_language_version = value;
 		}
 	}
 	return std::nullopt;

@@ -32,17 +32,22 @@ struct startup_settings
 /// The usage text that "--help" writes.
 extern const char* const usage_text;
 
+/// The smallest window that shows the menus (laid out on 1024 x 768) readably.
+constexpr unsigned min_res_x = 640, min_res_y = 480;
+
 /// Scans the arguments (the program's name excluded) into `s`, writing the messages to `out`.
-/// Returns the exit code when the program must end here: 0 after "--help", -1 after a
-/// directory option naming no usable directory. Unknown arguments are reported and skipped;
-/// an option that needs a value but stands last is ignored. Throws the `error` of an
-/// unreadable "--editordate" or an unknown "--language" code.
+/// Returns the exit code when the program must end here: 0 after "--help", -1 (after a line
+/// "ERROR: ...") for an argument it cannot use: an unknown option, an option without its
+/// value, a directory option naming no usable directory, a "--res" that is no size or below
+/// min_res_x x min_res_y, a "--maxfps" that is no whole number of 0 or more. Throws the
+/// `error` of an unreadable "--editordate" or an unknown "--language" code.
 std::optional<int> parse_command_line(const std::list<std::string>& args, startup_settings& s, std::ostream& out);
 
 /// When `path` is an existing directory, stores it in `dir` with a trailing "/" and answers
 /// true; otherwise leaves `dir` alone and answers false.
 bool set_dir(const std::string& path, std::string& dir);
 
-/// The window size that "--res" asks for: "X*Y", or "X" for X by 3X/4. Numbers are read
-/// like atoi (leading digits, 0 when there are none); a negative number counts as 0.
-void parse_resolution(const std::string& value, unsigned& res_x, unsigned& res_y);
+/// The window size that "--res" asks for: "X*Y" (or "XxY"), "X" for X by 3X/4, "*Y" for no
+/// width (0: the configuration's size is used). False, leaving both alone, when the parts
+/// are not whole numbers.
+bool parse_resolution(const std::string& value, unsigned& res_x, unsigned& res_y);

@@ -12,6 +12,7 @@
 #include "math/color.h"
 #include "math/tevMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Section titles are light green; the first line of a section is set white explicitly,
@@ -165,6 +166,11 @@ constexpr double path_radius = 192.0;
 constexpr double sky_degrees_per_s = -1.8;
 constexpr double max_view_dist = 29696.0;
 constexpr double fog_density = 0.0008;
+const GLfloat clear_colour[4] = {0.175f, 0.25f, 0.125f, 0.0f};
+// The view: 90 degrees across, depth range in units.
+constexpr double fov_x_deg = 90.0;
+constexpr double near_plane = 1.0;
+constexpr double far_plane = 30500.0;
 
 std::unique_ptr<texture> make_mask_texture(const std::vector<unsigned char>& mask)
 {
@@ -191,7 +197,8 @@ credits_screen::credits_screen(const font& f, unsigned now_ms, unsigned nr)
 	  scroll(lines_per_screen, now_ms),
 	  text(f, credits, nr_lines)
 {
-	glClearColor(0.175f, 0.25f, 0.125f, 0.0f);
+	glClearColor(clear_colour[0], clear_colour[1], clear_colour[2], clear_colour[3]);
+	last_camera = camera(path.value(0), path.value(0.01));
 	thesky->rebuild_colors(vector3(0, 3000, 4000), vector3(-500, -3000, 1000), sky_centre);
 	generate_fadein_pixels(mask, 0, mask_size);
 	fade_tex = make_mask_texture(mask);
@@ -220,11 +227,30 @@ void credits_screen::frame(unsigned now_ms, unsigned layers)
 	class system& sys = ::system::instance();
 	const long long T = elapsed(now_ms);
 
+	// The picture fills the area the menus use; the bars beside it (a window that is not
+	// 4 : 3) stay black as in the menus.
+	const int ax = sys.get_res_area_2d_x(), ay = sys.get_res_area_2d_y();
+	const int aw = std::max(1, sys.get_res_area_2d_w()), ah = std::max(1, sys.get_res_area_2d_h());
+	glClearColor(0, 0, 0, 0);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	glEnable(GL_SCISSOR_TEST);
+	glScissor(ax, ay, aw, ah);
+	glClearColor(clear_colour[0], clear_colour[1], clear_colour[2], clear_colour[3]);
+	glClear(GL_COLOR_BUFFER_BIT);
+	glDisable(GL_SCISSOR_TEST);
+	glViewport(ax, ay, aw, ah);
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadIdentity();
+	::system::gl_perspective_fovx(fov_x_deg, double(aw) / ah, near_plane, far_plane);
 	glMatrixMode(GL_MODELVIEW);
 	glPushMatrix();
 	glLoadIdentity();
-	const camera cam = camera_at(T);
+	// A camera that is not finite would send NaNs to every vertex: the last good one stays.
+	camera cam = camera_at(T);
+	if (!std::isfinite(cam.pos.x) || !std::isfinite(cam.pos.y) || !std::isfinite(cam.pos.z))
+		cam = last_camera;
+	last_camera = cam;
 	cam.set_gl_trans();
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -246,6 +272,9 @@ void credits_screen::frame(unsigned now_ms, unsigned layers)
 	glDisable(GL_FOG);
 	glActiveTexture(GL_TEXTURE0);
 	glPopMatrix();
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
 
 	sys.prepare_2d_drawing();
 	if (fade_tex) {

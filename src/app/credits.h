@@ -116,4 +116,5 @@ private:
 	long long start_ms;
 	credits_scroll scroll;
 	credits_line_atlas text;
+	camera last_camera;
 };

@@ -191,6 +191,32 @@ void canyon::display() const
 	mesh->index_data->unbind();
 	glDisableClientState(GL_NORMAL_ARRAY);
 	glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+	draw_skirt();
+}
+
+void canyon::draw_skirt() const
+{
+	// A flat plain at the canyon's foot from its edges out to where the fog has swallowed
+	// everything, so that no view over the edge looks into the empty space under the sky.
+	// Level and grassy for the rock shader: normal up, texture coordinates at the bottom band.
+	// The mesh's vertices are 2 apart and centred: x from -w to w - 2, y likewise.
+	const float x0 = -float(width), y0 = -float(height);
+	const float x1 = float(width) - 2, y1 = float(height) - 2;
+	const float e = skirt_extent;
+	const float ring[4][4][2] = {
+		{{-e, -e}, {e, -e}, {e, y0}, {-e, y0}},	 // south of the canyon, whole width
+		{{-e, y1}, {e, y1}, {e, e}, {-e, e}},	 // north
+		{{-e, y0}, {x0, y0}, {x0, y1}, {-e, y1}},  // west, between the two
+		{{x1, y0}, {e, y0}, {e, y1}, {x1, y1}},	 // east
+	};
+	glNormal3f(0, 0, 1);
+	glBegin(GL_QUADS);
+	for (const auto& quad : ring)
+		for (const auto& corner : quad) {
+			glTexCoord2f(0, 0);
+			glVertex3f(corner[0], corner[1], 0);
+		}
+	glEnd();
 }
 
 void canyon::canyon_material::set_gl_values(const texture*) const
@@ -381,7 +407,7 @@ void plant_set::display(const vector3t<double>& viewer) const
 
 matrix4t<double> camera::get_transformation() const
 {
-	const vector3t<double> d = (lookat - pos).normal();
+	const vector3t<double> d = view_direction();
 	const vector3t<double> s(d.y, -d.x, 0);
 	const vector3t<double> u(-d.x * d.z, -d.y * d.z, d.x * d.x + d.y * d.y);
 	const vector3t<double> b = -d;
@@ -389,19 +415,88 @@ matrix4t<double> camera::get_transformation() const
 				0, 0, 1);
 }
 
+namespace {
+
+bool is_finite(const vector3t<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}
+
+vector3t<double> camera::view_direction() const
+{
+	// A look-at point on the eye, straight above or below it, or not a number would make a
+	// matrix without an up direction (or of NaNs, which the renderer chokes on): look level
+	// along +y instead, or level along the horizontal part of the direction.
+	const vector3t<double> v = lookat - pos;
+	const double horizontal = std::sqrt(v.x * v.x + v.y * v.y);
+	if (!is_finite(v) || horizontal < 1e-6)
+		return vector3t<double>(0, 1, 0);
+	const vector3t<double> d = v * (1.0 / v.length());
+	if (d.x * d.x + d.y * d.y >= min_level_share)
+		return d;
+	// Steeper than allowed: keep the heading, limit the pitch.
+	const double z = std::sqrt(1.0 - min_level_share) * (d.z < 0 ? -1 : 1);
+	const double k = std::sqrt(min_level_share) / horizontal;
+	return vector3t<double>(v.x * k, v.y * k, z);
+}
+
 void camera::set_gl_trans() const { get_transformation().multiply_gl(); }
+
+namespace {
+
+/// The credits' path points, as fractions of 256 in x and y.
+const double path_points[13][2] = {{0, 0.75},      {0.75, 0.75}, {0.75, 0},   {0, 0},   {-0.75, 0},
+				   {-0.75, -0.75}, {0, -0.75},   {0.75, -0.75}, {0.75, 0}, {0, 0},
+				   {-0.75, 0},     {-0.75, 0.75}, {0, 0.75}};
+/// Places along the path where its clearance is checked while lifting it: about one every
+/// half unit of flight.
+constexpr unsigned path_checks = 4800;
+
+}
+
+double ground_below_eye(const heightmap& hm, double x, double y)
+{
+	// The samples are 2 apart; a square of 9 x 9 points 1 apart finds the highest ground
+	// (and tree foot) the eye could pass over, however the height field is cut.
+	double top = -1e30;
+	for (int i = -4; i <= 4; ++i)
+		for (int j = -4; j <= 4; ++j)
+			top = std::max(top, 0.5 * hm.compute_height(vector2f(float(x + i), float(y + j))));
+	return top;
+}
 
 bsplinet<vector3t<double>> make_credits_path(const heightmap& hm)
 {
-	static const double ab[13][2] = {{0, 0.75},      {0.75, 0.75}, {0.75, 0},   {0, 0},   {-0.75, 0},
-					 {-0.75, -0.75}, {0, -0.75},   {0.75, -0.75}, {0.75, 0}, {0, 0},
-					 {-0.75, 0},     {-0.75, 0.75}, {0, 0.75}};
 	std::vector<vector3t<double>> pts;
-	for (const auto& p : ab) {
+	for (const auto& p : path_points) {
 		const double x = 256 * p[0], y = 256 * p[1];
 		pts.emplace_back(x, y, 0.5 * hm.compute_height(vector2f(float(x), float(y))) + 20.0);
 	}
-	return bsplinet<vector3t<double>>(2, pts);
+	// 20 units over the ground at the points is not enough between them: the curve cuts
+	// across terrace steps and through trees. Wherever it passes too low, the three points
+	// that shape it there are raised by the shortfall (a quadratic spline is a weighted mean
+	// of three points with weights summing to 1, so the curve rises by exactly that much),
+	// until the whole path clears the ground and the trees. Raising never lowers anything
+	// else, so this ends; the start and end points stay one.
+	bsplinet<vector3t<double>> path(2, pts);
+	for (unsigned pass = 0; pass < 64; ++pass) {
+		bool raised = false;
+		for (unsigned i = 0; i <= path_checks; ++i) {
+			const double t = double(i) / path_checks;
+			const vector3t<double> p = path.value(t);
+			const double need = ground_below_eye(hm, p.x, p.y) + camera::min_clearance;
+			if (p.z >= need)
+				continue;
+			const unsigned l = std::min(path.find_l(t), unsigned(pts.size()) - 1);
+			for (unsigned k = l - 2; k <= l; ++k)
+				pts[k].z += need - p.z + 0.01;
+			pts.front().z = pts.back().z = std::max(pts.front().z, pts.back().z);
+			path = bsplinet<vector3t<double>>(2, pts);
+			raised = true;
+		}
+		if (!raised)
+			break;
+	}
+	return path;
 }
 
 camera camera_on_path(const bsplinet<vector3t<double>>& path, long long elapsed_ms)

@@ -43,8 +43,13 @@ public:
 	canyon(const canyon&) = delete;
 	canyon& operator=(const canyon&) = delete;
 
+	/// How far the plain around the canyon reaches from the centre, in units: the fog
+	/// leaves nothing of it long before.
+	static constexpr float skirt_extent = 20000.0f;
+
 	/// Draws the terrain with the current transformation: the parts the view volume of the
-	/// current matrices reaches. Leaves the rock shader in use and texture unit 2 active.
+	/// current matrices reaches, and the plain around it at its foot. Leaves the rock shader
+	/// in use and texture unit 2 active.
 	void display() const;
 
 	const std::vector<float>& get_samples() const { return samples; }
@@ -104,6 +109,8 @@ public:
 	};
 
 private:
+	void draw_skirt() const;
+
 	unsigned width, height;
 	std::vector<float> samples;
 	std::unique_ptr<model::mesh> mesh;
@@ -205,19 +212,33 @@ private:
 class camera
 {
 public:
+	/// Height of the eye over the highest ground within 4 units: over the tallest tree (5)
+	/// with room for the near plane.
+	static constexpr double min_clearance = 8.0;
+	/// Least share of the view direction's length squared that lies level: the view is
+	/// never steeper than 60 degrees up or down, so the picture keeps its up side.
+	static constexpr double min_level_share = 0.25;
+
 	camera() = default;
 	camera(const vector3t<double>& p, const vector3t<double>& l) : pos(p), lookat(l) {}
 
-	/// The look-at view matrix with +z up.
+	/// The look-at view matrix with +z up, always finite for a finite position.
 	matrix4t<double> get_transformation() const;
+	/// The unit direction the matrix looks along: towards the look-at point, its pitch
+	/// limited (see min_level_share); level along +y when the look-at point gives no heading
+	/// (on the eye, straight above or below, not a number).
+	vector3t<double> view_direction() const;
 	/// Multiplies the current GL matrix by the view matrix.
 	void set_gl_trans() const;
 
 	vector3t<double> pos, lookat;
 };
 
-/// The closed fly-through path: a quadratic spline over 13 points 20 units above the
-/// terrain, spanning -192 to 192 in x and y.
+/// The highest ground (half the raw height) within 4 units of (x, y) in x and y.
+double ground_below_eye(const heightmap& hm, double x, double y);
+/// The closed fly-through path: a quadratic spline over 13 points at least 20 units above
+/// the terrain, spanning -192 to 192 in x and y, raised where needed so that along its
+/// whole length it stays camera::min_clearance over ground_below_eye.
 bsplinet<vector3t<double>> make_credits_path(const heightmap& hm);
 /// The camera on the path after elapsed_ms: one loop every 120 s, looking a little ahead.
 camera camera_on_path(const bsplinet<vector3t<double>>& path, long long elapsed_ms);

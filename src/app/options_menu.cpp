@@ -1,8 +1,10 @@
 // The video options and the resolution screen. The input, audio and network groups are menu
 // screens (menus.cpp).
 #include "app/menus.h"
+#include "app/startup.h"
 
 #include "foundation/cfg.h"
+#include "foundation/log.h"
 #include "foundation/texts.h"
 #include "render/system.h"
 #include "widgets/widget_button.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr int terrain_detail_min = 3, terrain_detail_max = 9, terrain_detail_step = 3;
+constexpr int terrain_detail_step = 3;
 
 /// The largest anisotropy the driver offers; 1 when it says nothing.
 float max_anisotropy()
@@ -149,7 +151,9 @@ void apply_mode(widget_list* list)
 		sys.set_video_mode(unsigned(w), unsigned(h), sys.is_fullscreen_mode());
 		cfg::instance().set("screen_res_y", h);
 		cfg::instance().set("screen_res_x", w);
-	} catch (const std::exception&) {
+		log::instance().append(log::level_info, "video mode changed to " + row);
+	} catch (const std::exception& e) {
 		// The window stays as the failed switch left it; the stored size is unchanged.
+		log::instance().append(log::level_error, "video mode " + row + " could not be set: " + e.what());
 	}
 }

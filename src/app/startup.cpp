@@ -1,11 +1,23 @@
 #include "app/startup.h"
 
+#include "app/cmdline.h"
+
 #include "foundation/cfg.h"
 #include "foundation/datadirs.h"
 #include "foundation/error.h"
 #include "foundation/log.h"
 #include "foundation/texts.h"
 #include "foundation/xml.h"
+
+namespace {
+
+// Bounds of the options no screen limits itself: a window side in pixels, the strongest
+// anisotropic filtering any driver offers, threads.
+constexpr int max_window_side = 16384;
+constexpr int max_anisotropic_level = 16;
+constexpr int max_cpu_cores = 256;
+
+}
 
 void register_options(cfg& c)
 {
@@ -38,8 +50,17 @@ void register_options(cfg& c)
 	c.register_option("language", 0);
 	c.register_option("cpucores", 1);
 	c.register_option("terrain_texture_resolution", 0.1f);
-	c.register_option("terrain_detail", 1);
+	c.register_option("terrain_detail", terrain_detail_min);
 	c.register_option("shader-language-version", true);
+
+	// What the option screens can offer; a hand-edited file may hold anything.
+	c.set_range("screen_res_x", min_res_x, max_window_side);
+	c.set_range("screen_res_y", min_res_y, max_window_side);
+	c.set_range("sfx_quality", 0, 2);
+	c.set_range("postprocessing", 0, 2);
+	c.set_range("anisotropic_level", 1, max_anisotropic_level);
+	c.set_range("terrain_detail", terrain_detail_min, terrain_detail_max);
+	c.set_range("cpucores", 1, max_cpu_cores);
 }
 
 unsigned configured_language(cfg& c)

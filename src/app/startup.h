@@ -7,8 +7,12 @@
 
 class cfg;
 
-/// Every configuration option with its default. The order is the order of registration, so
-/// keep new options at the end.
+/// The range of the video options' terrain detail slider.
+constexpr int terrain_detail_min = 3, terrain_detail_max = 9;
+
+/// Every configuration option with its default, and the ranges of the number options that
+/// have one (values beyond are clamped when read). The order is the order of registration,
+/// so keep new options at the end.
 void register_options(cfg& c);
 
 /// The language number kept in "language" when it names an available language; otherwise

@@ -51,11 +51,6 @@ const char* const playlist_tracks[] = {
 	"Auf_Feindfahrt.ogg",
 };
 
-void install_segfault_handler()
-{
-	std::cout << "SIGSEGV catching not supported on Win32 and MacOSX systems.\n";
-}
-
 /// Makes sure the folder exists: one that cannot be listed is created.
 void ensure_directory(const std::string& dir, const std::string& failure)
 {
@@ -163,7 +158,6 @@ private:
 
 int mymain(const std::list<std::string>& args)
 {
-	install_segfault_handler();
 	int result = 0;
 	startup_settings settings;
 	if (const auto exit_code = parse_command_line(args, settings, std::cout))
@@ -210,6 +204,7 @@ int mymain(const std::list<std::string>& args)
 					std::cout << "Missions cannot be run yet; \"" << settings.missionfilename
 						  << "\" was not started.\n";
 				} catch (const error& e) {
+					log::instance().append(log::level_error, std::string("mission not started: ") + e.what());
 					std::cerr << "kelvane: " << e.what() << "\n";
 					result = EXIT_FAILURE;
 				}

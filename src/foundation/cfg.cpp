@@ -5,12 +5,14 @@
 #include "foundation/log.h"
 #include "foundation/xml.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 namespace {
@@ -142,7 +144,49 @@ const T& get_in(const std::map<std::string, T>& table, const std::string& name)
 void cfg::set(const std::string& name, bool value) { set_in(valb, name, value); }
 void cfg::set(const std::string& name, int value) { set_in(vali, name, value); }
 void cfg::set(const std::string& name, float value) { set_in(valf, name, value); }
+
+void cfg::set_range(const std::string& name, double min, double max)
+{
+	if (!vali.count(name) && !valf.count(name))
+		throw error("cfg: set_range(), no number option registered as " + name);
+	if (!(min <= max))
+		throw error("cfg: set_range(), empty range for " + name);
+	ranges[name] = {min, max};
+	clamp_to_range(name);
+}
+
+bool cfg::clamp_to_range(const std::string& name)
+{
+	const auto r = ranges.find(name);
+	if (r == ranges.end())
+		return false;
+	const auto [lo, hi] = r->second;
+	if (auto it = vali.find(name); it != vali.end()) {
+		const int old = it->second;
+		it->second = std::clamp(old, int(std::ceil(lo)), int(std::floor(hi)));
+		return old != it->second;
+	}
+	if (auto it = valf.find(name); it != valf.end()) {
+		// NaN compares false both ways: it becomes the lower end.
+		const float old = it->second;
+		it->second = old >= float(lo) ? std::min(old, float(hi)) : float(lo);
+		return !(old == it->second);
+	}
+	return false;
+}
 void cfg::set(const std::string& name, const std::string& value) { set_in(vals, name, value); }
+
+std::string cfg::value_text(const std::string& name) const
+{
+	if (auto it = vali.find(name); it != vali.end())
+		return std::to_string(it->second);
+	if (auto it = valf.find(name); it != valf.end()) {
+		std::ostringstream oss;
+		oss << it->second;
+		return oss.str();
+	}
+	return std::string();
+}
 
 bool cfg::getb(const std::string& name) const { return get_in(valb, name); }
 int cfg::geti(const std::string& name) const { return get_in(vali, name); }
@@ -185,6 +229,9 @@ bool cfg::set_str(const std::string& name, const std::string& value)
 	std::string problem;
 	switch (set_from_text(valb, vali, valf, vals, name, value, problem)) {
 	case set_result::set:
+		if (clamp_to_range(name))
+			report(log::level_warning, "cfg: option " + name + " = " + value + " is out of its range, "
+			                               + "clamped to " + value_text(name));
 		return true;
 	case set_result::refused:
 		report(log::level_warning, "cfg: option " + name + " keeps its value: \"" + value
@@ -305,7 +352,11 @@ unsigned cfg::load(const std::string& filename)
 			r = set_result::refused;
 			problem = "missing";
 		}
-		if (r == set_result::refused) {
+		if (r == set_result::set && clamp_to_range(name)) {
+			report(log::level_warning, "cfg: option " + name + " = " + e.attr("value")
+			                               + " is out of its range, clamped to " + value_text(name)
+			                               + ", file: " + filename);
+		} else if (r == set_result::refused) {
 			report(log::level_warning, "cfg: option " + name + " keeps its value: \""
 			                               + e.attr("value") + "\" is " + problem
 			                               + ", file: " + filename);

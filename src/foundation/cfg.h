@@ -61,6 +61,12 @@ public:
 	void set(const std::string& name, const std::string& value);
 	void set(const std::string& name, const char* value) { set(name, std::string(value)); }
 
+	/// Limits a registered int or float option to [min, max] for values read from text:
+	/// the configuration file and set_str (the command line's "--name=value"). Its value is
+	/// clamped now and every such value later; clamping a value read is logged. set() is the
+	/// program's own and stays unchecked. Throws `error` for a name that is no number option.
+	void set_range(const std::string& name, double min, double max);
+
 	/// The value of a registered option of that type; throws `error` when there is none.
 	bool getb(const std::string& name) const;
 	int geti(const std::string& name) const;
@@ -108,6 +114,10 @@ public:
 	key getkey(unsigned nr) const;
 
 private:
+	/// Clamps the option to its range, if it has one; true when the value changed.
+	bool clamp_to_range(const std::string& name);
+	/// An int or float option's value as text, for the log.
+	std::string value_text(const std::string& name) const;
 	/// Reads the "keys" element; returns the number of entries it could not read.
 	unsigned load_keys(const xml_elem& keys);
 
@@ -116,6 +126,7 @@ private:
 	std::map<std::string, float> valf;
 	std::map<std::string, std::string> vals;
 	std::map<unsigned, key> valk;
+	std::map<std::string, std::pair<double, double>> ranges;  // option name -> [min, max]
 	/// Files found damaged that could not be backed up; save() will not overwrite them.
 	std::vector<std::string> protected_files;
 };

@@ -3,7 +3,9 @@
 #include "foundation/mutex.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -25,6 +27,17 @@ struct log::impl
 namespace {
 
 const char escape = 27;
+
+// Time stamps count from the program's start on a clock of their own: SDL's clock reads
+// nonsense before SDL is initialised, which is when the first records are written.
+const std::chrono::steady_clock::time_point program_start = std::chrono::steady_clock::now();
+
+uint32_t milliseconds_since_start()
+{
+	return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+									       - program_start)
+				.count());
+}
 
 const char* terminal_colour(int level)
 {
@@ -65,6 +78,13 @@ std::string log_msg::pretty_print(const char* thread_name) const
 	return oss.str();
 }
 
+std::string log_msg::plain_text(const char* thread_name) const
+{
+	std::ostringstream oss;
+	write_body(oss, thread_name, *this);
+	return oss.str();
+}
+
 log::log() : data(std::make_unique<impl>())
 {
 	data->thread_names[SDL_ThreadID()] = main_thread_name;
@@ -82,7 +102,7 @@ log& log::create_for_main_thread()
 void log::append(level lvl, const std::string& text)
 {
 	mutex_lock lock(data->mtx);
-	data->records.push_back(log_msg{lvl, SDL_ThreadID(), SDL_GetTicks(), text});
+	data->records.push_back(log_msg{lvl, SDL_ThreadID(), milliseconds_since_start(), text});
 	if (copy_output_to_console)
 		std::cout << data->records.back().pretty_print(printing_thread_name()) << std::endl;
 	lock.unlock();
@@ -118,10 +138,15 @@ const char* log::printing_thread_name() const
 
 void log::write(std::ostream& out, level lvl) const
 {
-	write_from(out, lvl, 0);
+	write_from(out, lvl, 0, true);
 }
 
-std::size_t log::write_from(std::ostream& out, level lvl, std::size_t first) const
+void log::write_plain(std::ostream& out, level lvl) const
+{
+	write_from(out, lvl, 0, false);
+}
+
+std::size_t log::write_from(std::ostream& out, level lvl, std::size_t first, bool coloured) const
 {
 	mutex_lock lock(data->mtx);
 	const std::size_t count = data->records.size();
@@ -129,8 +154,9 @@ std::size_t log::write_from(std::ostream& out, level lvl, std::size_t first) con
 		const log_msg& m = data->records[i];
 		if (m.level > lvl)
 			continue;
+		const char* name = printing_thread_name();
 		std::ostringstream oss;
-		oss << m.pretty_print(printing_thread_name()) << "\n";
+		oss << (coloured ? m.pretty_print(name) : m.plain_text(name)) << "\n";
 		out << oss.str() << std::flush;
 	}
 	lock.unlock();
@@ -139,11 +165,13 @@ std::size_t log::write_from(std::ostream& out, level lvl, std::size_t first) con
 
 void log::write_at_exit(const std::string& filename)
 {
-	const std::size_t shown = write_from(std::cerr, level_info, data->reported_to_terminal);
+	// Colours only where a terminal shows them; a redirected stream and the file get text.
+	const bool terminal = isatty(STDERR_FILENO) != 0;
+	const std::size_t shown = write_from(std::cerr, level_info, data->reported_to_terminal, terminal);
 	data->reported_to_terminal = shown;
 	std::ofstream file(filename, std::ios::out | std::ios::trunc);
 	if (file)
-		write(file, level_info);
+		write_plain(file, level_info);
 }
 
 std::string log::get_last_n_lines(unsigned n) const

@@ -1,7 +1,8 @@
 // The process-wide log: every record appended with its level, the appending thread's SDL id
-// and a millisecond time stamp, plus a table naming the running threads. Printed at exit to
-// the standard error stream and "log.txt", shown by the console overlay, and echoed to
-// standard output as it is appended when copy_output_to_console is set.
+// and a millisecond time stamp counted from the program's start, plus a table naming the
+// running threads. Printed at exit to the standard error stream and, as plain text, to
+// "log.txt"; shown by the console overlay, and echoed to standard output as it is appended
+// when copy_output_to_console is set.
 //
 // <cmath> declares a function ::log that hides this class's plain name; where it is visible,
 // reach the log as log::instance() or name the class as `class log`.
@@ -20,12 +21,14 @@ struct log_msg
 {
 	int level;            // a log::level, kept as int so that any value prints
 	uint32_t thread_id;   // SDL id of the appending thread
-	uint32_t time;        // milliseconds since SDL's start when appended
+	uint32_t time;        // milliseconds since the program's start when appended
 	std::string text;
 
 	/// The terminal form of one line, without the end of line, showing the given thread name:
 	/// colour switch + "[" name "] <" time "> " text + reset switch.
 	std::string pretty_print(const char* thread_name) const;
+	/// The same line as plain text: "[" name "] <" time "> " text.
+	std::string plain_text(const char* thread_name) const;
 };
 
 class log : public singleton<class log>
@@ -71,11 +74,14 @@ public:
 
 	/// Every record with a level of at most lvl, oldest first, one terminal line each.
 	void write(std::ostream& out, level lvl) const;
+	/// The same as plain text lines, without colour switches.
+	void write_plain(std::ostream& out, level lvl) const;
 
-	/// The report at exit and on a quit request: levels up to 2 to the standard error stream,
-	/// then to the file (truncated); a file that cannot be opened is skipped silently. The
-	/// report may run more than once (a quit request, then the normal shutdown): the terminal
-	/// gets only the records no earlier report showed, the file always the whole log.
+	/// The report at exit and on a quit request: levels up to 2 to the standard error stream
+	/// (coloured only when it is a terminal), then as plain text to the file (truncated); a
+	/// file that cannot be opened is skipped silently. The report may run more than once (a
+	/// quit request, then the normal shutdown): the terminal gets only the records no earlier
+	/// report showed, the file always the whole log.
 	void write_at_exit(const std::string& filename = "log.txt");
 
 	/// Exactly n lines for the console: blank lines first when there are fewer records, then
@@ -83,8 +89,9 @@ public:
 	std::string get_last_n_lines(unsigned n) const;
 
 private:
-	/// Records from index first on with a level of at most lvl; returns the record count.
-	std::size_t write_from(std::ostream& out, level lvl, std::size_t first) const;
+	/// Records from index first on with a level of at most lvl, in the terminal form or as
+	/// plain text; returns the record count.
+	std::size_t write_from(std::ostream& out, level lvl, std::size_t first, bool coloured) const;
 	/// The calling thread's name, or unnamed_thread_name; called with the mutex held.
 	const char* printing_thread_name() const;
 

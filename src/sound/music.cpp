@@ -358,10 +358,13 @@ void music::init()
 	if (!use_music)
 		return;
 	if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+		log::instance().append(log::level_warning, std::string("no sound: no sound device, ") + SDL_GetError());
 		use_music = false;
 		return;
 	}
 	if (Mix_OpenAudio(audio_rate_hz, AUDIO_S16SYS, audio_channels, audio_block_frames) < 0) {
+		log::instance().append(log::level_warning, std::string("no sound: the sound device cannot be opened, ")
+							   + Mix_GetError());
 		SDL_QuitSubSystem(SDL_INIT_AUDIO);
 		use_music = false;
 		return;

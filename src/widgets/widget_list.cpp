@@ -107,6 +107,23 @@ void widget_list::on_sel_change()
 {
 }
 
+std::string widget_list::fit_text(const font& f, const std::string& text, int width)
+{
+	if (f.get_size(text).x <= width)
+		return text;
+	static const std::string dots = "...";
+	std::string cut = text;
+	while (!cut.empty()) {
+		// Drop one whole character (UTF-8 continuation bytes go with their lead byte).
+		do
+			cut.pop_back();
+		while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xc0) == 0x80);
+		if (f.get_size(cut + dots).x <= width)
+			return cut + dots;
+	}
+	return std::string();
+}
+
 void widget_list::draw() const
 {
 	redraw_needed = false;
@@ -139,7 +156,11 @@ void widget_list::draw() const
 		std::size_t start = 0;
 		for (int k = 0;; ++k) {
 			const std::size_t tab = it->find('\t', start);
-			f.print(pos.x + fs + k * column_width, ly, it->substr(start, tab - start), c, true);
+			// A cell ends a gap before the next column (the last one at the scroll bar):
+			// a longer text is cut short with dots instead of running into its neighbour.
+			const int x = k * column_width;
+			const int room = tab == std::string::npos ? bar_width - x : column_width - column_gap;
+			f.print(pos.x + fs + x, ly, fit_text(f, it->substr(start, tab - start), room), c, true);
 			if (tab == std::string::npos)
 				break;
 			start = tab + 1;

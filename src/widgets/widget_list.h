@@ -8,6 +8,7 @@
 #include <list>
 #include <string>
 
+class font;
 class widget_scrollbar;
 
 class widget_list : public widget
@@ -51,6 +52,12 @@ public:
 	/// A width of 0 or more splits each line at its tabs into columns that far apart; a
 	/// negative one means no columns.
 	void set_column_width(int w) { column_width = w; }
+
+	/// Space left free between a column's text and the next column, in units.
+	static constexpr int column_gap = 8;
+	/// The text as it fits into `width` units in font f: whole, or cut after a whole
+	/// character with "..." appended (empty when not even that fits).
+	static std::string fit_text(const font& f, const std::string& text, int width);
 
 protected:
 	/// The list's own kind of scroll bar: its position is the list's top line.

@@ -90,13 +90,10 @@ TEST_F(cmdline_test, each_option_sets_its_setting)
 		{{"--res", "1280*1024"}, [](startup_settings& s) { s.res_x = 1280; s.res_y = 1024; }},
 		// No width: the start-up takes both numbers from the configuration.
 		{{"--res", "*600"}, [](startup_settings& s) { s.res_x = 0; s.res_y = 600; }},
-		// A negative size must not wrap into a huge window.
-		{{"--res", "-800"}, [](startup_settings& s) { s.res_x = 0; s.res_y = 0; }},
 		{{"--res", "640x480"}, [](startup_settings& s) { s.res_x = 640; s.res_y = 480; }},
+		{{"--res", "800*500"}, [](startup_settings& s) { s.res_x = 800; s.res_y = 500; }},
 		{{"--maxfps", "30"}, [](startup_settings& s) { s.maxfps = 30; }},
 		{{"--maxfps", "0"}, [](startup_settings& s) { s.maxfps = 0; }},
-		{{"--maxfps", "fast"}, [](startup_settings& s) { s.maxfps = 0; }},
-		{{"--maxfps", "-5"}, [](startup_settings&) {}},
 		{{"--savegamedir", plain}, [&](startup_settings& s) { s.savegamedir = dir; }},
 		{{"--highscoredir", dir}, [&](startup_settings& s) { s.highscoredir = dir; }},
 		{{"--configdir", plain}, [&](startup_settings& s) { s.configdir = dir; }},
@@ -106,11 +103,6 @@ TEST_F(cmdline_test, each_option_sets_its_setting)
 		{{"--editor", "--mission", "m.xml"}, [](startup_settings& s) { s.run_editor = true; s.missionfilename = "m.xml"; }},
 		// A value is taken whatever it reads like.
 		{{"--mission", "--editor"}, [](startup_settings& s) { s.missionfilename = "--editor"; }},
-		// An option that needs a value but stands last does nothing.
-		{{"--nosound", "--mission"}, [](startup_settings& s) { s.sound = false; }},
-		{{"--res"}, [](startup_settings&) {}},
-		{{"--maxfps"}, [](startup_settings&) {}},
-		{{"--savegamedir"}, [](startup_settings&) {}},
 	};
 	for (const row& r : rows) {
 		std::string args;
@@ -138,14 +130,44 @@ TEST_F(cmdline_test, process_wide_options_act_at_once)
 	texts::set_language(std::string("en"));
 }
 
-TEST_F(cmdline_test, unknown_arguments_are_reported_and_skipped)
+TEST_F(cmdline_test, arguments_that_cannot_be_used_end_the_program_with_a_message)
 {
-	// An empty argument is reported too, with nothing between the words and the full stop.
-	const scan result({"--bogus", "", "-nosound", "--nofullscreen"});
-	EXPECT_FALSE(result.exit_code);
-	EXPECT_EQ(result.output, "unknown parameter --bogus.\nunknown parameter .\nunknown parameter -nosound.\n");
-	EXPECT_FALSE(result.settings.fullscreen);
-	EXPECT_TRUE(result.settings.sound);
+	const std::string help = " --help lists the options.\n";
+	struct row
+	{
+		std::list<std::string> args;
+		std::string output;
+	};
+	const row rows[] = {
+		{{"--bogus"}, "ERROR: unknown parameter --bogus." + help},
+		// An empty argument (two blanks in a shell line) too.
+		{{""}, "ERROR: unknown parameter ." + help},
+		{{"-nosound"}, "ERROR: unknown parameter -nosound." + help},
+		{{"--res"}, "ERROR: --res needs a value." + help},
+		{{"--nosound", "--mission"}, "ERROR: --mission needs a value." + help},
+		{{"--maxfps"}, "ERROR: --maxfps needs a value." + help},
+		{{"--savegamedir"}, "ERROR: --savegamedir needs a value." + help},
+		{{"--res", "abc"}, "ERROR: --res needs a size as X*Y or X, e.g. 1024*768, not \"abc\".\n"},
+		{{"--res", "-800"}, "ERROR: --res needs a size as X*Y or X, e.g. 1024*768, not \"-800\".\n"},
+		{{"--res", "800*"}, "ERROR: --res needs a size as X*Y or X, e.g. 1024*768, not \"800*\".\n"},
+		{{"--res", "99999999*600"}, "ERROR: --res needs a size as X*Y or X, e.g. 1024*768, not \"99999999*600\".\n"},
+		{{"--res", "100*100"}, "ERROR: --res 100*100 is too small to show the menus: at least 640*480 is needed.\n"},
+		{{"--res", "639"}, "ERROR: --res 639 is too small to show the menus: at least 640*480 is needed.\n"},
+		{{"--res", "1024*300"}, "ERROR: --res 1024*300 is too small to show the menus: at least 640*480 is needed.\n"},
+		{{"--maxfps", "-5"}, "ERROR: --maxfps needs a whole number of frames per second, 0 for no limit, not \"-5\".\n"},
+		{{"--maxfps", "fast"}, "ERROR: --maxfps needs a whole number of frames per second, 0 for no limit, not \"fast\".\n"},
+		// The scan ends at the first refusal: nothing after it acts.
+		{{"--bogus", "--help"}, "ERROR: unknown parameter --bogus." + help},
+	};
+	for (const row& r : rows) {
+		std::string args;
+		for (const auto& a : r.args)
+			args += "[" + a + "] ";
+		SCOPED_TRACE(args);
+		const scan result(r.args);
+		EXPECT_EQ(result.exit_code, -1);
+		EXPECT_EQ(result.output, r.output);
+	}
 }
 
 TEST_F(cmdline_test, help_writes_the_usage_and_ends_the_scan)

@@ -1,7 +1,12 @@
 // The credits screen drawn for real on a seeded landscape: the mask covers the picture at
 // the start and is gone after the fade-in, the canyon, trees and sky fill the picture with
 // the text over them in mid-flight (saved as "screenshots/credits_midflight.png" in the
-// build folder), and a key pressed before the first frame ends the screen after one frame.
+// build folder), a window that is not 4 : 3 gets black bars, a key pressed before the first
+// frame ends the screen after one frame, and the flight goes on with every video option on
+// without a frame stalling.
+//
+// The long run lasts KELVANE_CREDITS_RUN_S seconds (60 by default; 300 for the five-minute
+// check: KELVANE_CREDITS_RUN_S=300 ctest -R credits_gl.flies_on).
 #include "app/credits.h"
 #include "app/credits_text.h"
 
@@ -14,14 +19,20 @@
 
 #include "resources/global_data.h"
 
+#include "foundation/cfg.h"
 #include "foundation/datadirs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <thread>
 
 using display_fixture::rgb_2d;
 
@@ -167,4 +178,88 @@ TEST_F(credits_gl, key_pressed_before_the_first_frame_ends_the_screen_after_one_
 	EXPECT_FLOAT_EQ(clear[2], 1.0f) << "the clear colour is blue after the credits";
 	EXPECT_FLOAT_EQ(clear[0], 0.0f);
 	EXPECT_TRUE(SDL_PollEvent(nullptr) == 0) << "the key was taken";
+}
+
+TEST_F(credits_gl, a_window_that_is_not_four_by_three_gets_black_bars_as_the_menus_do)
+{
+	sys().set_video_mode(1280, 1024, false);
+	{
+		credits_screen screen(*textfont, 1000, 2000);
+		screen.frame(5000);
+		screen.frame(30000);
+		// The 4 : 3 area is 1280 x 960, 32 rows above and below it.
+		auto at = [](int x, int y) {
+			std::array<uint8_t, 3> px{};
+			glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+			return px;
+		};
+		for (int x : {5, 640, 1270})
+			for (int y : {3, 28, 996, 1020}) {
+				const auto px = at(x, y);
+				EXPECT_EQ(px[0] + px[1] + px[2], 0) << "bar at " << x << ", " << y;
+			}
+		unsigned lit = 0;
+		for (int y = 40; y < 980; y += 47)
+			for (int x = 7; x < 1280; x += 61) {
+				const auto px = at(x, y);
+				lit += px[0] + px[1] + px[2] > 30;
+			}
+		EXPECT_GT(lit, 300u) << "the flight fills the area between the bars";
+	}
+	sys().set_video_mode(display_fixture::window_w, display_fixture::window_h, false);
+}
+
+TEST_F(credits_gl, flies_on_with_every_video_option_without_a_frame_stalling)
+{
+	cfg& c = cfg::instance();
+	GLfloat max_aniso = 1.0f;
+	glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &max_aniso);
+	for (const char* name : {"use_ani_filtering", "use_compressed_textures", "vsync"})
+		c.set(name, true);
+	c.set("anisotropic_level", std::max(max_aniso, 1.0f));
+	for (const char* name : {"hint_fog", "hint_mipmap", "hint_texture_compression"})
+		c.set(name, 1);
+	const char* env = std::getenv("KELVANE_CREDITS_RUN_S");
+	const int run_s = env ? std::max(1, std::atoi(env)) : 60;
+
+	// The watchdog: a frame that does not come within the limit means the renderer hangs,
+	// and a hang would never end the test by itself.
+	constexpr int stall_limit_s = 120;
+	using clock = std::chrono::steady_clock;
+	std::atomic<long long> last_frame{clock::now().time_since_epoch().count()};
+	std::atomic<long long> flight_ms{0};
+	std::atomic<bool> done{false};
+	std::thread watchdog([&] {
+		while (!done) {
+			std::this_thread::sleep_for(std::chrono::milliseconds(200));
+			const auto since = clock::now() - clock::time_point(clock::duration(last_frame.load()));
+			if (since > std::chrono::seconds(stall_limit_s)) {
+				std::fprintf(stderr, "credits: no frame for %d s, flight time %lld ms: the renderer hangs\n",
+					     stall_limit_s, flight_ms.load());
+				std::_Exit(3);
+			}
+		}
+	});
+
+	{
+		credits_screen screen(*textfont, 0);
+		const auto start = clock::now();
+		unsigned frames = 0;
+		// The flight runs eight times as fast as it is shown, so that a minute passes every
+		// stretch of the path (120 s a loop) several times and from ever other points.
+		while (clock::now() - start < std::chrono::seconds(run_s)) {
+			const long long real_ms =
+				std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
+			const long long t = 8 * real_ms + 37 * frames;
+			flight_ms = t;
+			screen.frame(unsigned(t));
+			sys().swap_buffers();
+			last_frame = clock::now().time_since_epoch().count();
+			ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "at flight time " << t;
+			++frames;
+		}
+		EXPECT_GT(frames, 1u);
+	}
+	done = true;
+	watchdog.join();
 }

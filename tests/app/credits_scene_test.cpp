@@ -25,6 +25,13 @@ heightmap credits_heightmap(const std::vector<float>& s)
 			 vector2f(heightmap::credits_extent, heightmap::credits_extent));
 }
 
+/// The vertical part of the picture's up direction in the world: the view matrix's second
+/// row, normalised.
+double up_z(const matrix4t<double>& m)
+{
+	return m.elem(1, 2) / std::sqrt(m.elem(1, 0) * m.elem(1, 0) + m.elem(1, 1) * m.elem(1, 1) + m.elem(1, 2) * m.elem(1, 2));
+}
+
 /// Where a terraced value lies on its terrace: v' / step - k - 0.5 = asin(f^3) / pi, in
 /// [-0.5, 0.5).
 double terrace_offset(float v) { return v / canyon::terrace_step - std::floor(v / canyon::terrace_step + 1e-6) - 0.5; }
@@ -152,7 +159,8 @@ TEST_P(credits_seeded, path_is_closed_inside_the_canyon_and_above_its_points)
 	EXPECT_DOUBLE_EQ(a.z, b.z);
 	EXPECT_DOUBLE_EQ(a.x, 0);
 	EXPECT_DOUBLE_EQ(a.y, 192);
-	EXPECT_DOUBLE_EQ(a.z, 0.5 * hm.compute_height(vector2f(0, 192)) + 20);
+	// at least 20 over the ground at its points; more where the curve between them is lifted
+	EXPECT_GE(a.z, 0.5 * hm.compute_height(vector2f(0, 192)) + 20);
 	for (double t = 0; t <= 1.0; t += 0.001) {
 		const vector3t<double> p = path.value(t);
 		ASSERT_LE(std::abs(p.x), 192 + 1e-9) << t;
@@ -168,6 +176,58 @@ TEST_P(credits_seeded, path_is_closed_inside_the_canyon_and_above_its_points)
 		EXPECT_EQ(c.pos, d.pos) << ms;
 		EXPECT_GT((c.lookat - c.pos).length(), 0.1) << ms;
 	}
+}
+
+TEST_P(credits_seeded, camera_stays_upright_and_over_the_ground_and_trees_along_the_whole_flight)
+{
+	std::srand(GetParam());
+	const heightmap hm = credits_heightmap(canyon::make_samples(size, size));
+	const auto path = make_credits_path(hm);
+	constexpr double tallest_tree = 5, near_plane = 1;
+	// every 10 ms of the 120 s loop
+	for (long long ms = 0; ms < 120000; ms += 10) {
+		const camera c = camera_on_path(path, ms);
+		const matrix4t<double> m = c.get_transformation();
+		ASSERT_GE(up_z(m), 0.5 - 1e-9) << "up vector at " << ms << " ms";
+		for (unsigned i = 0; i < 4; ++i)
+			for (unsigned j = 0; j < 4; ++j)
+				ASSERT_TRUE(std::isfinite(m.elem(i, j))) << ms;
+		// the ground within two samples of the eye, trees standing on it
+		double ground = 0;
+		for (int dx = -2; dx <= 2; ++dx)
+			for (int dy = -2; dy <= 2; ++dy)
+				ground = std::max(ground, 0.5 * hm.compute_height(vector2f(float(c.pos.x + dx), float(c.pos.y + dy))));
+		ASSERT_GT(c.pos.z, ground + tallest_tree + near_plane) << "eye at " << ms << " ms";
+	}
+}
+
+TEST(credits_camera, a_look_at_point_without_heading_still_gives_an_upright_finite_view)
+{
+	const vector3t<double> eye(10, 20, 30);
+	const double nan = std::nan("");
+	const struct
+	{
+		vector3t<double> lookat;
+		const char* what;
+	} cases[] = {
+		{eye, "on the eye"},
+		{eye + vector3t<double>(0, 0, 50), "straight above"},
+		{eye + vector3t<double>(0.1, 0, -50), "almost straight below"},
+		{vector3t<double>(nan, 0, 0), "not a number"},
+		{vector3t<double>(1.0 / 0.0, 0, 0), "infinitely far"},
+	};
+	for (const auto& c : cases) {
+		const matrix4t<double> m = camera(eye, c.lookat).get_transformation();
+		for (unsigned i = 0; i < 4; ++i)
+			for (unsigned j = 0; j < 4; ++j)
+				EXPECT_TRUE(std::isfinite(m.elem(i, j))) << c.what;
+		EXPECT_GE(up_z(m), 0.5 - 1e-9) << c.what;
+	}
+	// a steep look down keeps its heading and is limited to 60 degrees below level
+	const vector3t<double> d = camera(eye, eye + vector3t<double>(0.1, 0, -50)).view_direction();
+	EXPECT_NEAR(d.x, 0.5, 1e-9);
+	EXPECT_NEAR(d.y, 0, 1e-9);
+	EXPECT_NEAR(d.z, -std::sqrt(0.75), 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, credits_seeded, ::testing::Values(1u, 1941u, 424242u));

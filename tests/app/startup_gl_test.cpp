@@ -25,10 +25,10 @@
 
 namespace {
 
-// Generous: the program is built with sanitizers and draws with a software renderer.
-constexpr auto start_timeout = std::chrono::seconds(90);
-constexpr auto exit_timeout = std::chrono::seconds(60);
-constexpr auto step_timeout = std::chrono::seconds(30);
+// The waits below end when the program shows or logs what they wait for, or when it ends;
+// on a busy machine a step may take long. This only stops a program that hangs for good
+// (the program is built with sanitizers and draws with a software renderer).
+constexpr auto hang_limit = std::chrono::seconds(600);
 
 /// One run of the program in its own working folder, its standard output read through a pipe.
 class program_run
@@ -80,10 +80,11 @@ public:
 		close(out_fd);
 	}
 
-	/// Reads standard output until it contains `text` `times` times or the time is up.
-	bool wait_for_output(const std::string& text, std::chrono::seconds timeout, unsigned times = 1)
+	/// Reads standard output until it contains `text` `times` times; false when the program
+	/// closes its output first (it ended) or hangs beyond hang_limit.
+	bool wait_for_output(const std::string& text, unsigned times = 1)
 	{
-		const auto end = std::chrono::steady_clock::now() + timeout;
+		const auto end = std::chrono::steady_clock::now() + hang_limit;
 		while (occurrences(text) < times) {
 			const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
 				end - std::chrono::steady_clock::now());
@@ -93,10 +94,11 @@ public:
 		return true;
 	}
 
-	/// The exit code after a normal exit; -1000 - signal after a signal, -2000 on a timeout.
-	int wait_for_exit(std::chrono::seconds timeout)
+	/// The exit code after a normal exit; -1000 - signal after a signal, -2000 when the
+	/// program still runs after hang_limit.
+	int wait_for_exit()
 	{
-		const auto end = std::chrono::steady_clock::now() + timeout;
+		const auto end = std::chrono::steady_clock::now() + hang_limit;
 		while (std::chrono::steady_clock::now() < end) {
 			read_some(0);
 			int status = 0;
@@ -147,7 +149,6 @@ private:
 	std::string stderr_file;
 };
 
-const std::string crash_notice = "SIGSEGV catching not supported on Win32 and MacOSX systems.\n";
 
 } // namespace
 
@@ -186,6 +187,26 @@ public:
 		if (children)
 			XFree(children);
 		return found;
+	}
+
+	/// Waits until the window shows a picture: some pixel of a coarse grid is not black.
+	/// False when nothing is drawn within hang_limit.
+	bool wait_until_drawn(unsigned w, unsigned h)
+	{
+		const auto end = std::chrono::steady_clock::now() + hang_limit;
+		while (std::chrono::steady_clock::now() < end) {
+			XImage* shot = XGetImage(dpy, DefaultRootWindow(dpy), origin_x, origin_y, w, h, AllPlanes, ZPixmap);
+			bool drawn = false;
+			for (unsigned y = 0; shot && y < h && !drawn; y += 16)
+				for (unsigned x = 0; x < w && !drawn; x += 16)
+					drawn = (XGetPixel(shot, int(x), int(y)) & 0xffffff) != 0;
+			if (shot)
+				XDestroyImage(shot);
+			if (drawn)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return false;
 	}
 
 	/// A left click at (x, y) of the window.
@@ -261,16 +282,16 @@ TEST(startup, the_player_goes_through_the_option_screens_and_quits)
 	// start draws (the loading screen at least); the runs that end before the window keep
 	// the leak check.
 	program_run run(f.work.dir(), f.args, false);
-	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", start_timeout)) << run.output;
+	ASSERT_TRUE(run.wait_for_output("screen shown: main menu")) << run.output;
 	EXPECT_NE(run.output.find("display opened at 1024x768"), std::string::npos) << run.output;
 	x_player player;
 	ASSERT_TRUE(player.find_window(1024, 768));
 	// Into the test's build folder: the menu as the program shows it.
-	std::this_thread::sleep_for(std::chrono::seconds(1));
+	ASSERT_TRUE(player.wait_until_drawn(1024, 768));
 	player.save_picture("main_menu_program.png", 1024, 768);
 	auto step = [&](int x, int y, const std::string& then) {
 		player.click(x, y);
-		return run.wait_for_output(then, step_timeout);
+		return run.wait_for_output(then);
 	};
 	// Main menu at (312, 172), places 8 apart: options is entry 7, language 6, quit 8.
 	ASSERT_TRUE(step(512, entry_y(172, 7, 8), "screen shown: options")) << run.output;
@@ -281,7 +302,7 @@ TEST(startup, the_player_goes_through_the_option_screens_and_quits)
 	ASSERT_TRUE(step(758, 728, "screen shown: key capture")) << run.output;
 	player.keys({XK_Shift_L, XK_F1});
 	player.keys({XK_Escape});
-	ASSERT_TRUE(run.wait_for_output("screen left: key capture", step_timeout)) << run.output;
+	ASSERT_TRUE(run.wait_for_output("screen left: key capture")) << run.output;
 	ASSERT_TRUE(step(266, 728, "screen left: key configuration")) << run.output;
 	ASSERT_TRUE(step(512, entry_y(280, 3, 16), "screen left: input options")) << run.output;
 	ASSERT_TRUE(step(512, entry_y(224, 5, 16), "screen left: options")) << run.output;
@@ -291,14 +312,14 @@ TEST(startup, the_player_goes_through_the_option_screens_and_quits)
 	ASSERT_TRUE(step(512, entry_y(172, 6, 8), "screen shown: language")) << run.output;
 	ASSERT_TRUE(step(512, 184 + 300, "text language: de")) << run.output;
 	ASSERT_TRUE(step(512, 624, "screen left: language")) << run.output;
-	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", step_timeout, 2)) << run.output;
+	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", 2)) << run.output;
 	ASSERT_TRUE(step(512, entry_y(172, 6, 8), "screen shown: language")) << run.output;
 	ASSERT_TRUE(step(512, 190, "text language: en")) << run.output;
 	ASSERT_TRUE(step(512, 624, "screen left: language")) << run.output;
-	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", step_timeout, 3)) << run.output;
+	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", 3)) << run.output;
 
 	player.click(512, entry_y(172, 8, 8));
-	EXPECT_EQ(run.wait_for_exit(exit_timeout), 0) << run.output;
+	EXPECT_EQ(run.wait_for_exit(), 0) << run.output;
 
 	const std::string config = scratch_folder::read(f.work.path("config/config"));
 	EXPECT_NE(config.find("<key action=\"KEY_ZOOM_MAP\" keysym=\"282\" ctrl=\"0\" alt=\"0\" shift=\"1\" />"),
@@ -315,19 +336,19 @@ TEST(startup, closing_the_window_inside_a_screen_still_saves)
 	// A configuration of two options: read at start-up and written whole at shutdown.
 	f.work.write("config/config", "<ovix-cfg><screen_res_x value=\"800\" /><screen_res_y value=\"600\" /></ovix-cfg>");
 	program_run run(f.work.dir(), f.args, false);
-	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", start_timeout)) << run.output;
+	ASSERT_TRUE(run.wait_for_output("screen shown: main menu")) << run.output;
 	EXPECT_NE(run.output.find("display opened at 800x600"), std::string::npos) << run.output;
 	x_player player;
 	ASSERT_TRUE(player.find_window(800, 600));
 	// The 2D screen is scaled to 800 x 600: the options entry's middle (512, 528) is here.
 	player.click(400, 528 * 600 / 768);
-	ASSERT_TRUE(run.wait_for_output("screen shown: options", step_timeout)) << run.output;
+	ASSERT_TRUE(run.wait_for_output("screen shown: options")) << run.output;
 
 	// SDL turns the signal into a quit request from the window system.
 	run.send(SIGTERM);
-	EXPECT_EQ(run.wait_for_exit(exit_timeout), 0) << run.output;
+	EXPECT_EQ(run.wait_for_exit(), 0) << run.output;
 
-	EXPECT_EQ(run.output.rfind(crash_notice, 0), 0u) << run.output;
+	EXPECT_EQ(run.output.find("SIGSEGV"), std::string::npos) << run.output;
 	const std::string config = scratch_folder::read(f.work.path("config/config"));
 	EXPECT_NE(config.find("<screen_res_x value=\"800\""), std::string::npos) << config;
 	EXPECT_NE(config.find("KEY_TAKE_SCREENSHOT"), std::string::npos);
@@ -342,7 +363,7 @@ TEST(startup, a_full_screen_size_the_display_lacks_gives_a_window)
 	f.work.write("config/config", "<ovix-cfg><screen_res_x value=\"900\" /><screen_res_y value=\"700\" /></ovix-cfg>");
 	f.args.erase(f.args.begin());	// full screen
 	program_run run(f.work.dir(), f.args, false);
-	ASSERT_TRUE(run.wait_for_output("screen shown: main menu", start_timeout)) << run.output;
+	ASSERT_TRUE(run.wait_for_output("screen shown: main menu")) << run.output;
 	EXPECT_NE(run.output.find("full-screen mode 900x700 is not offered by the display; starting in a window of "
 				  "that size"),
 		  std::string::npos)
@@ -350,7 +371,7 @@ TEST(startup, a_full_screen_size_the_display_lacks_gives_a_window)
 	x_player player;
 	EXPECT_TRUE(player.find_window(900, 700));
 	run.send(SIGTERM);
-	EXPECT_EQ(run.wait_for_exit(exit_timeout), 0) << run.output;
+	EXPECT_EQ(run.wait_for_exit(), 0) << run.output;
 }
 
 TEST(startup, an_unusable_mission_file_ends_with_an_error)
@@ -360,8 +381,12 @@ TEST(startup, an_unusable_mission_file_ends_with_an_error)
 				       f.work.path("config"), "--highscoredir", f.work.path("highscores"), "--mission",
 				       "no_such_mission.xml"},
 			false);
-	EXPECT_EQ(run.wait_for_exit(start_timeout), 1) << run.output;
+	EXPECT_EQ(run.wait_for_exit(), 1) << run.output;
 	EXPECT_NE(run.errors().find("no_such_mission.xml"), std::string::npos) << run.errors();
+	// The player finds the reason in the log too, as plain text.
+	const std::string log = scratch_folder::read(f.work.path("log.txt"));
+	EXPECT_NE(log.find("mission not started: "), std::string::npos) << log;
+	EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
 	// The shutdown still ran.
 	EXPECT_TRUE(std::filesystem::exists(f.work.path("config/config")));
 	EXPECT_TRUE(std::filesystem::exists(f.work.path("highscores/career.hsc")));
@@ -373,7 +398,7 @@ TEST(startup, first_start_creates_the_user_folders_and_the_configuration)
 	// draws, so the leak check is off as above.
 	const scratch_folder work;
 	program_run run(work.dir(), {"--nofullscreen", "--datadir", KELVANE_TEST_DATA_DIR, "--editor"}, false);
-	EXPECT_EQ(run.wait_for_exit(start_timeout), 0) << run.output;
+	EXPECT_EQ(run.wait_for_exit(), 0) << run.output;
 	EXPECT_NE(run.output.find("The mission editor is not available yet.\n"), std::string::npos) << run.output;
 	for (const char* dir : {"save", "config", "highscores"})
 		EXPECT_TRUE(std::filesystem::is_directory(work.path(dir))) << dir;
@@ -386,13 +411,18 @@ TEST(startup, help_and_bad_folders_end_before_any_window)
 	const scratch_folder work;
 	{
 		program_run run(work.dir(), {"--help"});
-		EXPECT_EQ(run.wait_for_exit(exit_timeout), 0);
-		EXPECT_EQ(run.output.rfind(crash_notice + "*** Kelvane ***\nusage:\n", 0), 0u) << run.output;
+		EXPECT_EQ(run.wait_for_exit(), 0);
+		EXPECT_EQ(run.output.rfind("*** Kelvane ***\nusage:\n", 0), 0u) << run.output;
 	}
 	{
 		program_run run(work.dir(), {"--configdir", work.path("missing")});
-		EXPECT_EQ(run.wait_for_exit(exit_timeout), 255);	// -1
-		EXPECT_EQ(run.output, crash_notice + "ERROR: config directory is no directory!\n");
+		EXPECT_EQ(run.wait_for_exit(), 255);	// -1
+		EXPECT_EQ(run.output, "ERROR: config directory is no directory!\n");
+	}
+	{
+		program_run run(work.dir(), {"--nofullscreen", "--res", "100*100"});
+		EXPECT_EQ(run.wait_for_exit(), 255);
+		EXPECT_EQ(run.output, "ERROR: --res 100*100 is too small to show the menus: at least 640*480 is needed.\n");
 	}
 	// Only the log is written; no configuration.
 	EXPECT_TRUE(std::filesystem::exists(work.path("log.txt")));

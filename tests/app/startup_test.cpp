@@ -50,7 +50,7 @@ TEST(startup, the_configuration_file_holds_every_option_and_key)
 		{"hint_texture_compression", "0"}, {"vsync", "0"}, {"water_detail", "128"}, {"wave_fft_res", "128"},
 		{"wave_phases", "256"}, {"wavetile_length", "256"}, {"wave_tidecycle_time", "10.24"},
 		{"usex86sse", "1"}, {"language", "0"}, {"cpucores", "1"}, {"terrain_texture_resolution", "0.1"},
-		{"terrain_detail", "1"}, {"shader-language-version", "1"},
+		{"terrain_detail", "3"}, {"shader-language-version", "1"},
 	};
 	for (const auto& o : options)
 		EXPECT_EQ(count(file, std::string("<") + o[0] + " value=\"" + o[1] + "\" />"), 1u) << o[0];
@@ -88,6 +88,48 @@ TEST(startup, whole_number_options_take_the_int_range_and_refuse_beyond_it)
 			tmp.write("config", std::string("<ovix-cfg><water_detail value=\"") + r.value + "\" /></ovix-cfg>");
 		EXPECT_EQ(c.load(file), r.taken ? 0u : 1u);
 		EXPECT_EQ(c.geti("water_detail"), r.expected);
+	}
+}
+
+TEST(startup, number_options_beyond_what_the_screens_offer_are_clamped_when_read)
+{
+	struct row
+	{
+		const char* option;
+		const char* value;
+		double expected;
+	};
+	const row rows[] = {
+		{"terrain_detail", "-3", 3},
+		{"terrain_detail", "12", 9},
+		{"terrain_detail", "6", 6},
+		{"anisotropic_level", "1000", 16},
+		{"anisotropic_level", "0", 1},
+		{"anisotropic_level", "-inf", 1},
+		{"anisotropic_level", "nan", 1},
+		{"anisotropic_level", "4", 4},
+		{"sfx_quality", "7", 2},
+		{"postprocessing", "-1", 0},
+		{"screen_res_x", "100", 640},
+		{"screen_res_y", "100", 480},
+		{"screen_res_x", "1280", 1280},
+		{"cpucores", "0", 1},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(std::string(r.option) + "=" + r.value);
+		const scratch_folder tmp;
+		cfg c;
+		register_everything(c);
+		const std::string file = tmp.write("config", std::string("<ovix-cfg><") + r.option + " value=\"" + r.value
+								      + "\" /></ovix-cfg>");
+		c.load(file);
+		const double got = r.option == std::string("anisotropic_level") ? c.getf(r.option) : c.geti(r.option);
+		EXPECT_EQ(got, r.expected);
+		// the same from the command line's "--name=value"
+		cfg d;
+		register_everything(d);
+		d.parse_value(std::string("--") + r.option + "=" + r.value);
+		EXPECT_EQ(r.option == std::string("anisotropic_level") ? d.getf(r.option) : d.geti(r.option), r.expected);
 	}
 }
 

@@ -271,6 +271,13 @@ TEST_P(submarine_model, has_a_conning_tower_for_the_bridge_view)
 	EXPECT_NEAR(base.max.y, boat_tower.mymesh->max.y, 0.5f);
 	EXPECT_GT(base.min.z, casing_top(m->get_base_mesh(), 0) - 1.0f);
 	EXPECT_GT(tower->max.z, casing_top(m->get_base_mesh(), 0) + 2.5f);
+	// Guns, scopes and fittings stand on the tower or its platform (barrels may reach a
+	// little beyond it), none floats apart from it where the hull's deck would be.
+	constexpr float reach_m = 2.5f;
+	for (const auto& mesh : tower->meshes) {
+		EXPECT_GE(mesh->min.y, base.min.y - reach_m) << mesh->name;
+		EXPECT_LE(mesh->max.y, base.max.y + reach_m) << mesh->name;
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(uboats, submarine_model, testing::ValuesIn(submarine_names()), name_of);

@@ -145,6 +145,7 @@ TEST(log, the_exit_report_rewrites_the_file_and_shows_the_terminal_each_record_o
 	const std::string file = dir.path("log.txt");
 	std::ofstream(file) << "old content\n";
 
+	// Both go to files here, which get plain text: no colour switches.
 	class log lg;
 	lg.append(log::level_info, "kept");
 	lg.append(log::level_debug, "left out");
@@ -152,7 +153,7 @@ TEST(log, the_exit_report_rewrites_the_file_and_shows_the_terminal_each_record_o
 	lg.write_at_exit(file);
 	const std::string err = testing::internal::GetCapturedStderr();
 	const std::string written = scratch_folder::read(file);
-	const std::string expected = esc + "[1;33m[__main__] <T> kept" + esc + "[0m\n";
+	const std::string expected = "[__main__] <T> kept\n";
 	EXPECT_EQ(expected, without_times(err));
 	EXPECT_EQ(expected, without_times(written));
 
@@ -161,7 +162,7 @@ TEST(log, the_exit_report_rewrites_the_file_and_shows_the_terminal_each_record_o
 	lg.append(log::level_warning, "later");
 	testing::internal::CaptureStderr();
 	lg.write_at_exit(file);
-	const std::string later = esc + "[1;34m[__main__] <T> later" + esc + "[0m\n";
+	const std::string later = "[__main__] <T> later\n";
 	EXPECT_EQ(later, without_times(testing::internal::GetCapturedStderr()));
 	EXPECT_EQ(expected + later, without_times(scratch_folder::read(file)));
 
@@ -170,6 +171,23 @@ TEST(log, the_exit_report_rewrites_the_file_and_shows_the_terminal_each_record_o
 	empty.write_at_exit(file);
 	EXPECT_EQ(0u, std::filesystem::file_size(file));
 	EXPECT_NO_THROW(empty.write_at_exit(dir.path("missing/log.txt")));
+}
+
+TEST(log, time_stamps_count_from_the_program_start_and_never_go_back)
+{
+	// SDL is not started in this test: its clock would read nonsense here.
+	class log lg;
+	lg.append(log::level_info, "first");
+	lg.append(log::level_info, "second");
+	std::ostringstream out;
+	lg.write_plain(out, log::level_info);
+	const std::string text = out.str();
+	const auto a = text.find('<'), b = text.find('<', a + 1);
+	ASSERT_NE(b, std::string::npos) << text;
+	const unsigned long t1 = std::stoul(text.substr(a + 1)), t2 = std::stoul(text.substr(b + 1));
+	EXPECT_LE(t1, t2);
+	// a test program runs for minutes at most, not since some arbitrary epoch
+	EXPECT_LT(t2, 3600u * 1000u) << text;
 }
 
 } // namespace

@@ -293,8 +293,9 @@ void scene_page::build_convoy(unsigned n)
 				    "<description><far lang=\"en\">U-boat</far></description>\n"
 				    "<sensors/>\n"
 				    "<tonnage value=\"769\"/>\n"
-				    "<motion maxspeed=\"17\" maxrevspeed=\"7\" acceleration=\"0.1\" turnrate=\"1\"/>\n"
-				    "</ovix-ship>\n";
+				    "<motion maxspeed=\"17\" maxrevspeed=\"7\" acceleration=\"0.1\" turnrate=\"1\">"
+				    "<submerged maxspeed=\"7.6\" safedepth=\"200\" maxdepth=\"250\"/></motion>\n"
+				 << submarine_spec_parts << "</ovix-ship>\n";
 	xml_doc spec(spec_file);
 	spec.load();
 	auto sub = std::make_unique<uboat_vessel>(*gm, spec.first_child(), "submarine_VIIc.ovxml");
@@ -344,9 +345,19 @@ colorf scene_page::light_color(const vector3& sun_dir)
 	const double h = 2.0 * sun_dir.z;
 	const double b = h > 1.0 ? 1.0 : (h >= 0.0 ? 0.2 + 0.8 * h : 0.2);
 	const double z = sun_dir.z;
-	return colorf(float((1.0 - std::pow(std::cos(z + 0.47), 25)) * b),
-		      float((1.0 - std::pow(std::cos(z + 0.39), 20)) * b),
-		      float((1.0 - std::pow(std::cos(z + 0.22), 15)) * b), 1.0f);
+	const colorf sun(float((1.0 - std::pow(std::cos(z + 0.47), 25)) * b),
+			 float((1.0 - std::pow(std::cos(z + 0.39), 20)) * b),
+			 float((1.0 - std::pow(std::cos(z + 0.22), 15)) * b), 1.0f);
+	// Once the sun's light has gone, the moon and the stars still light the scene: dark and
+	// blue, but ships and coast stay readable.
+	return colorf(std::max(sun.r, night_light.r), std::max(sun.g, night_light.g), std::max(sun.b, night_light.b), 1.0f);
+}
+
+vector3 scene_page::light_direction(double hour)
+{
+	// The sun while it is up; after that the moon, whose light the night's is.
+	const vector3 sun = sun_direction(hour);
+	return sun.z > 0 ? sun : moon_direction(hour);
 }
 
 scene_page::camera scene_page::flank_view() const
@@ -508,6 +519,7 @@ void scene_page::draw(const camera& cam, double hour, pass_times* times)
 	water& w = *gm->get_water();
 	const vector3 sun_dir = sun_direction(hour), moon_dir = moon_direction(hour);
 	const colorf light = light_color(sun_dir);
+	const vector3 light_dir = light_direction(hour);
 	// The visual range follows the daylight: 10 km at night, 30 km by day.
 	const double h = 2.0 * sun_dir.z;
 	const double brightness = h > 1.0 ? 1.0 : (h >= 0.0 ? 0.2 + 0.8 * h : 0.2);
@@ -536,7 +548,7 @@ void scene_page::draw(const camera& cam, double hour, pass_times* times)
 	// Sky colours and light.
 	mysky->rebuild_colors(sun_dir * sun_distance_m, moon_dir * moon_distance_m, eye);
 	const color horizon = mysky->get_horizon_color(*gm, eye);
-	set_light(sun_dir, light);
+	set_light(light_dir, light);
 	done(sky_colours);
 
 	// The mirrored scene into the reflection target.
@@ -545,7 +557,7 @@ void scene_page::draw(const camera& cam, double hour, pass_times* times)
 	glPushMatrix();
 	glScalef(1, 1, -1);
 	glCullFace(GL_FRONT);
-	set_light(sun_dir, light);
+	set_light(light_dir, light);
 	mysky->display(light, mirrored_eye, dist, true);
 	glPopMatrix();
 	draw_terrain(mirrored_eye, true, side);
@@ -598,7 +610,7 @@ void scene_page::draw(const camera& cam, double hour, pass_times* times)
 	set_projection(cam.fov_x, dist);
 	glClearColor(0.015f, 0.01f, 0.055f, 0.0f);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-	set_light(sun_dir, light);
+	set_light(light_dir, light);
 	if (side > 0) {
 		mysky->display(light, eye, dist, false);
 	} else {

@@ -92,9 +92,13 @@ public:
 	static vector3 sun_direction(double hour);
 	/// Toward the moon, which stands opposite the sun, half as high as the sun is low.
 	static vector3 moon_direction(double hour);
-	/// The daylight colour for a sun direction: white by day, reddened when low, a dim fifth
-	/// at night.
+	/// The light's colour when the sun's is gone: moon and starlight.
+	static constexpr colorf night_light{0.22f, 0.26f, 0.36f, 1.0f};
+	/// The light colour for a sun direction: white by day, reddened when low, never darker
+	/// than night_light.
 	static colorf light_color(const vector3& sun_dir);
+	/// Where the scene's light comes from: the sun while it is up, else the moon.
+	static vector3 light_direction(double hour);
 
 	const ship& burning_ship() const { return *burning; }
 	const sea_object& uboat() const;

@@ -12,6 +12,7 @@
 #include "widgets/widget_text.h"
 
 #include "foundation/datadirs.h"
+#include "render/font.h"
 #include "render/system.h"
 #include "render/texture.h"
 
@@ -214,6 +215,37 @@ TEST_F(drawing, list_draws_its_visible_lines_and_the_selection_bar)
 	l.disable();
 	draw_frame_of(l);
 	EXPECT_EQ(count_of(highlight_color, 104, 104, 280, 80), 0) << "a disabled list draws every line disabled";
+}
+
+TEST_F(drawing, a_column_text_too_wide_is_cut_short_before_the_next_column)
+{
+	widget_list l(100, 100, 300, 100);
+	l.set_column_width(60);
+	l.append_entry("BBBBBBBBBBBBBBBB\tB");   // far wider than its column
+	l.append_entry("BB\tBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB");   // the last column too
+	l.set_selected(1);
+	draw_frame_of(l);
+	const int col2 = 104 + 60;
+	EXPECT_GT(count_of(text_color, 104, 104, 40, fh), 40) << "the first column's text";
+	EXPECT_EQ(count_of(text_color, col2 - widget_list::column_gap, 104, widget_list::column_gap, fh), 0)
+		<< "the gap before the second column stays free";
+	EXPECT_GT(count_of(text_color, col2, 104, 10, fh), 10) << "the second column's text";
+	EXPECT_GT(count_of(highlight_color, col2, 104 + fh, 40, fh), 10) << "the selected line's second column";
+	EXPECT_EQ(count_of(highlight_color, 400 - fs, 104 + fh, 60, fh), 0) << "the last column ends inside the list";
+
+	const font& f = *test_font;
+	const struct
+	{
+		std::string text;
+		int width;
+		std::string fitted;
+	} cases[] = {
+		{"BB", 1000, "BB"},
+		{"BBBBBBBBBB", f.get_size("BB...").x, "BB..."},
+		{"BBBB", 1, ""},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(widget_list::fit_text(f, c.text, c.width), c.fitted) << c.text << " in " << c.width;
 }
 
 TEST_F(drawing, edit_field_brightens_its_text_and_blinks_its_cursor_when_focussed)

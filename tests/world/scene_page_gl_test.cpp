@@ -75,6 +75,18 @@ protected:
 		return n;
 	}
 
+	/// Of 21 points along the middle of a vessel (`share` of its length each way), `up_m`
+	/// over the waterline, how many differ from the sea `sea_m` south of it.
+	static int hull_standing_out(const scene_page::camera& cam, const sea_object& v, double share, double up_m,
+				     double sea_m)
+	{
+		const vector3t<double> p = v.get_pos();
+		const vector3t<double> along = v.get_orientation().rotate(vector3t<double>(0, share * v.get_length(), 0));
+		const vector3t<double> up(0, 0, up_m);
+		const pixel_rgb sea = rgb_at(screen_of(cam, vector3t<double>(p.x, p.y - sea_m, 0.0)));
+		return differing_along(cam, p - along + up, p + along + up, sea);
+	}
+
 	std::unique_ptr<scene_page> page;
 };
 
@@ -113,19 +125,15 @@ TEST_F(scene_page_gl, a_convoy_at_sea_at_noon_dusk_night_and_from_below)
 		EXPECT_GT(sky[2], 120) << "sky";
 		EXPECT_GT(sky[2], sky[0]) << "sky";
 		// The burning ship's hull stands out from the open sea in front of it.
-		const ship& target = page->burning_ship();
-		const vector3t<double> p = target.get_pos();
-		const vector3t<double> along =
-			target.get_orientation().rotate(vector3t<double>(0, 0.4 * target.get_length(), 0));
-		const vector3t<double> up(0, 0, 3);
-		const pixel_rgb sea = rgb_at(screen_of(cam, vector3t<double>(p.x, p.y - 250.0, 0.0)));
-		EXPECT_GE(differing_along(cam, p - along + up, p + along + up, sea), 10);
+		EXPECT_GE(hull_standing_out(cam, page->burning_ship(), 0.4, 3.0, 250.0), 10);
 		const double noon = mean_brightness(0, int(display_fixture::window_h));
 
 		SCOPED_TRACE("night");
 		page->draw(cam, 0.5);
 		scene_shot::save("scene_night");
 		EXPECT_LT(mean_brightness(0, int(display_fixture::window_h)), 0.4 * noon);
+		// Dark, but moon and stars light the U-boat: its hull stands out from the sea beside it.
+		EXPECT_GE(hull_standing_out(cam, page->uboat(), 0.3, 1.0, 60.0), 8);
 	}
 	{
 		SCOPED_TRACE("shore");

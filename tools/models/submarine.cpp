@@ -298,10 +298,17 @@ void sub_builder::add(const description_line& l)
 		if (!bridge || z - tower.deck > 0.8f)
 			s.cylinder(vector3f(0, y - len * 0.2f, deck_at(y, 1) - 0.3f), vector3f(0, y - len * 0.2f, z - 0.2f), 0.35f, 0.35f, 8);
 	} else if (k == "flak") {
+		// A gun on the casing (no height over the bridge given) stands on the hull's deck,
+		// which the tower alone does not have: it would float beside it.
+		if (bridge && !l.values.count("dz"))
+			return;
 		const float z = l.values.count("dz") ? tower.floor + d.number(l, "dz") : deck_at(y, 1);
 		flak_gun(y, z, unsigned(d.number(l, "n", 1)), d.text(l, "dir", "fwd") == "aft" ? -1.0f : 1.0f);
 	} else if (k == "deckgun") {
-		// The deck gun on its pedestal, without a shield, trained ahead.
+		// The deck gun on its pedestal, without a shield, trained ahead. It stands on the
+		// casing, part of the hull and not of the tower.
+		if (bridge)
+			return;
 		const float len = d.number(l, "len"), r = d.number(l, "r", 0.1f), z = deck_at(y, 2);
 		auto& g = parts["guns"];
 		g.cylinder(vector3f(0, y, z - 0.2f), vector3f(0, y, z + 0.9f), 0.4f, 0.3f, 8, uv_mapping::none, uv_mapping::none);
