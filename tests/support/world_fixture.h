@@ -69,6 +69,13 @@ inline void prepare_vessel_data_folder(const scratch_folder& folder)
 		std::filesystem::create_directory_symlink(program_data + linked, folder.path(linked));
 }
 
+/// The elements a submarine reads beyond a ship's: no tanks, tubes or bridge model.
+inline const std::string submarine_spec_parts =
+	"<depths scope=\"12\" snorkel=\"8\" alarm=\"150\"/>\n"
+	"<torpedoes><tubes/><transfertimes/></torpedoes>\n"
+	"<battery/>\n"
+	"<bridge><camera/><uzo/><freeview/></bridge>\n";
+
 /// A vessel specification without a model; `inner` is added inside the root element.
 inline std::string vessel_spec(const std::string& classification_type = "merchant",
 			       const std::string& sensors = "", const std::string& inner = "",
@@ -80,8 +87,10 @@ inline std::string vessel_spec(const std::string& classification_type = "merchan
 	       "<mass value=\"2000\"/>\n"
 	       "<description><near lang=\"en\">A test vessel</near></description>\n"
 	       "<sensors>" + sensors + "</sensors>\n"
-	       "<motion maxspeed=\"20\" maxrevspeed=\"5\" acceleration=\"0.5\" turnrate=\"1.5\"/>\n" +
-	       inner +
+	       "<motion maxspeed=\"20\" maxrevspeed=\"5\" acceleration=\"0.5\" turnrate=\"1.5\">"
+	       "<submerged maxspeed=\"7\" safedepth=\"200\" maxdepth=\"250\"/></motion>\n" +
+	       // What a submarine needs beyond a ship; ships ignore it.
+	       (classification_type == "submarine" ? submarine_spec_parts : std::string()) + inner +
 	       // Ships need a tonnage; after `inner`, so that one given there is the one read.
 	       "<tonnage value=\"1000\"/>\n</ovix-ship>\n";
 }

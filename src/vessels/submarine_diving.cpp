@@ -1,0 +1,284 @@
+// Diving: the tanks, the dive planes and their automatic depth steering, the ballast logic,
+// the dive states, the periscope and the snorkel.
+#include "vessels/submarine.h"
+
+#include "foundation/xml.h"
+#include "resources/model.h"
+#include "world/events.h"
+#include "world/game.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// An order to surface is any ordered depth above this z (m).
+constexpr double surface_order_z = -1.0;
+// A boat ordered up counts as surfaced within this z of the surface (m).
+constexpr double surfaced_z = -2.0;
+// A crash dive ends at this share of the alarm depth.
+constexpr double crash_dive_share = 0.8;
+// The automatic steering settles within this depth (m) once the bow plane is nearly level
+// (degrees).
+constexpr double settled_depth_m = 0.25;
+constexpr double settled_plane_deg = 1.0;
+// The controller's full plane angle is reached this far (m) from the ordered depth.
+constexpr double steering_range_m = 5.0;
+// A boat that settled at its depth is steered again once it has drifted this far (m).
+constexpr double resume_steering_m = 1.0;
+// Plane orders below this fraction count as the centre order.
+constexpr double centre_order = 0.001;
+
+}
+
+// ---- tanks
+
+void submarine::tank::simulate(double delta_t)
+{
+	if (flood_valve)
+		fill = std::clamp(fill + delta_t * fill_rate, 0.0, volume);
+}
+
+double submarine::tank::push_air_inside(double amount)
+{
+	const double m = std::clamp(fill, 0.0, std::max(amount, 0.0));
+	fill = std::clamp(fill - m, 0.0, volume);
+	flood_valve = false;
+	return amount - m;
+}
+
+void submarine::tank::save(xml_elem& parent) const
+{
+	parent.set_attr(fill, "fill");
+	parent.set_attr(flood_valve, "flood_valve_open");
+}
+
+void submarine::tank::load(const xml_elem& parent)
+{
+	// Water beyond the tank, or less than none, is taken as the nearest possible fill.
+	const double f = parent.attrf("fill");
+	fill = std::isfinite(f) ? std::clamp(f, 0.0, volume) : 0.0;
+	flood_valve = parent.attrb("flood_valve_open");
+}
+
+double submarine::push_air_to_ballast_tanks(double amount)
+{
+	for (tank& t : tanks)
+		if (t.tank_type == tank::ballast)
+			amount = t.push_air_inside(amount);
+	return amount;
+}
+
+double submarine::submerged_displacement_kg() const
+{
+	return mymodel ? mymodel->get_base_mesh().volume * water_density_kg_m3 : 0.0;
+}
+
+// ---- orders
+
+bool submarine::deck_gun_manned()
+{
+	return has_deck_gun() && is_gun_manned();
+}
+
+void submarine::prepare_dive_events()
+{
+	gm.add_event(new event_preparing_to_dive());
+	if (deck_gun_manned()) {
+		unman_guns();
+		gm.add_event(new event_unmanning_gun());
+	}
+}
+
+void submarine::dive_to_depth(unsigned d)
+{
+	if (dive_state == surfaced) {
+		// Announced only when the gun crew has to come down first.
+		if (deck_gun_manned())
+			prepare_dive_events();
+		dive_state = preparing_to_dive;
+	} else if (dive_state == crash_diving) {
+		dive_state = submerged;
+	}
+	dive_to = -double(d);
+	permanent_dive = false;
+	depth_held = false;
+}
+
+void submarine::crash_dive()
+{
+	if (dive_state == surfaced) {
+		if (deck_gun_manned())
+			prepare_dive_events();
+		dive_state = preparing_to_crash_dive;
+	}
+	dive_to = -alarm_depth;
+	permanent_dive = false;
+	depth_held = false;
+}
+
+void submarine::set_planes_to(double x)
+{
+	x = std::clamp(x, -1.0, 1.0);
+	if (dive_state == surfaced) {
+		// A boat on the surface cannot rise any further; planes down take it under like any
+		// other order to dive, with the gun crew sent below first.
+		if (x < centre_order)
+			return;
+		if (deck_gun_manned())
+			prepare_dive_events();
+		dive_state = preparing_to_dive;
+	}
+	const bool centre = x >= 0 && x < centre_order;
+	if (centre) {
+		dive_to = position.z;
+		permanent_dive = false;
+	}
+	if (dive_state == crash_diving)
+		dive_state = submerged;
+	bow_depth_rudder.to_angle = x * bow_depth_rudder.max_angle;
+	stern_depth_rudder.to_angle = x * stern_depth_rudder.max_angle;
+	if (!centre)
+		permanent_dive = true;
+	depth_held = false;
+}
+
+void submarine::set_bow_depth_rudder(double x)
+{
+	bow_depth_rudder.to_angle = x * bow_depth_rudder.max_angle;
+	permanent_dive = true;
+	depth_held = false;
+}
+
+void submarine::set_stern_depth_rudder(double x)
+{
+	stern_depth_rudder.to_angle = x * stern_depth_rudder.max_angle;
+	permanent_dive = true;
+	depth_held = false;
+}
+
+// ---- automatic depth and ballast
+
+void submarine::hold_depth()
+{
+	// Level planes hold a trimmed boat only roughly: the tanks keep it within a few hundred
+	// kilograms of neutral, so it drifts. Once it has drifted away from the depth it settled
+	// at, the automatic steering takes over again.
+	if (depth_held && std::fabs(position.z - dive_to) > resume_steering_m) {
+		permanent_dive = false;
+		depth_held = false;
+	}
+}
+
+void submarine::depth_steering_logic()
+{
+	const bool ordered_down = dive_state == submerged || dive_state == crash_diving ||
+				  dive_state == preparing_to_crash_dive;
+	const double dz = position.z - (ordered_down ? dive_to : 0.0);
+	const generic_rudder& b = bow_depth_rudder;
+	const generic_rudder& s = stern_depth_rudder;
+	const double w = local_velocity.z;
+	// Leads the planes by the time they need to swing, so the boat does not overshoot.
+	const double h = dz + (b.max_angle / b.max_turn_speed + s.max_angle / s.max_turn_speed) * w +
+			 0.1 * (b.angle / b.max_turn_speed + s.angle / s.max_turn_speed) * w;
+	const double v = std::clamp(h, -steering_range_m, steering_range_m);
+	bow_depth_rudder.to_angle = b.max_angle * v / steering_range_m;
+	stern_depth_rudder.to_angle = s.max_angle * v / steering_range_m;
+	// Settles only at an ordered depth under water: a boat still preparing to dive is at its
+	// target (the surface) and would otherwise hold level planes before it ever went down.
+	if (dive_state == submerged && std::fabs(dz) <= settled_depth_m && std::fabs(b.angle) < settled_plane_deg) {
+		permanent_dive = true;
+		depth_held = true;
+		bow_depth_rudder.to_angle = 0;
+		stern_depth_rudder.to_angle = 0;
+	}
+}
+
+void submarine::ballast_tank_control_logic(double delta_t)
+{
+	if (dive_state == surfaced || dive_state == preparing_to_dive || (!permanent_dive && dive_to > surface_order_z)) {
+		push_air_to_ballast_tanks(delta_t);
+		return;
+	}
+	if (dive_state == crash_diving) {
+		for (tank& t : tanks)
+			if (t.tank_type == tank::ballast)
+				t.set_flood_valve(true);
+		return;
+	}
+	// Trim to neutral: heavier than the water displaced blows, lighter floods.
+	const double f = mass + mass_flooded_tanks - submerged_displacement_kg();
+	if (f > 0) {
+		push_air_to_ballast_tanks(delta_t);
+	} else if (f < 0) {
+		for (tank& t : tanks)
+			if (t.tank_type == tank::ballast)
+				t.set_flood_valve(true);
+	}
+}
+
+void submarine::dive_state_transitions()
+{
+	switch (dive_state) {
+	case preparing_to_dive:
+	case preparing_to_crash_dive:
+		electric_engine = false;
+		if (!deck_gun_manned()) {
+			dive_state = dive_state == preparing_to_dive ? submerged : crash_diving;
+			// Below the surface the diesels have no air: the motors take over.
+			electric_engine = !snorkelup;
+		}
+		break;
+	case submerged:
+		if (dive_to > surface_order_z && position.z > surfaced_z) {
+			electric_engine = false;
+			dive_state = surfaced;
+		}
+		break;
+	case crash_diving:
+		if (position.z < -crash_dive_share * alarm_depth)
+			dive_state = submerged;
+		break;
+	default:
+		break;
+	}
+	// Whatever the orders or a loaded state say: no diesel below snorkel depth without a
+	// raised snorkel.
+	if (!electric_engine && get_depth() > snorkel_depth && !(snorkelup && has_snorkel()))
+		electric_engine = true;
+}
+
+// ---- forces
+
+void submarine::compute_force_and_torque(vector3t<double>& force, vector3t<double>& torque) const
+{
+	ship::compute_force_and_torque(force, torque);
+	vector3t<double> f, t;
+	bow_depth_rudder.compute_force_and_torque(f, t, local_velocity, water_density_kg_m3, 0.0);
+	// The stern plane sits in the screw's wash.
+	const double wash = get_throttle_accel() * mass * rudder.deflect_factor();
+	const double r = stern_depth_rudder.compute_force_and_torque(f, t, local_velocity, water_density_kg_m3, wash);
+	f.y += r - wash;
+	force += orientation.rotate(f);
+	torque += orientation.rotate(t);
+	for (const tank& tk : tanks) {
+		const double w = -gravity_ms2 * water_density_kg_m3 * tk.fill;
+		torque += orientation.rotate(vector3t<double>(tk.pos.y * w, -tk.pos.x * w, 0));
+	}
+}
+
+// ---- periscope and snorkel
+
+void submarine::scope_to_level(float level)
+{
+	scope_raise_to_level = level > 0 ? std::min(level, 1.0f) : 0.0f;
+}
+
+bool submarine::set_snorkel_up(bool up)
+{
+	if (!has_snorkel() || get_depth() > snorkel_depth)
+		return false;
+	snorkelup = up;
+	electric_engine = !up;
+	return true;
+}
