@@ -9,57 +9,31 @@
 // waves would take a four-sample lookup per voxel, see the ocean benchmark).
 #include <benchmark/benchmark.h>
 
-#include "foundation/datadirs.h"
-#include "foundation/error.h"
-#include "foundation/xml.h"
-#include "resources/model.h"
-#include "vessels/ship.h"
+#include "convoy_world.h"
 #include "world/game.h"
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <memory>
-#include <sstream>
+#include <iterator>
 
 namespace {
 
-const char* const convoy_types[] = {
-	"destroyer_oclass", "destroyer_javelin", "destroyer_tribal", "destroyer_kclass", "flowercorvette_hcn",
-	"flowercorvette_hrcn", "FlowerCorvette_RN", "troopship_medium", "tanker_small", "tanker_kennebak",
-	"northsands_camship", "merchant_large", "merchant_medium", "merchant_small", "freighter_large",
-	"libertyship1941", "libertyship1942", "libertyship1943", "fortship1941", "fortship1943", "fortshipciv",
-	"empireprotector", "empirefaithcam", "empirelawrencecam", "empiredabchick"};
 constexpr unsigned convoy_size = 40;
 constexpr double step_s = 0.05;
 
-std::string data_dir() { return KELVANE_TEST_DATA_DIR; }
-
-// A ship on a model read without OpenGL, attached as the model cache would attach it.
-class bench_ship : public ship
+// The 25 convoy types in turn: the escorts, then the merchants.
+std::string convoy_type(unsigned i)
 {
-public:
-	bench_ship(game& gm, const xml_elem& spec, model& m) : ship(gm, spec)
-	{
-		mymodel = &m;
-		size3d = m.get_max() - m.get_min();
-		inertia_tensor = m.get_base_mesh().inertia_tensor * mass;
-		inertia_tensor_inv = inertia_tensor.inverse();
-		init_model_parts();
-	}
-};
+	constexpr std::size_t e = std::size(convoy_world::escort_types), m = std::size(convoy_world::merchant_types);
+	const std::size_t k = i % (e + m);
+	return k < e ? convoy_world::escort_types[k] : convoy_world::merchant_types[k - e];
+}
 
 class convoy_game : public game
 {
 public:
 	convoy_game()
 	{
-		set_data_dir(data_dir());
-		const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kelvane_bench_ships";
-		std::filesystem::create_directories(dir);
 		for (unsigned i = 0; i < convoy_size; ++i) {
-			const std::string name = convoy_types[i % std::size(convoy_types)];
-			ship* s = new bench_ship(*this, spec(dir, name), shared_model(name));
+			ship* s = files.make<ship>(*this, "ships", convoy_type(i));
 			// Columns 1 km apart, ships 600 m apart in each.
 			s->manipulate_position(vector3t<double>((i % 8) * 1000.0, (i / 8) * 600.0, 0));
 			s->set_throttle(ship::aheadflank);
@@ -69,6 +43,12 @@ public:
 		// Up to speed, with the steady stream of spray and smoke.
 		for (int i = 0; i < 1200; ++i)
 			simulate(step_s);
+	}
+
+	~convoy_game() override
+	{
+		// The ships point at the models of `files`; let them go first.
+		ships.clear();
 	}
 
 	void forces()
@@ -90,47 +70,7 @@ public:
 	std::size_t nr_of_particles() const { return particles.size(); }
 
 private:
-	xml_elem spec(const std::filesystem::path& dir, const std::string& name)
-	{
-		std::ifstream in(data_dir() + "objects/ships/" + name + ".data");
-		if (!in)
-			throw error("can't read the specification of " + name);
-		std::ostringstream ss;
-		ss << in.rdbuf();
-		std::string text = ss.str();
-		const std::size_t at = text.find(" modelname=\"");
-		if (at != std::string::npos)
-			text.erase(at, text.find('"', at + 12) + 1 - at);
-		auto& doc = docs[name];
-		if (!doc) {
-			doc = std::make_unique<xml_doc>((dir / (name + ".data")).string());
-			std::ofstream((dir / (name + ".data")).string()) << text;
-			doc->load();
-		}
-		return doc->first_child();
-	}
-
-	model& shared_model(const std::string& name)
-	{
-		std::unique_ptr<model>& m = models[name];
-		if (!m) {
-			const std::string path = data_dir() + "models/" + name + ".ovxml";
-			m = std::make_unique<model>(model::no_render);
-			m->read_ovix_model_file(path);
-			m->compute_bounds();
-			m->read_phys_file(path);
-		}
-		return *m;
-	}
-
-	std::map<std::string, std::unique_ptr<xml_doc>> docs;
-	std::map<std::string, std::unique_ptr<model>> models;	// outlive the ships: see ~convoy_game
-public:
-	~convoy_game() override
-	{
-		// The ships point at the models; let them go first.
-		ships.clear();
-	}
+	convoy_world::vessel_files files;
 };
 
 convoy_game& convoy()

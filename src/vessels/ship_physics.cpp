@@ -34,6 +34,17 @@ double ship::get_turn_drag_area() const
 	return mymodel ? mymodel->get_cross_section(90.0f) * 0.5 : 0.0;
 }
 
+namespace {
+
+// The voxels go through the buoyancy loop in blocks of this many: the positions of a block
+// are transformed first, then its water heights asked for at once, then its forces summed.
+// The block's scratch arrays live on the stack, so the loop allocates nothing.
+constexpr std::size_t voxel_block = 64;
+// Independent partial sums, so that the compiler can keep them in vector lanes.
+constexpr std::size_t sum_lanes = 8;
+
+}
+
 void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& torque) const
 {
 	// ---- voxels: buoyancy and weight, world frame relative to the ship's position
@@ -54,19 +65,64 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 		const float inv_radius = 1.0f / m.voxel_radius;
 		const float fm = float(mass);
 		const vector3f pos(position);
-		for (std::size_t i = 0; i < m.voxels.size(); ++i) {
-			const model::voxel& v = m.voxels[i];
-			const vector3f r = mt * v.relative_position;
-			const float h = float(gm.compute_water_height(vector2t<double>(pos.x + r.x, pos.y + r.y)));
-			const float d = std::clamp((pos.z + r.z - h) * inv_radius, -1.0f, 1.0f);
-			float fz = -gravity_f * voxel_flooding[i] - gravity_f * fm * v.relative_mass;
-			// Full buoyancy a voxel radius or more below the surface, none as far above.
-			if (d < 1.0f)
-				fz += b0 * v.part_of_volume * (1.0f - (d + 1.0f) * 0.5f);
-			vfz += fz;
-			// r x (0, 0, fz)
-			vtorque.x += r.y * fz;
-			vtorque.y -= r.x * fz;
+		const float* flooding = voxel_flooding.data();
+		const float m00 = mt.elem(0, 0), m01 = mt.elem(0, 1), m02 = mt.elem(0, 2), m03 = mt.elem(0, 3);
+		const float m10 = mt.elem(1, 0), m11 = mt.elem(1, 1), m12 = mt.elem(1, 2), m13 = mt.elem(1, 3);
+		const float m20 = mt.elem(2, 0), m21 = mt.elem(2, 1), m22 = mt.elem(2, 2), m23 = mt.elem(2, 3);
+		const float gm_mass = gravity_f * fm;
+		float lane_fz[sum_lanes] = {}, lane_tx[sum_lanes] = {}, lane_ty[sum_lanes] = {};
+		// Structure of arrays for the block, so that each pass below runs in vector lanes.
+		alignas(32) float px[voxel_block], py[voxel_block], pz[voxel_block], rel_mass[voxel_block],
+			part[voxel_block];
+		alignas(32) float rx[voxel_block], ry[voxel_block], rz[voxel_block];
+		alignas(32) float wx[voxel_block], wy[voxel_block], wh[voxel_block], fz[voxel_block];
+		const std::size_t n = m.voxels.size();
+		for (std::size_t first = 0; first < n; first += voxel_block) {
+			const std::size_t k = std::min(voxel_block, n - first);
+			const model::voxel* vox = m.voxels.data() + first;
+			for (std::size_t i = 0; i < k; ++i) {
+				px[i] = vox[i].relative_position.x;
+				py[i] = vox[i].relative_position.y;
+				pz[i] = vox[i].relative_position.z;
+				rel_mass[i] = vox[i].relative_mass;
+				part[i] = vox[i].part_of_volume;
+			}
+			// The voxel centres relative to the ship's position, world axes (the same sums
+			// in the same order as matrix4t's product).
+			for (std::size_t i = 0; i < k; ++i) {
+				rx[i] = m00 * px[i] + m01 * py[i] + m02 * pz[i] + m03;
+				ry[i] = m10 * px[i] + m11 * py[i] + m12 * pz[i] + m13;
+				rz[i] = m20 * px[i] + m21 * py[i] + m22 * pz[i] + m23;
+				wx[i] = pos.x + rx[i];
+				wy[i] = pos.y + ry[i];
+			}
+			gm.compute_water_heights(wx, wy, wh, k);
+			const float* fl = flooding + first;
+			for (std::size_t i = 0; i < k; ++i) {
+				float d = (pos.z + rz[i] - wh[i]) * inv_radius;
+				d = d < -1.0f ? -1.0f : (1.0f < d ? 1.0f : d);
+				// Full buoyancy a voxel radius or more below the surface, none (+0) as far
+				// above.
+				fz[i] = (-gravity_f * fl[i] - gm_mass * rel_mass[i]) + b0 * part[i] * (1.0f - (d + 1.0f) * 0.5f);
+			}
+			std::size_t i = 0;
+			for (; i + sum_lanes <= k; i += sum_lanes)
+				for (std::size_t l = 0; l < sum_lanes; ++l) {
+					lane_fz[l] += fz[i + l];
+					// r x (0, 0, fz)
+					lane_tx[l] += ry[i + l] * fz[i + l];
+					lane_ty[l] -= rx[i + l] * fz[i + l];
+				}
+			for (; i < k; ++i) {
+				lane_fz[0] += fz[i];
+				lane_tx[0] += ry[i] * fz[i];
+				lane_ty[0] -= rx[i] * fz[i];
+			}
+		}
+		for (std::size_t l = 0; l < sum_lanes; ++l) {
+			vfz += lane_fz[l];
+			vtorque.x += lane_tx[l];
+			vtorque.y += lane_ty[l];
 		}
 	}
 

@@ -1,7 +1,11 @@
 #include "world/game.h"
 
 #include "foundation/cleanup.h"
+#include "foundation/datadirs.h"
 #include "foundation/error.h"
+#include "foundation/texts.h"
+#include "math/rnd.h"
+#include "land/terrain.h"
 #include "ocean/particle.h"
 #include "ocean/water.h"
 #include "vessels/airplane.h"
@@ -10,7 +14,10 @@
 #include "vessels/sensors.h"
 #include "vessels/ship.h"
 #include "vessels/submarine.h"
+#include "vessels/torpedo.h"
+#include "render/system.h"
 #include "vessels/water_splash.h"
+#include "world/convoy.h"
 #include "world/event.h"
 #include "world/events.h"
 
@@ -18,14 +25,6 @@
 #include <cmath>
 
 namespace {
-
-// The observer's sensor of kind S in its slot, or null when the slot is empty or holds
-// another kind.
-template <class S>
-const S* sensor_of(const sea_object* observer, sea_object::sensor_system slot)
-{
-	return dynamic_cast<const S*>(observer->get_sensor(slot));
-}
 
 // Ambient noise is that of a calm sea.
 constexpr double listening_sea_state = 0.2;
@@ -43,7 +42,11 @@ double to_decibels(double strength)
 
 game::game() = default;
 
-game::~game() = default;
+game::~game()
+{
+	// Jobs first: they may refer to anything else the game owns.
+	jobs.clear();
+}
 
 // ---- the step
 
@@ -51,15 +54,18 @@ void game::simulate(double delta_t)
 {
 	if (!is_editor() && run_state != running)
 		return;
+	// Emptied once per call, not per sub-step: the game loop evaluates the list after the
+	// call, and a hit or a sinking of an early sub-step must reach the player too.
+	events.clear();
 	if (delta_t > max_sub_step_s) {
 		const unsigned n = unsigned(delta_t / max_sub_step_s + 0.001 + 1.0);
 		const double s = delta_t / n;
 		double remaining = delta_t;
 		for (unsigned i = 0; i + 1 < n; ++i) {
-			simulate(s);
+			simulate_sub_step(s);
 			remaining -= s;
 		}
-		simulate(remaining);
+		simulate_sub_step(remaining);
 		return;
 	}
 	simulate_sub_step(delta_t);
@@ -67,7 +73,16 @@ void game::simulate(double delta_t)
 
 void game::simulate_sub_step(double delta_t)
 {
-	events.clear();
+	if (!is_editor() && run_state != running)
+		return;
+
+	for (auto& [accumulated, j] : jobs) {
+		accumulated += delta_t;
+		if (j->get_period() <= accumulated) {
+			accumulated -= j->get_period();
+			j->run();
+		}
+	}
 
 	if (!is_editor()) {
 		if (!player->is_alive()) {
@@ -75,62 +90,86 @@ void game::simulate_sub_step(double delta_t)
 			return;
 		}
 		// Submarines do not count: a game of the player alone has nothing left to do.
-		if (ships.empty() && depth_charges.empty() && airplanes.empty() && gun_shells.empty()) {
+		if (ships.empty() && torpedoes.empty() && depth_charges.empty() && airplanes.empty() &&
+		    gun_shells.empty()) {
 			run_state = no_targets_left;
 			return;
 		}
 	}
 
+	compute_max_view_dist();
+	const bool record_trail = time >= last_trail_time + TRAIL_TIME;
+	if (record_trail)
+		last_trail_time = time;
+
 	double nearest = 1e10;
 	cleanup(ships);
 	cleanup(submarines);
 	cleanup(airplanes);
+	cleanup(torpedoes);
 	cleanup(depth_charges);
 	cleanup(gun_shells);
 	cleanup(water_splashes);
-	simulate_objects(delta_t, nearest);
+	simulate_objects_mt(delta_t, 0, 1, record_trail, nearest);
+	convoys.compact();
 	particles.compact();
 	time += delta_t;
+	pings.remove_if([this](const ping& p) { return time - p.time > ping_lifetime_s; });
 
 	if (!is_editor() && nearest > contact_lost_distance_m)
 		run_state = contact_lost;
 }
 
-void game::simulate_objects(double delta_t, double& nearest)
+void game::simulate_objects_mt(double delta_t, unsigned first, unsigned step, bool record_trail,
+			       double& nearest)
 {
-	auto step_vessel = [&](sea_object* s) {
-		// Every vessel still listed counts, alive, sinking or dead.
-		if (s != player) {
-			const double d = s->get_pos().distance(player->get_pos());
-			nearest = std::min(nearest, d);
-		}
+	const double now = time;
+	auto run = [delta_t](sea_object* s) {
 		try {
 			s->simulate(delta_t);
 		} catch (const sea_object::is_dead_exception&) {
 			// A dead object passes through its last stages this way.
 		}
 	};
-	// The sizes are read anew after every element: objects spawned during the step are
-	// stepped in the same pass.
-	for (std::size_t i = 0; i < ships.size(); ++i)
-		step_vessel(ships[i]);
-	for (std::size_t i = 0; i < submarines.size(); ++i)
-		step_vessel(submarines[i]);
-	for (std::size_t i = 0; i < airplanes.size(); ++i)
-		step_vessel(airplanes[i]);
-	auto step = [delta_t](sea_object* s) {
+	auto run_with_trail = [&](ship* s) {
 		try {
 			s->simulate(delta_t);
+			if (record_trail)
+				s->remember_position(now);
 		} catch (const sea_object::is_dead_exception&) {
 		}
 	};
-	for (std::size_t i = 0; i < depth_charges.size(); ++i)
-		step(depth_charges[i]);
-	for (std::size_t i = 0; i < gun_shells.size(); ++i)
-		step(gun_shells[i]);
-	for (std::size_t i = 0; i < water_splashes.size(); ++i)
-		step(water_splashes[i]);
-	for (std::size_t i = 0; i < particles.size(); ++i) {
+	auto measure = [&](const sea_object* s) {
+		// Every vessel still listed counts, alive, sinking or dead.
+		if (s != player)
+			nearest = std::min(nearest, s->get_pos().distance(player->get_pos()));
+	};
+	// The sizes are read anew after every element: objects spawned during the step are
+	// stepped in the same pass.
+	for (std::size_t i = first; i < ships.size(); i += step) {
+		measure(ships[i]);
+		run_with_trail(ships[i]);
+	}
+	for (std::size_t i = first; i < submarines.size(); i += step) {
+		measure(submarines[i]);
+		run_with_trail(submarines[i]);
+	}
+	for (std::size_t i = first; i < airplanes.size(); i += step) {
+		measure(airplanes[i]);
+		run(airplanes[i]);
+	}
+	for (std::size_t i = first; i < torpedoes.size(); i += step)
+		run_with_trail(torpedoes[i]);
+	for (std::size_t i = first; i < depth_charges.size(); i += step)
+		run(depth_charges[i]);
+	for (std::size_t i = first; i < gun_shells.size(); i += step)
+		run(gun_shells[i]);
+	for (std::size_t i = first; i < water_splashes.size(); i += step)
+		run(water_splashes[i]);
+	for (std::size_t i = first; i < convoys.size(); i += step)
+		if (convoy* c = convoys[i])
+			c->simulate(delta_t);
+	for (std::size_t i = first; i < particles.size(); i += step) {
 		particle* p = particles[i];
 		if (!p)
 			continue;
@@ -139,6 +178,55 @@ void game::simulate_objects(double delta_t, double& nearest)
 		else
 			p->simulate(*this, delta_t);
 	}
+}
+
+// ---- jobs and frozen time
+
+void game::register_job(job* j)
+{
+	std::unique_ptr<job> owned(j);
+	jobs.emplace_back(0.0, std::move(owned));
+}
+
+void game::unregister_job(job* j)
+{
+	const auto it = std::find_if(jobs.begin(), jobs.end(), [j](const auto& e) { return e.second.get() == j; });
+	if (it == jobs.end())
+		throw error("[game::unregister_job] job not found in list");
+	jobs.erase(it);
+}
+
+unsigned game::millisec() const
+{
+	return system::instance().millisec();
+}
+
+void game::freeze_time()
+{
+	if (freeze_start != 0)
+		throw error("freeze_time() called twice!");
+	freeze_start = millisec();
+}
+
+void game::unfreeze_time()
+{
+	frozen_time += millisec() - freeze_start;
+	freeze_start = 0;
+}
+
+unsigned game::take_frozen_time()
+{
+	if (freeze_start != 0)
+		throw error("freeze_time() called without unfreeze_time() call");
+	const unsigned f = frozen_time;
+	frozen_time = 0;
+	return f;
+}
+
+void game::add_logbook_entry(const std::string& text)
+{
+	const date d(static_cast<unsigned>(time));
+	player_logbook.add_entry(texts::numeric_from_daytime(d) + " : " + text);
 }
 
 double game::get_depth_factor(const vector3t<double>& pos) const
@@ -150,8 +238,23 @@ double game::get_depth_factor(const vector3t<double>& pos) const
 
 namespace {
 
-// The elementary query: every entry of `list`, in order, that passes `keep` and that the
-// observer's sensor of kind S detects; nothing without such a sensor.
+// The observer's sensor of kind S in its slot; null for no observer, an empty slot or a
+// sensor of another kind.
+template <class S>
+S* sensor_of(sea_object* observer, sea_object::sensor_system slot)
+{
+	return observer ? dynamic_cast<S*>(observer->get_sensor(slot)) : nullptr;
+}
+
+template <class S>
+const S* sensor_of(const sea_object* observer, sea_object::sensor_system slot)
+{
+	return observer ? dynamic_cast<const S*>(observer->get_sensor(slot)) : nullptr;
+}
+
+// The elementary query: every entry of `list`, in order, other than the observer, that
+// passes `keep` and that the observer's sensor of kind S detects; nothing without such a
+// sensor.
 template <class S, class T, class Keep>
 std::vector<T*> detected(const game* gm, const sea_object* observer, sea_object::sensor_system slot,
 			 const ptrvector<T>& list, Keep keep)
@@ -162,19 +265,31 @@ std::vector<T*> detected(const game* gm, const sea_object* observer, sea_object:
 		return result;
 	result.reserve(list.size());
 	for (T* c : list)
-		if (keep(c) && s->is_detected(gm, observer, c))
+		if (c && c != observer && keep(c) && s->is_detected(gm, observer, c))
 			result.push_back(c);
 	return result;
 }
 
 bool is_valid_reference(const sea_object* s)
 {
-	return s && s->is_reference_ok();
+	return s->is_reference_ok();
 }
 
 bool any(const sea_object*)
 {
 	return true;
+}
+
+// Every entry of `list` but the observer that passes `keep`, with no sensor asked.
+template <class T, class Keep>
+std::vector<T*> listed(const sea_object* observer, const ptrvector<T>& list, Keep keep)
+{
+	std::vector<T*> result;
+	result.reserve(list.size());
+	for (T* c : list)
+		if (c && c != observer && keep(c))
+			result.push_back(c);
+	return result;
 }
 
 }
@@ -187,6 +302,31 @@ std::vector<ship*> game::visible_ships(const sea_object* observer) const
 std::vector<submarine*> game::visible_submarines(const sea_object* observer) const
 {
 	return detected<lookout_sensor>(this, observer, sea_object::lookout_system, submarines, is_valid_reference);
+}
+
+std::vector<airplane*> game::visible_airplanes(const sea_object* observer) const
+{
+	return detected<lookout_sensor>(this, observer, sea_object::lookout_system, airplanes, is_valid_reference);
+}
+
+std::vector<torpedo*> game::visible_torpedoes(const sea_object* observer) const
+{
+	return listed(observer, torpedoes, is_valid_reference);
+}
+
+std::vector<depth_charge*> game::visible_depth_charges(const sea_object* observer) const
+{
+	return detected<lookout_sensor>(this, observer, sea_object::lookout_system, depth_charges, is_valid_reference);
+}
+
+std::vector<gun_shell*> game::visible_gun_shells(const sea_object* observer) const
+{
+	return detected<lookout_sensor>(this, observer, sea_object::lookout_system, gun_shells, is_valid_reference);
+}
+
+std::vector<water_splash*> game::visible_water_splashes(const sea_object* observer) const
+{
+	return listed(observer, water_splashes, any);
 }
 
 std::vector<particle*> game::visible_particles(const sea_object* observer) const
@@ -208,13 +348,13 @@ std::vector<particle*> game::visible_particles(const sea_object* observer) const
 
 namespace {
 
-template <class A, class B>
-std::vector<sea_object*> concatenate(const std::vector<A*>& a, const std::vector<B*>& b)
+// Appends the entries of every part in order, reserving the room once.
+template <class... L>
+std::vector<sea_object*> concatenate(const L&... parts)
 {
 	std::vector<sea_object*> result;
-	result.reserve(a.size() + b.size());
-	result.insert(result.end(), a.begin(), a.end());
-	result.insert(result.end(), b.begin(), b.end());
+	result.reserve((parts.size() + ...));
+	(result.insert(result.end(), parts.begin(), parts.end()), ...);
 	return result;
 }
 
@@ -223,15 +363,14 @@ std::vector<sea_object*> concatenate(const std::vector<A*>& a, const std::vector
 std::vector<sea_object*> game::visible_surface_objects(const sea_object* observer) const
 {
 	// Seen and on radar, duplicates kept.
-	std::vector<sea_object*> result = concatenate(visible_ships(observer), visible_submarines(observer));
-	const std::vector<sea_object*> radar = concatenate(radar_ships(observer), radar_submarines(observer));
-	result.insert(result.end(), radar.begin(), radar.end());
-	return result;
+	return concatenate(visible_ships(observer), visible_submarines(observer), visible_airplanes(observer),
+			   radar_ships(observer), radar_submarines(observer));
 }
 
 std::vector<sea_object*> game::visible_sea_objects(const sea_object* observer) const
 {
-	return concatenate(visible_ships(observer), visible_submarines(observer));
+	return concatenate(visible_ships(observer), visible_submarines(observer), visible_airplanes(observer),
+			   visible_torpedoes(observer));
 }
 
 std::vector<sonar_contact> game::sonar_ships(const sea_object* observer) const
@@ -266,8 +405,7 @@ std::vector<sonar_contact> game::sonar_ships(const sea_object* observer) const
 std::vector<sonar_contact> game::sonar_submarines(const sea_object* observer) const
 {
 	const std::vector<submarine*> heard = detected<passive_sonar_sensor>(
-		this, observer, sea_object::passive_sonar_system, submarines,
-		[observer](const submarine* c) { return is_valid_reference(c) && c != observer; });
+		this, observer, sea_object::passive_sonar_system, submarines, is_valid_reference);
 	std::vector<sonar_contact> result;
 	result.reserve(heard.size());
 	for (const submarine* c : heard)
@@ -296,6 +434,120 @@ std::vector<ship*> game::radar_ships(const sea_object* observer) const
 std::vector<sea_object*> game::radar_sea_objects(const sea_object* observer) const
 {
 	return concatenate(radar_ships(observer), radar_submarines(observer));
+}
+
+namespace {
+
+// The vessel of `list` that the observer's lookout sees alive nearest to `bearing`, less
+// than 30 degrees off it; the earlier one of two equally near.
+template <class T>
+T* in_direction(const game* gm, const sea_object* observer, const ptrvector<T>& list, const angle& bearing)
+{
+	constexpr double max_difference_deg = 30.0;
+	const lookout_sensor* s = sensor_of<lookout_sensor>(observer, sea_object::lookout_system);
+	if (!s)
+		return nullptr;
+	T* best = nullptr;
+	double best_difference = max_difference_deg;
+	const vector2t<double> opos = observer->get_pos().xy();
+	for (T* c : list) {
+		if (!c || c == observer || !s->is_detected(gm, observer, c) || !c->is_alive())
+			continue;
+		const double d = bearing.diff(angle(c->get_pos().xy() - opos));
+		if (d < best_difference) {
+			best = c;
+			best_difference = d;
+		}
+	}
+	return best;
+}
+
+}
+
+ship* game::ship_in_direction_from_pos(const sea_object* observer, const angle& bearing) const
+{
+	return in_direction(this, observer, ships, bearing);
+}
+
+submarine* game::sub_in_direction_from_pos(const sea_object* observer, const angle& bearing) const
+{
+	return in_direction(this, observer, submarines, bearing);
+}
+
+sea_object* game::contact_in_direction(const sea_object* observer, const angle& bearing) const
+{
+	if (ship* s = ship_in_direction_from_pos(observer, bearing))
+		return s;
+	return sub_in_direction_from_pos(observer, bearing);
+}
+
+std::vector<vector2t<double>> game::convoy_positions() const
+{
+	std::vector<vector2t<double>> result;
+	result.reserve(convoys.size());
+	for (const convoy* c : convoys)
+		if (c)
+			result.push_back(c->get_pos());
+	return result;
+}
+
+torpedo* game::get_torpedo_for_camera_track(unsigned n) const
+{
+	if (n < torpedoes.size() && torpedoes[n] && torpedoes[n]->is_reference_ok())
+		return torpedoes[n];
+	return nullptr;
+}
+
+sea_object* game::sonar_acoustical_torpedo_target(const torpedo* t) const
+{
+	const passive_sonar_sensor* s = sensor_of<passive_sonar_sensor>(t, sea_object::passive_sonar_system);
+	if (!s)
+		return nullptr;
+	sea_object* best = nullptr;
+	double loudest = 0;
+	auto listen = [&](sea_object* v) {
+		double strength = 0;
+		if (v && v != t && s->is_detected(strength, this, t, v) && strength > loudest) {
+			best = v;
+			loudest = strength;
+		}
+	};
+	for (ship* v : ships)
+		listen(v);
+	for (submarine* v : submarines)
+		listen(v);
+	return best;
+}
+
+void game::ping_ASDIC(std::list<vector3t<double>>& contacts, sea_object* pinger, const bool& sweep,
+		      const angle& direction)
+{
+	active_sonar_sensor* s = sensor_of<active_sonar_sensor>(pinger, sea_object::active_sonar_system);
+	if (!s)
+		return;
+	if (!sweep)
+		s->set_bearing(direction - pinger->get_heading());
+	const vector3t<double> pos = pinger->get_pos();
+	pings.emplace_back(pos.xy(), s->get_bearing() + pinger->get_heading(), time, s->get_range(),
+			   angle(s->get_detection_cone()));
+	add_event(new event_ping(pos));
+	// The echo's position is off by -20..20 whole metres on each axis.
+	constexpr double error_steps = 40.0, error_offset_m = 20.0;
+	for (submarine* sub : submarines) {
+		if (!sub || sub == pinger || !s->is_detected(this, pinger, sub))
+			continue;
+		const double ez = std::trunc(rnd() * error_steps) - error_offset_m;
+		const double ey = std::trunc(rnd() * error_steps) - error_offset_m;
+		const double ex = std::trunc(rnd() * error_steps) - error_offset_m;
+		contacts.push_back(sub->get_pos() + vector3t<double>(ex, ey, ez));
+	}
+	if (sweep) {
+		// A boat creeping submerged on its motors keeps turning the search round; every
+		// other pinger sweeps its forward sector.
+		const auto* boat = dynamic_cast<const submarine*>(pinger);
+		const bool creeping = boat && boat->is_submerged() && boat->is_electric_engine();
+		s->auto_move_bearing(creeping ? sensor::rotate : sensor::sweep);
+	}
 }
 
 std::pair<double, noise> game::sonar_listen_ships(const ship* listener, angle direction) const
@@ -341,9 +593,34 @@ double game::compute_water_height(const vector2t<double>& pos) const
 	return mywater ? mywater->get_height(pos) : 0.0;
 }
 
+void game::compute_water_heights(const float* x, const float* y, float* h, std::size_t n) const
+{
+	if (!mywater) {
+		std::fill(h, h + n, 0.0f);
+		return;
+	}
+	const water& w = *mywater;
+	for (std::size_t i = 0; i < n; ++i)
+		h[i] = float(w.get_height(vector2t<double>(x[i], y[i])));
+}
+
 void game::create_water()
 {
 	mywater = std::make_unique<water>(time);
+}
+
+void game::create_terrain()
+{
+	const std::string dir = get_data_dir() + "maps/terrain/";
+	// 11 detail levels: the tile level and ten finer ones down to the ground under the bow.
+	terrain_source = std::make_unique<terrain<short>>(dir + "terrain.xml", dir, 11);
+}
+
+height_generator& game::get_height_generator() const
+{
+	if (!terrain_source)
+		throw error("game: this game has no terrain");
+	return *terrain_source;
 }
 
 // ---- objects
@@ -361,6 +638,16 @@ void game::spawn_submarine(submarine* s)
 void game::spawn_airplane(airplane* a)
 {
 	airplanes.push_back(a);
+}
+
+void game::spawn_torpedo(torpedo* t)
+{
+	torpedoes.push_back(t);
+}
+
+void game::spawn_convoy(convoy* c)
+{
+	convoys.push_back(c);
 }
 
 void game::spawn_depth_charge(depth_charge* dc)
@@ -394,9 +681,11 @@ void game::dc_explosion(const depth_charge& dc)
 	add_event(new event_depth_charge_exploding(pos));
 }
 
-void game::ship_sunk(const ship*)
+void game::ship_sunk(const ship* s)
 {
 	add_event(new event_ship_sunk());
+	sunken_ships.emplace_back(date(unsigned(time)), s->get_description(2), s->get_modelname(),
+				  s->get_specfilename(), s->get_skin_layout(), s->get_tonnage());
 }
 
 void game::add_event(event* e)
@@ -412,7 +701,8 @@ void game::spawn_particle(particle* p)
 std::vector<ship*> game::get_all_ships() const
 {
 	std::vector<ship*> result;
-	result.reserve(submarines.size() + ships.size());
+	result.reserve(torpedoes.size() + submarines.size() + ships.size());
+	result.insert(result.end(), torpedoes.begin(), torpedoes.end());
 	result.insert(result.end(), submarines.begin(), submarines.end());
 	result.insert(result.end(), ships.begin(), ships.end());
 	return result;

@@ -18,29 +18,108 @@
 #include "foundation/ptrlist.h"
 #include "foundation/ptrvector.h"
 #include "math/angle.h"
+#include "math/color.h"
 #include "math/random_generator.h"
 #include "math/vector2.h"
 #include "math/vector3.h"
+#include "ocean/particle_spawner.h"
 #include "vessels/sonar.h"
+#include "world/logbook.h"
 
+#include <cstddef>
+#include <list>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 class airplane;
+class convoy;
 class depth_charge;
 class event;
 class gun_shell;
+class height_generator;
 class particle;
 class sea_object;
 class ship;
 class submarine;
+class torpedo;
 class water;
 class water_splash;
+class xml_elem;
 
-class game
+class game : public particle_spawner
 {
 public:
+	/// The player's personal record, shown on the pay book and kept in saved games.
+	class player_info
+	{
+	public:
+		/// A new record with the default name, flotilla and boat, and a random pay book:
+		/// four draws of rnd() in the order pay-book number, blood group, gas-mask size,
+		/// roll number.
+		player_info();
+		/// Reads the element "player_info"; missing strings read empty, a missing flotilla 0.
+		explicit player_info(const xml_elem& parent);
+		void save(xml_elem& parent) const;
+
+		std::string name;
+		unsigned flotilla = 1;
+		std::string submarineid = "U 999";
+		std::string photo = "1";	// number of the player's photograph
+		std::string soldbuch_nr;	// pay-book number, 1..10000
+		std::string gasmask_size;	// 1..4
+		std::string bloodgroup;		// "A", "B", "AB" or "0"
+		std::string marine_roll;	// "W <number> / <pay-book number>"
+		std::string marine_group;
+		std::list<std::string> promotions;	// dates as plain text
+	};
+
+	/// One ship that the game recorded as sunk.
+	class sink_record
+	{
+	public:
+		sink_record(const date& d, const std::string& descr, const std::string& mdlname,
+			    const std::string& specfilename, const std::string& layoutname, unsigned tons);
+		/// Reads an element "sink_record"; its child "date" is required.
+		explicit sink_record(const xml_elem& parent);
+		void save(xml_elem& parent) const;
+
+		date sink_date;
+		std::string descr;		// the ship's near description
+		std::string mdlname;		// model file name
+		std::string specfilename;	// specification identifier
+		std::string layoutname;		// skin layout
+		unsigned tons = 0;		// gross register tons
+	};
+
+	/// One active-sonar ping of an escort, kept for 1 s of game time for the sea chart.
+	class ping
+	{
+	public:
+		ping(const vector2t<double>& pos, angle dir, double time, double range, angle ping_angle);
+		explicit ping(const xml_elem& parent);
+		/// The angles are written reduced by whole turns with their sign kept (450 as 90,
+		/// -90 as -90).
+		void save(xml_elem& parent) const;
+
+		vector2t<double> pos;	// m, the pinging ship
+		angle dir;
+		double time = 0;	// s, game time of the ping
+		double range = 0;	// m
+		angle ping_angle;	// opening of the cone
+	};
+
+	/// A task the step runs every `get_period()` seconds of game time.
+	class job
+	{
+	public:
+		virtual ~job() = default;
+		/// s.
+		virtual double get_period() const = 0;
+		virtual void run() = 0;
+	};
+
 	/// Whether the game goes on.
 	enum run_states : unsigned {
 		running = 0,
@@ -53,21 +132,31 @@ public:
 	game(const game&) = delete;
 	game& operator=(const game&) = delete;
 
-	/// Advances the world by delta_t seconds, in sub-steps of at most 0.05 s.
+	/// Advances the world by delta_t seconds, in sub-steps of at most 0.05 s. The events of
+	/// every sub-step of one call stay listed until the next call starts.
 	virtual void simulate(double delta_t);
 	/// How much better a submerged target answers active sonar: 1 - 0.5 z / 400 (1 at the
 	/// surface, 1.5 at 400 m depth).
 	virtual double get_depth_factor(const vector3t<double>& pos) const;
 
 	// ---- sensing: every test goes through the observer's sensor of the right kind; an
-	// observer without it gets an empty result. Results keep the order of the lists.
+	// observer without it (or no observer) gets an empty result. Results keep the order of
+	// the lists, and an observer never finds itself.
 
 	virtual std::vector<ship*> visible_ships(const sea_object* observer) const;
 	virtual std::vector<submarine*> visible_submarines(const sea_object* observer) const;
+	virtual std::vector<airplane*> visible_airplanes(const sea_object* observer) const;
+	/// Every running torpedo, whatever the observer's sensors (the views draw them).
+	virtual std::vector<torpedo*> visible_torpedoes(const sea_object* observer) const;
+	virtual std::vector<depth_charge*> visible_depth_charges(const sea_object* observer) const;
+	virtual std::vector<gun_shell*> visible_gun_shells(const sea_object* observer) const;
+	/// Every splash, whatever the observer's sensors.
+	virtual std::vector<water_splash*> visible_water_splashes(const sea_object* observer) const;
 	virtual std::vector<particle*> visible_particles(const sea_object* observer) const;
-	/// Ships, then submarines.
+	/// Seen ships, submarines and airplanes, then ships and submarines on radar (an object
+	/// both seen and on radar stands twice).
 	virtual std::vector<sea_object*> visible_surface_objects(const sea_object* observer) const;
-	/// Ships, then submarines.
+	/// Ships, submarines, airplanes, then torpedoes.
 	virtual std::vector<sea_object*> visible_sea_objects(const sea_object* observer) const;
 	/// The five ships nearest to the observer (not itself), nearest first, that its passive
 	/// sonar hears.
@@ -78,8 +167,26 @@ public:
 	virtual std::vector<submarine*> radar_submarines(const sea_object* observer) const;
 	virtual std::vector<ship*> radar_ships(const sea_object* observer) const;
 	virtual std::vector<sea_object*> radar_sea_objects(const sea_object* observer) const;
+	/// The loudest ship or submarine that the torpedo's passive sonar hears, else null.
+	virtual sea_object* sonar_acoustical_torpedo_target(const torpedo* t) const;
+	/// An escort's active sonar ping towards `direction` (relative to its bow; with `sweep`
+	/// the sensor keeps its bearing and moves on afterwards): records the ping, posts its
+	/// sound and appends the position of every submarine that answers, each coordinate off
+	/// by -20..20 whole metres. Nothing without an active sonar.
+	virtual void ping_ASDIC(std::list<vector3t<double>>& contacts, sea_object* pinger, const bool& sweep,
+				const angle& direction);
+	/// The ship, else the submarine, that the observer sees nearest to the bearing and
+	/// within 30 degrees of it; null when there is none.
+	sea_object* contact_in_direction(const sea_object* observer, const angle& bearing) const;
+	ship* ship_in_direction_from_pos(const sea_object* observer, const angle& bearing) const;
+	submarine* sub_in_direction_from_pos(const sea_object* observer, const angle& bearing) const;
+	/// The centre of every convoy, in list order.
+	std::vector<vector2t<double>> convoy_positions() const;
+	/// Torpedo n of the list when it exists and is alive or sinking, else null.
+	torpedo* get_torpedo_for_camera_track(unsigned n) const;
 	/// True only for the mission editor's game, which never ends by its run state.
 	virtual bool is_editor() const { return false; }
+	virtual const player_info& get_player_info() const { return player_record; }
 
 	/// What a listener hears towards `direction` (relative to its bow): the sea, its own
 	/// noise at 50 m and every other ship and submarine on that side, band by band weighted by
@@ -91,15 +198,39 @@ public:
 	/// The height of the sea surface at a position, m: the water's waves, or a flat sea in a
 	/// game that has no water (the empty world of the tests).
 	double compute_water_height(const vector2t<double>& pos) const;
+	/// The heights at n positions at once, h[i] for (x[i], y[i]), as floats: the buoyancy
+	/// loop of every hull asks for hundreds per step.
+	void compute_water_heights(const float* x, const float* y, float* h, std::size_t n) const;
 	/// The animated sea, null in a game without one; the interface drives and draws it.
 	water* get_water() const { return mywater.get(); }
+	/// The terrain heights; `error` in a game built without terrain (the tests' empty world).
+	height_generator& get_height_generator() const;
+
+	// ---- sun, moon and light: a circular year and day, a fixed axial tilt and a circular
+	// lunar orbit, with the map's x and y read as longitude and latitude. The viewer's z is
+	// not used.
+
+	/// The sun relative to the viewer (x east, y north, z up), length 1.496e11 m.
+	vector3t<double> compute_sun_pos(const vector3t<double>& viewer) const;
+	/// The moon relative to the viewer, length 3.844e8 m.
+	vector3t<double> compute_moon_pos(const vector3t<double>& viewer) const;
+	/// Daylight, 0.2 (night) to 1; writes the unit vector towards the sun to `sundir`.
+	double compute_light_brightness(const vector3t<double>& viewer, vector3t<double>& sundir) const;
+	/// The light's colour: the brightness, reddened when the sun stands low; alpha 1.
+	colorf compute_light_color(const vector3t<double>& viewer) const;
+	/// Whether the interface shows its day pictures: brightness at the player above 0.3.
+	bool is_day_mode() const;
+	/// Sets the visual range from the light at the player: 10 km at night, 30 km by day.
+	void compute_max_view_dist();
 
 	// ---- objects
 
 	void spawn_ship(ship* s);
 	void spawn_submarine(submarine* s);
-	void spawn_particle(particle* p);
+	void spawn_particle(particle* p) override;
 	void spawn_airplane(airplane* a);
+	void spawn_torpedo(torpedo* t);
+	void spawn_convoy(convoy* c);
 	/// Also announces the charge falling into the water.
 	void spawn_depth_charge(depth_charge* dc);
 	/// Also announces the shot by its calibre (mm): light up to 120, medium up to 200, else heavy.
@@ -121,7 +252,7 @@ public:
 	// ---- state
 
 	run_states get_run_state() const { return run_state; }
-	/// The events of the last sub-step.
+	/// The events of the last simulate call, in the order they were posted.
 	ptrlist<event>& get_events() { return events; }
 	/// Appends an event; the game owns it from then on.
 	void add_event(event* e);
@@ -136,12 +267,39 @@ public:
 	const ptrvector<submarine>& get_submarines() const { return submarines; }
 	const ptrvector<particle>& get_particles() const { return particles; }
 	const ptrvector<airplane>& get_airplanes() const { return airplanes; }
+	const ptrvector<torpedo>& get_torpedoes() const { return torpedoes; }
 	const ptrvector<depth_charge>& get_depth_charges() const { return depth_charges; }
 	const ptrvector<gun_shell>& get_gun_shells() const { return gun_shells; }
 	const ptrvector<water_splash>& get_water_splashes() const { return water_splashes; }
+	const ptrvector<convoy>& get_convoy_list() const { return convoys; }
+	const std::list<sink_record>& get_sunken_ships() const { return sunken_ships; }
+	const std::list<ping>& get_pings() const { return pings; }
+	const logbook& get_logbook() const { return player_logbook; }
+	/// Appends the game's time of day and " : " before the text.
+	void add_logbook_entry(const std::string& text);
+
+	// ---- jobs: periodic tasks of the step, owned by the game once registered
+
+	void register_job(job* j);
+	/// Deletes the job; `error` when it is not registered.
+	void unregister_job(job* j);
+
+	// ---- frozen time: the interface brackets slow work (loading a display's pictures) so
+	// that the game loop does not simulate the time it took.
+
+	/// `error` when a bracket is already open.
+	void freeze_time();
+	void unfreeze_time();
+	/// The milliseconds spent in brackets since the last call, then 0; `error` while a
+	/// bracket is open.
+	unsigned take_frozen_time();
 
 	/// Longest sub-step, s.
 	static constexpr double max_sub_step_s = 0.05;
+	/// Interval of the vessels' position-trail records, s of game time.
+	static constexpr double TRAIL_TIME = 1.0;
+	/// A ping is dropped when it is older than this, s.
+	static constexpr double ping_lifetime_s = 1.0;
 	/// Beyond this distance from the player nothing counts as a contact, m.
 	static constexpr double contact_lost_distance_m = 50000.0;
 
@@ -152,28 +310,46 @@ protected:
 	/// Builds the game's water for its current time (needs the OpenGL context); every
 	/// constructor of a game that is played calls it.
 	void create_water();
+	/// Opens the terrain of the data directory ("maps/terrain/"); needs the OpenGL context.
+	void create_terrain();
 
-	/// One sub-step of at most max_sub_step_s.
+	/// One sub-step of at most max_sub_step_s; nothing once the game has ended.
 	void simulate_sub_step(double delta_t);
-	/// Steps every object and lowers `nearest` to the smallest distance of another vessel
+	/// Steps the objects at indices first, first + step, ... of every list, records their
+	/// trail when asked, and lowers `nearest` to the smallest distance of another vessel
 	/// from the player.
-	void simulate_objects(double delta_t, double& nearest);
+	void simulate_objects_mt(double delta_t, unsigned first, unsigned step, bool record_trail,
+				 double& nearest);
+	/// The clock of the freeze brackets, ms: the display's, which stands still while the
+	/// window has lost the focus.
+	virtual unsigned millisec() const;
 
-	// Destroyed in reverse order: events and particles go before the vessels, so a vessel's
-	// destructor must not touch them.
+	// Destroyed in reverse order: the terrain, the water, the events, the particles and the
+	// convoys go before the vessels, so a vessel's destructor must touch none of them.
 	ptrvector<ship> ships;
 	ptrvector<submarine> submarines;
 	ptrvector<airplane> airplanes;
+	ptrvector<torpedo> torpedoes;
 	ptrvector<depth_charge> depth_charges;
 	ptrvector<gun_shell> gun_shells;
 	ptrvector<water_splash> water_splashes;
+	ptrvector<convoy> convoys;
 	ptrvector<particle> particles;	// null entries only within a step
 	run_states run_state = running;
 	ptrlist<event> events;
+	std::list<std::pair<double, std::unique_ptr<job>>> jobs;	// s accumulated, job
 	sea_object* player = nullptr;	// in one of the lists, not owned separately
+	std::list<sink_record> sunken_ships;
+	logbook player_logbook;
 	double time = 0;		// s since 1939-01-01
+	double last_trail_time = 0;	// s, game time of the last trail record
 	date equipment_date;
 	double max_view_dist = 0;	// m
+	std::list<ping> pings;
+	unsigned frozen_time = 0;	// ms spent in freeze brackets since last taken
+	unsigned freeze_start = 0;	// ms; 0: no bracket open
+	std::unique_ptr<water> mywater;
+	std::unique_ptr<height_generator> terrain_source;
+	player_info player_record;
 	random_generator random_source;	// seed 0 in every game
-	std::unique_ptr<water> mywater;	// last, so it goes first
 };

@@ -188,9 +188,8 @@ TEST_F(sea_object_test, the_detection_lists_refresh_at_the_first_step_and_then_e
 	gm.set_max_view_distance(10000);
 	EXPECT_TRUE(o->detect_other_sea_objects());
 	o->simulate(0.25);
-	// Its own lookout sees the object itself: it is within a metre.
-	ASSERT_EQ(1u, o->get_visible_objects().size());
-	EXPECT_EQ(o, o->get_visible_objects()[0]);
+	// Its own lookout never reports the object itself.
+	EXPECT_TRUE(o->get_visible_objects().empty());
 
 	auto* near = new probe<ship>(gm, files.root("near.data", vessel_spec()));
 	near->visibility = 1000;
@@ -198,14 +197,15 @@ TEST_F(sea_object_test, the_detection_lists_refresh_at_the_first_step_and_then_e
 	gm.spawn_ship(near);
 	for (int i = 0; i < 3; ++i)
 		o->simulate(0.25);
-	EXPECT_EQ(1u, o->get_visible_objects().size()) << "0.75 s after the refresh";
+	EXPECT_TRUE(o->get_visible_objects().empty()) << "0.75 s after the refresh";
 	o->simulate(0.25);
-	EXPECT_EQ(2u, o->get_visible_objects().size()) << "1.0 s after the refresh";
+	ASSERT_EQ(1u, o->get_visible_objects().size()) << "1.0 s after the refresh";
+	EXPECT_EQ(near, o->get_visible_objects()[0]);
 
 	// A killed object leaves the lists at the holder's next step.
 	near->kill();
 	o->simulate(0.1);
-	EXPECT_EQ(1u, o->get_visible_objects().size());
+	EXPECT_TRUE(o->get_visible_objects().empty());
 
 	// Without detection the lists stay empty.
 	auto& blind = make();

@@ -1,14 +1,21 @@
 #include "world/game.h"
 
 #include "foundation/error.h"
+#include "foundation/texts.h"
 #include "ocean/particle.h"
 #include "support/exception_text.h"
 #include "support/world_fixture.h"
+#include "vessels/airplane.h"
+#include "vessels/torpedo.h"
+#include "world/convoy.h"
 #include "world/event.h"
+#include "world/events.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -37,6 +44,44 @@ public:
 	std::vector<double> steps;
 };
 
+// The game with its clock, pings and trail interval open to the test.
+class step_game : public test_game
+{
+public:
+	unsigned millisec() const override { return now_ms; }
+	void add_ping(double at) { pings.emplace_back(vector2t<double>(), angle(), at, 1000.0, angle(30)); }
+	unsigned now_ms = 1000;
+};
+
+// A small steam torpedo without a model.
+const std::string steam_torpedo_spec =
+	"<ovix-ship><classification identifier=\"spec\" type=\"torpedo\" country=\"DE\"/>"
+	"<mass value=\"1\"/><description/><sensors/><availability date=\"1939/01/01\"/>"
+	"<weight value=\"1528\"/><untertrieb value=\"270\"/><warhead weight=\"280\" charge=\"Kc\"/>"
+	"<arming><period from=\"1939/01/01\" until=\"1945/12/31\" runlength=\"250\"/></arming>"
+	"<fuse><period from=\"1939/01/01\" until=\"1945/12/31\" type=\"Pi1\"/></fuse>"
+	"<motion acceleration=\"5\" turnrate=\"0.6\"/><power type=\"steam\"/>"
+	"<ranges><range throttle=\"slow\" distance=\"12500\" speed=\"30\"/>"
+	"<range throttle=\"medium\" distance=\"7500\" speed=\"40\"/>"
+	"<range throttle=\"fast\" distance=\"5000\" speed=\"44\"/></ranges></ovix-ship>";
+
+// Vessels and convoys that write their steps into one log.
+using step_log = std::vector<std::string>;
+
+template <class B>
+class logged : public B
+{
+public:
+	template <class... A>
+	logged(step_log& log, std::string name, A&&... args) : B(std::forward<A>(args)...), log(log), name(std::move(name))
+	{
+	}
+	void simulate(double) override { log.push_back(name); }
+
+	step_log& log;
+	std::string name;
+};
+
 class game_test : public ::testing::Test
 {
 protected:
@@ -59,7 +104,7 @@ protected:
 	}
 
 	xml_files files;
-	test_game gm;
+	step_game gm;
 	probe_submarine* player;
 };
 
@@ -87,15 +132,33 @@ TEST_F(game_test, a_long_step_is_cut_into_equal_sub_steps_of_at_most_a_twentieth
 	}
 }
 
-TEST_F(game_test, only_the_events_of_the_last_sub_step_remain)
+TEST_F(game_test, every_event_of_one_call_stays_until_the_next_call)
 {
-	add<recording_ship>("merchant", "ship.data");
-	gm.add_event(new counted_event);
-	gm.simulate(0.1);	// three sub-steps, one event each
+	// Only the first sub-step of a 0.2 s call posts an event; it must still be there after
+	// the call, when the game loop evaluates the list.
+	class first_step_poster : public probe<ship>
+	{
+	public:
+		using probe<ship>::probe;
+		void simulate(double delta_t) override
+		{
+			if (steps++ == 0)
+				gm.add_event(new counted_event);
+			probe<ship>::simulate(delta_t);
+		}
+		int steps = 0;
+	};
+	auto* s = add<first_step_poster>("merchant", "ship.data");
+	gm.add_event(new counted_event);	// from before the call: gone when it starts
+	gm.simulate(0.2);
+	EXPECT_EQ(5, s->steps);
 	EXPECT_EQ(1u, gm.get_events().size());
 	EXPECT_EQ(1, counted_event::alive);
-	gm.simulate(0.02);
-	EXPECT_EQ(1, counted_event::alive);
+
+	add<recording_ship>("merchant", "poster.data");
+	gm.simulate(0.1);	// three sub-steps, one event each
+	EXPECT_EQ(3u, gm.get_events().size());
+	EXPECT_EQ(3, counted_event::alive);
 }
 
 TEST_F(game_test, the_game_ends_when_no_ship_is_left_before_anything_moves)
@@ -226,9 +289,9 @@ TEST_F(game_test, what_an_observer_sees_depends_on_its_lookout_and_the_living_st
 	far->manipulate_position(vector3t<double>(0, 15000, 0));
 	sinking->set_inactive();
 	dead->kill();
-	EXPECT_EQ((std::vector<ship*>{obs, sinking}), gm.visible_ships(obs)) << "itself within a metre, sinking included";
+	EXPECT_EQ((std::vector<ship*>{sinking}), gm.visible_ships(obs)) << "sinking included, never itself";
 	EXPECT_EQ((std::vector<submarine*>{player}), gm.visible_submarines(obs));
-	EXPECT_EQ((std::vector<sea_object*>{obs, sinking, player}), gm.visible_sea_objects(obs));
+	EXPECT_EQ((std::vector<sea_object*>{sinking, player}), gm.visible_sea_objects(obs));
 	// Without a lookout nothing.
 	EXPECT_TRUE(gm.visible_ships(player).empty());
 	EXPECT_TRUE(gm.visible_sea_objects(player).empty());
@@ -252,7 +315,7 @@ TEST_F(game_test, radar_is_offered_every_ship_dead_or_alive)
 	EXPECT_EQ((std::vector<ship*>{dead}), gm.radar_ships(obs));
 	EXPECT_EQ((std::vector<sea_object*>{dead, player}), gm.radar_sea_objects(obs));
 	// Seen and on radar: the player stands twice.
-	EXPECT_EQ((std::vector<sea_object*>{obs, player, dead, player}), gm.visible_surface_objects(obs));
+	EXPECT_EQ((std::vector<sea_object*>{player, dead, player}), gm.visible_surface_objects(obs));
 	EXPECT_TRUE(gm.radar_ships(player).empty());
 }
 
@@ -322,6 +385,184 @@ TEST(game, the_simple_services)
 	EXPECT_EQ(0.0, a.compute_water_height(vector2t<double>(123, -456)));
 	EXPECT_EQ(game::running, a.get_run_state());
 	EXPECT_FALSE(a.is_editor());
+}
+
+TEST_F(game_test, the_step_removes_what_has_ended_then_steps_every_list_in_its_order)
+{
+	step_log log;
+	gm.spawn_torpedo(new logged<torpedo>(log, "torpedo", gm, files.root("t.data", steam_torpedo_spec), torpedo::setup()));
+	gm.spawn_convoy(new logged<convoy>(log, "convoy", gm));
+	gm.spawn_airplane(new logged<probe<airplane>>(log, "airplane", gm, files.root("p.data", vessel_spec("warship"))));
+	gm.spawn_submarine(new logged<probe_submarine>(log, "submarine", gm, files.root("u.data", vessel_spec("submarine"))));
+	auto* a = new logged<probe<ship>>(log, "ship a", gm, files.root("a.data", vessel_spec()));
+	auto* b = new logged<probe<ship>>(log, "ship b", gm, files.root("b.data", vessel_spec()));
+	gm.spawn_ship(a);
+	gm.spawn_ship(b);
+	gm.simulate(0.02);
+	EXPECT_EQ((step_log{"ship a", "ship b", "submarine", "airplane", "torpedo", "convoy"}), log);
+
+	// A defunct ship is gone before anything moves; the rest keep their order.
+	a->alive_stat = sea_object::defunct;
+	log.clear();
+	gm.simulate(0.02);
+	EXPECT_EQ((step_log{"ship b", "submarine", "airplane", "torpedo", "convoy"}), log);
+	EXPECT_EQ(1u, gm.get_ships().size());
+	EXPECT_EQ(b, gm.get_ships()[0]);
+}
+
+TEST(game, only_submarines_left_end_the_game_but_an_airplane_torpedo_or_ship_keeps_it_going)
+{
+	struct state_case
+	{
+		const char* what;
+		std::function<void(step_game&, xml_files&)> add;
+		game::run_states expected;
+	};
+	const state_case cases[] = {
+		{"submarines only", [](step_game&, xml_files&) {}, game::no_targets_left},
+		{"an airplane",
+		 [](step_game& g, xml_files& f) { g.spawn_airplane(new probe<airplane>(g, f.root("a.data", vessel_spec("warship")))); },
+		 game::running},
+		{"a torpedo",
+		 [](step_game& g, xml_files& f) { g.spawn_torpedo(new torpedo(g, f.root("t.data", steam_torpedo_spec), torpedo::setup())); },
+		 game::running},
+		{"a ship", [](step_game& g, xml_files& f) { g.spawn_ship(new probe<ship>(g, f.root("s.data", vessel_spec()))); },
+		 game::running},
+	};
+	for (const state_case& c : cases) {
+		xml_files files;
+		step_game g;
+		auto* p = new probe_submarine(g, files.root("p.data", vessel_spec("submarine")));
+		g.spawn_submarine(p);
+		g.set_player(p);
+		g.spawn_submarine(new probe_submarine(g, files.root("u.data", vessel_spec("submarine"))));
+		c.add(g, files);
+		g.simulate(0.02);
+		EXPECT_EQ(c.expected, g.get_run_state()) << c.what;
+		EXPECT_EQ(c.expected == game::running ? 0.02 : 0.0, g.get_time()) << c.what;
+	}
+}
+
+TEST_F(game_test, vessels_record_their_trail_once_a_second_of_game_time)
+{
+	class trail_ship : public probe<ship>
+	{
+	public:
+		using probe<ship>::probe;
+		void remember_position(double t) override { times.push_back(t); }
+		std::vector<double> times;
+	};
+	auto* s = add<trail_ship>("merchant", "ship.data");
+	// Sub-steps of 1/32 s (exact in binary) over 3 s: records at the steps starting at 1 and 2 s.
+	for (int i = 0; i < 96; ++i)
+		gm.simulate(1.0 / 32.0);
+	EXPECT_EQ((std::vector<double>{1.0, 2.0}), s->times);
+	gm.simulate(0.5);	// cut into 0.05 s sub-steps: the first starts at 3.0
+	EXPECT_EQ((std::vector<double>{1.0, 2.0, 3.0}), s->times);
+	EXPECT_FALSE(player->get_previous_positions().empty()) << "submarines leave a trail too";
+}
+
+TEST_F(game_test, a_ping_is_kept_for_one_second_of_game_time)
+{
+	add<recording_ship>("merchant", "ship.data");
+	gm.set_time(10.0);
+	gm.add_ping(9.0);	// exactly 1 s old after the first step of 0
+	gm.add_ping(9.5);
+	gm.add_ping(10.0);
+	gm.simulate(0.0);
+	EXPECT_EQ(3u, gm.get_pings().size()) << "a ping exactly 1 s old stays";
+	gm.simulate(0.25);	// five sub-steps up to 10.25 s
+	ASSERT_EQ(2u, gm.get_pings().size());
+	EXPECT_EQ(9.5, gm.get_pings().front().time);
+	gm.simulate(0.5);
+	ASSERT_EQ(1u, gm.get_pings().size());
+	EXPECT_EQ(10.0, gm.get_pings().front().time);
+	gm.simulate(0.5);
+	EXPECT_TRUE(gm.get_pings().empty());
+}
+
+TEST_F(game_test, the_step_renews_the_visual_range_from_the_daylight)
+{
+	add<recording_ship>("merchant", "ship.data");
+	gm.set_max_view_distance(1.0);
+	gm.set_time(date(1941, 6, 21, 12).get_linear_time());
+	gm.simulate(0.02);
+	EXPECT_DOUBLE_EQ(30000.0, gm.get_max_view_distance());
+}
+
+TEST_F(game_test, registered_jobs_run_once_per_period_and_belong_to_the_game)
+{
+	class counting_job : public game::job
+	{
+	public:
+		counting_job(int& runs, int& alive) : runs(runs), alive(alive) { ++alive; }
+		~counting_job() override { --alive; }
+		double get_period() const override { return 0.1; }
+		void run() override { ++runs; }
+		int& runs;
+		int& alive;
+	};
+	add<recording_ship>("merchant", "ship.data");
+	int runs = 0, alive = 0;
+	auto* j = new counting_job(runs, alive);
+	gm.register_job(j);
+	for (int i = 0; i < 8; ++i)
+		gm.simulate(1.0 / 32.0);	// 0.25 s
+	EXPECT_EQ(2, runs);
+	gm.unregister_job(j);
+	EXPECT_EQ(0, alive);
+	EXPECT_EQ("Ovix error: [game::unregister_job] job not found in list",
+		  exception_text<error>([&] { gm.unregister_job(j); }));
+	gm.register_job(new counting_job(runs, alive));
+	{
+		step_game g;
+		g.register_job(new counting_job(runs, alive));
+		EXPECT_EQ(2, alive);
+	}
+	EXPECT_EQ(1, alive) << "the game deletes its jobs";
+}
+
+TEST_F(game_test, frozen_time_is_taken_once_and_brackets_must_pair)
+{
+	gm.freeze_time();
+	gm.now_ms += 250;
+	EXPECT_EQ("Ovix error: freeze_time() called twice!", exception_text<error>([&] { gm.freeze_time(); }));
+	EXPECT_EQ("Ovix error: freeze_time() called without unfreeze_time() call",
+		  exception_text<error>([&] { gm.take_frozen_time(); }));
+	gm.unfreeze_time();
+	gm.now_ms += 1000;	// outside a bracket: not counted
+	gm.freeze_time();
+	gm.now_ms += 50;
+	gm.unfreeze_time();
+	EXPECT_EQ(300u, gm.take_frozen_time());
+	EXPECT_EQ(0u, gm.take_frozen_time());
+}
+
+TEST_F(game_test, the_logbook_stamps_each_line_with_the_time_of_day)
+{
+	gm.set_time(3600.7);
+	gm.add_logbook_entry("Periscope depth");
+	gm.set_time(86400.0 + 13 * 3600 + 5 * 60 + 9);
+	gm.add_logbook_entry("Alarm!");
+	ASSERT_EQ(2u, gm.get_logbook().size());
+	// The time of day in the language's own form, whole seconds.
+	EXPECT_EQ(texts::numeric_from_daytime(date(1939, 1, 1, 1)) + " : Periscope depth", *gm.get_logbook().get_entry(0));
+	EXPECT_EQ(texts::numeric_from_daytime(date(1939, 1, 2, 13, 5, 9)) + " : Alarm!", *gm.get_logbook().get_entry(1));
+}
+
+TEST_F(game_test, a_sunk_ship_is_recorded_with_its_date_and_tonnage_and_announced)
+{
+	auto* s = add<probe<ship>>("merchant", "ship.data");
+	gm.set_time(date(1941, 5, 3, 22, 15, 30).get_linear_time() + 0.9);
+	gm.ship_sunk(s);
+	ASSERT_EQ(1u, gm.get_sunken_ships().size());
+	const game::sink_record& r = gm.get_sunken_ships().front();
+	EXPECT_EQ(date(1941, 5, 3, 22, 15, 30).get_linear_time(), r.sink_date.get_linear_time());
+	EXPECT_EQ(s->get_description(2), r.descr);
+	EXPECT_EQ("testvessel", r.specfilename);
+	EXPECT_EQ(1000u, r.tons);
+	ASSERT_EQ(1u, gm.get_events().size());
+	EXPECT_NE(nullptr, dynamic_cast<const event_ship_sunk*>(gm.get_events().front()));
 }
 
 }

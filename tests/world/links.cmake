@@ -2,6 +2,8 @@
 # in tests/support, draws on the render tests' shared display and saves its pictures with
 # their picture writer.
 list(APPEND extra kelvane_land kelvane_ocean kelvane_vessels)
+# The buoyancy test floats the convoy ships of the vessels' tests.
+list(APPEND pure "${CMAKE_SOURCE_DIR}/tests/vessels/ship_fixture.cpp")
 if(gl)
   list(APPEND gl "${CMAKE_SOURCE_DIR}/tests/support/scene_page.cpp"
                  "${CMAKE_SOURCE_DIR}/tests/render/display_fixture.cpp"

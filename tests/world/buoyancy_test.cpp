@@ -1,0 +1,96 @@
+// The hull's buoyancy loop, which works through the voxels in blocks with partial sums,
+// gives the forces of the plain voxel-by-voxel sum it replaced, for hulls heeled, trimmed,
+// half under and flooded.
+
+#include "vessels/ship_fixture.h"
+
+#include "math/quaternion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace ship_fixture;
+
+// A convoy ship whose orientation the test sets.
+class posed_ship : public convoy_ship
+{
+public:
+	using convoy_ship::convoy_ship;
+	using convoy_ship::orientation;
+};
+
+// The plain sum over the voxels on a flat sea, in double: vertical force and the torque's x
+// and y, relative to the ship's position.
+vector3t<double> voxel_by_voxel(const posed_ship& s)
+{
+	const model& m = s.get_model();
+	const vector3f& vs = m.voxel_size;
+	const double g = sea_object::gravity_ms2;
+	const float v_unit = float(m.get_base_mesh().volume / m.total_volume_by_voxels) * vs.x * vs.y * vs.z;
+	const double b0 = v_unit * g * ship::water_density_kg_m3;
+	matrix4t<float> scale;
+	scale.elem(0, 0) = vs.x;
+	scale.elem(1, 1) = vs.y;
+	scale.elem(2, 2) = vs.z;
+	const quaterniont<double> o = s.get_orientation();
+	const matrix4t<float> mt = quaterniont<float>(float(o.s), vector3f(o.v)).rotation_matrix() *
+				   m.get_base_mesh_transformation() * scale;
+	double fz_sum = 0, tx = 0, ty = 0;
+	for (std::size_t i = 0; i < m.voxels.size(); ++i) {
+		const model::voxel& v = m.voxels[i];
+		const vector3f r = mt * v.relative_position;
+		const double d = std::clamp((s.get_pos().z + r.z) / m.voxel_radius, -1.0, 1.0);
+		double fz = -g * s.voxel_flooding[i] - g * s.get_mass() * v.relative_mass;
+		if (d < 1.0)
+			fz += b0 * v.part_of_volume * (1.0 - (d + 1.0) * 0.5);
+		fz_sum += fz;
+		tx += r.y * fz;
+		ty -= r.x * fz;
+	}
+	return vector3t<double>(tx, ty, fz_sum);
+}
+
+TEST(buoyancy, the_block_sum_gives_the_forces_of_the_voxel_by_voxel_sum)
+{
+	struct pose_case
+	{
+		const char* what;
+		double z_m, heel_deg, trim_deg, flooded_share;
+	};
+	const pose_case cases[] = {
+		{"at rest", -3.0, 0, 0, 0},
+		{"heeled 20 degrees", -3.0, 20, 0, 0},
+		{"trimmed by the bow", -4.0, 0, -8, 0},
+		{"lifted clear", 30.0, 0, 0, 0},
+		{"deep under", -60.0, 5, 5, 0},
+		{"flooded and heeled", -6.0, -35, 3, 0.4},
+	};
+	for (const char* name : {"tanker_small", "FlowerCorvette_RN"}) {
+		ship_world world(name);
+		posed_ship s(world.gm, world.spec, shared_model(name));
+		const double weight = s.get_mass() * sea_object::gravity_ms2;
+		for (const pose_case& c : cases) {
+			s.manipulate_position(vector3t<double>(120.5, -33.25, c.z_m));
+			constexpr double rad = M_PI / 180.0;
+			s.orientation = quaterniont<double>::rotation(c.heel_deg * rad, vector3t<double>(0, 1, 0)) *
+					quaterniont<double>::rotation(c.trim_deg * rad, vector3t<double>(1, 0, 0));
+			for (std::size_t i = 0; i < s.voxel_flooding.size(); ++i)
+				s.voxel_flooding[i] = (i % 3 == 0) ? float(c.flooded_share * 1000.0) : 0.0f;
+			vector3t<double> f, t;
+			s.compute_force_and_torque(f, t);
+			const vector3t<double> expected = voxel_by_voxel(s);
+			// The body-frame forces (drag, rudder) are nought at rest; the voxels' force is
+			// vertical, their torque horizontal.
+			EXPECT_NEAR(expected.z, f.z, 1e-5 * weight) << name << ", " << c.what;
+			const double arm = s.get_length();
+			EXPECT_NEAR(expected.x, t.x, 1e-5 * weight * arm) << name << ", " << c.what;
+			EXPECT_NEAR(expected.y, t.y, 1e-5 * weight * arm) << name << ", " << c.what;
+		}
+	}
+}
+
+}
