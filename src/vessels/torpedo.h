@@ -106,6 +106,9 @@ public:
 	double get_turn_drag_coeff() const override { return 10.0; }
 	double get_turn_drag_area() const override;
 	bool causes_spray() const override { return false; }
+	/// 0: a homing torpedo's own run must not drown what its passive sonar hears (a running
+	/// ship's factor, its throttle share, would deafen it at full speed for good).
+	double get_noise_factor() const override { return 0.0; }
 
 	const setup& get_setup() const { return launch_setup; }
 	const fuse& get_contact_fuse() const { return contact_fuse; }

@@ -330,14 +330,8 @@ TEST_F(sensing_test, a_ping_finds_submerged_boats_in_its_cone_and_is_forgotten_a
 
 TEST_F(sensing_test, a_homing_torpedo_takes_the_loudest_ship_it_hears)
 {
-	// The choice alone: a torpedo whose own run does not drown what it hears.
-	class listening_torpedo : public torpedo
-	{
-	public:
-		using torpedo::torpedo;
-		double get_noise_factor() const override { return 0.0; }
-	};
-	auto* t = new listening_torpedo(gm, files.root("tv.data", data_torpedo_spec("TV")), torpedo::setup());
+	// A running torpedo, whose own run must not drown what it hears.
+	auto* t = new torpedo(gm, files.root("tv.data", data_torpedo_spec("TV")), torpedo::setup());
 	gm.spawn_torpedo(t);
 	t->launch(vector3t<double>(0, 0, -3), angle(0));	// running north
 	ASSERT_NE(nullptr, dynamic_cast<const passive_sonar_sensor*>(t->get_sensor(sea_object::passive_sonar_system)));
