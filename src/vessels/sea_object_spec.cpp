@@ -229,7 +229,7 @@ void sea_object::load(const xml_elem& parent)
 	const std::string type = parent.attr("type");
 	if (type != specfilename)
 		throw error("stored specfilename does not match, type=" + type + ", but read " + specfilename +
-			    " from spec file");
+			    " from spec file, file: " + parent.doc_name());
 	const xml_elem st = parent.child("state");
 	position = st.child("position").attrv3();
 	orientation = st.child("orientation").attrq();
@@ -261,6 +261,13 @@ void sea_object::load(const xml_elem& parent)
 
 	if (myai)
 		myai->load(gm, parent.child("AI"));
-	// As stored, without set_target's check: the target may be sinking.
-	target = gm.load_ptr(parent.child("target").attru("value"));
+	// As stored, without set_target's check: the target may be sinking. A number that points
+	// nowhere is a fault of this file.
+	const unsigned target_nr = parent.child("target").attru("value");
+	try {
+		target = gm.load_ptr(target_nr);
+	} catch (const error& e) {
+		throw xml_error(std::string(e.what()) + ", element target, value " + std::to_string(target_nr),
+				parent.doc_name());
+	}
 }

@@ -349,7 +349,8 @@ TEST_F(spec_test, loading_refuses_another_type_and_a_missing_part)
 {
 	auto o = make(spec(plain_classification, plain_rest));
 	xml_elem other = files.root("other.xml", "<object type=\"kel\"><state/></object>");
-	EXPECT_EQ("Ovix error: stored specfilename does not match, type=kel, but read plain from spec file",
+	EXPECT_EQ("Ovix error: stored specfilename does not match, type=kel, but read plain from spec file, file: " +
+			  other.doc_name(),
 		  exception_text<error>([&] { o->load(other); }));
 
 	const char* const broken[] = {
@@ -368,9 +369,7 @@ TEST_F(spec_test, loading_refuses_another_type_and_a_missing_part)
 		const std::string name = "broken" + std::to_string(i) + ".xml";
 		const std::string text = exception_text<error>([&] { o->load(files.root(name, broken[i])); });
 		EXPECT_NE(std::string::npos, text.find(expected[i])) << text;
-		if (i < 3) {
-			EXPECT_NE(std::string::npos, text.find(name)) << text;
-		}
+		EXPECT_NE(std::string::npos, text.find(name)) << text;
 	}
 }
 
