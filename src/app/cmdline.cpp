@@ -41,13 +41,6 @@ namespace {
 const char* const crucial_data_folders[] = {"fonts", "images", "missions", "objects",
 					    "shaders", "sounds", "texts", "textures"};
 
-/// atoi, with a negative number taken as 0 so that it cannot wrap into a huge size.
-unsigned read_size(const std::string& s)
-{
-	const int n = std::atoi(s.c_str());
-	return n > 0 ? unsigned(n) : 0;
-}
-
 std::string with_trailing_slash(const std::string& path)
 {
 	if (!path.empty() && path.back() == '/')

@@ -646,8 +646,9 @@ TEST_F(submarine_test, the_echo_and_the_surface_signature_fade_with_depth)
 	for (const row& r : rows) {
 		b.position.z = -r.depth;
 		EXPECT_NEAR(cross / 700 * r.echo_share, b.sonar_visibility(viewer), 1e-3) << r.depth;
-		if (r.surface >= 0)
+		if (r.surface >= 0) {
 			EXPECT_NEAR(cross * r.surface, b.surface_visibility(viewer), 1e-2 * cross) << r.depth;
+		}
 	}
 	EXPECT_EQ(0.0, b.get_noise_factor());
 }
