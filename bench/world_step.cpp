@@ -4,7 +4,7 @@
 // has to manage about 123 000 steps per second; the goal for one core is 30 000.
 //
 // Besides the whole step, its parts: the forces of every vessel (the voxel buoyancy loop is
-// most of it) and the particles' own step.
+// most of it), the escorts' sensing queries and the particles' own step.
 #include <benchmark/benchmark.h>
 
 #include "convoy_world.h"
@@ -78,6 +78,20 @@ public:
 					p->simulate(*this, 0.0);
 	}
 
+	/// What every escort asks in one step while it hunts: its lookouts, its radar and its
+	/// hydrophones over the whole world. The number of contacts found.
+	std::size_t escort_sensing() const
+	{
+		std::size_t found = 0;
+		for (std::size_t i = merchants; i < ships.size(); ++i) {
+			const ship* escort = ships[i];
+			found += visible_sea_objects(escort).size();
+			found += radar_sea_objects(escort).size();
+			found += sonar_sea_objects(escort).size();
+		}
+		return found;
+	}
+
 	std::size_t voxels() const
 	{
 		std::size_t n = 0;
@@ -120,6 +134,19 @@ void BM_world_forces(benchmark::State& state)
 		benchmark::Counter(double(state.iterations()) * double(gm.voxels()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_world_forces)->Unit(benchmark::kMicrosecond);
+
+// The sensing queries of one step: each escort's lookouts, radar and hydrophones. Set beside
+// the whole step above.
+void BM_world_sensing(benchmark::State& state)
+{
+	battle_world& gm = world();
+	std::size_t contacts = 0;
+	for (auto _ : state)
+		benchmark::DoNotOptimize(contacts = gm.escort_sensing());
+	state.counters["contacts"] = double(contacts);
+	state.counters["escorts"] = double(escorts);
+}
+BENCHMARK(BM_world_sensing)->Unit(benchmark::kMicrosecond);
 
 // The particles' own step (with no time passing, so the world stays the same).
 void BM_world_particles(benchmark::State& state)
