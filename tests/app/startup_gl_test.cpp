@@ -27,8 +27,9 @@ namespace {
 
 // The waits below end when the program shows or logs what they wait for, or when it ends;
 // on a busy machine a step may take long. This only stops a program that hangs for good
-// (the program is built with sanitizers and draws with a software renderer).
-constexpr auto hang_limit = std::chrono::seconds(600);
+// (the program is built with sanitizers and draws with a software renderer), well inside the
+// test runner's own limit, so that a hang fails with the program's log in the report.
+constexpr auto hang_limit = std::chrono::seconds(180);
 
 /// One run of the program in its own working folder, its standard output read through a pipe.
 class program_run
