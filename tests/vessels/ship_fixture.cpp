@@ -129,7 +129,7 @@ std::unique_ptr<convoy_ship> ship_world::make_twin()
 
 void ship_world::run(double seconds)
 {
-	run_until(seconds, [] { return false; });
+	run_game(gm, seconds);
 }
 
 }

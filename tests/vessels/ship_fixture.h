@@ -56,6 +56,25 @@ public:
 	bool is_editor() const override { return true; }
 };
 
+/// Steps `gm` in steps of the game's longest sub-step until pred() holds or `seconds` have
+/// passed; whether it held.
+template <class P>
+bool run_game_until(game& gm, double seconds, P pred)
+{
+	for (double t = 0; t < seconds; t += game::max_sub_step_s) {
+		if (pred())
+			return true;
+		gm.simulate(game::max_sub_step_s);
+	}
+	return pred();
+}
+
+/// Steps `gm` for `seconds` in steps of the game's longest sub-step.
+inline void run_game(game& gm, double seconds)
+{
+	run_game_until(gm, seconds, [] { return false; });
+}
+
 /// A flat-sea game that owns one convoy ship as its player's object and steps it.
 class ship_world
 {
@@ -70,12 +89,7 @@ public:
 	template <class P>
 	bool run_until(double seconds, P pred)
 	{
-		for (double t = 0; t < seconds; t += game::max_sub_step_s) {
-			if (pred())
-				return true;
-			gm.simulate(game::max_sub_step_s);
-		}
-		return pred();
+		return run_game_until(gm, seconds, pred);
 	}
 
 	xml_files files;

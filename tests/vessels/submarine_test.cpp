@@ -122,20 +122,11 @@ protected:
 			gm.set_player(b);
 		return *b;
 	}
-	void run(double seconds)
-	{
-		for (double t = 0; t < seconds; t += game::max_sub_step_s)
-			gm.simulate(game::max_sub_step_s);
-	}
+	void run(double seconds) { ship_fixture::run_game(gm, seconds); }
 	template <class P>
 	bool run_until(double seconds, P pred)
 	{
-		for (double t = 0; t < seconds; t += game::max_sub_step_s) {
-			if (pred())
-				return true;
-			gm.simulate(game::max_sub_step_s);
-		}
-		return pred();
+		return ship_fixture::run_game_until(gm, seconds, pred);
 	}
 	// Events of a kind in the last step.
 	template <class E>
