@@ -4,7 +4,7 @@
 // the start of the next one. Events hold positions, never objects.
 #pragma once
 
-class user_interface;
+class event_sink;
 
 class event
 {
@@ -15,5 +15,5 @@ public:
 	event& operator=(const event&) = delete;
 
 	/// Turns the event into a message line and/or a positioned sound effect.
-	virtual void evaluate(user_interface& ui) = 0;
+	virtual void evaluate(event_sink& ui) = 0;
 };

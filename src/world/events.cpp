@@ -1,23 +1,23 @@
 #include "world/events.h"
 
 #include "foundation/texts.h"
-#include "world/user_interface.h"
+#include "world/event_sink.h"
 
 #include <string>
 
-void message_event::evaluate(user_interface& ui)
+void message_event::evaluate(event_sink& ui)
 {
 	ui.add_message(texts::get(unsigned(message_nr), texts::common));
 }
 
-void positioned_event::evaluate(user_interface& ui)
+void positioned_event::evaluate(event_sink& ui)
 {
 	if (message_nr >= 0)
 		ui.add_message(texts::get(unsigned(message_nr), texts::common));
 	ui.play_sound_effect(sound_effect, pos);
 }
 
-void event_tube_reloaded::evaluate(user_interface& ui)
+void event_tube_reloaded::evaluate(event_sink& ui)
 {
 	std::string text = texts::get(message_nr, texts::common);
 	const std::string::size_type at = text.find("{}");

@@ -11,7 +11,7 @@ class message_event : public event
 {
 public:
 	explicit message_event(int message) : message_nr(message) {}
-	void evaluate(user_interface& ui) override;
+	void evaluate(event_sink& ui) override;
 
 	int message_nr;		// line of the "common" texts
 };
@@ -24,7 +24,7 @@ public:
 		: pos(p), sound_effect(sound), message_nr(message)
 	{
 	}
-	void evaluate(user_interface& ui) override;
+	void evaluate(event_sink& ui) override;
 
 	vector3t<double> pos;		// m, world, taken when the event was made
 	const char* sound_effect;	// name of the sound effect played at pos
@@ -89,7 +89,7 @@ class event_tube_reloaded : public event
 {
 public:
 	explicit event_tube_reloaded(unsigned tube_nr) : tube(tube_nr) {}
-	void evaluate(user_interface& ui) override;
+	void evaluate(event_sink& ui) override;
 
 	unsigned tube;
 	static constexpr int message_nr = 184;
@@ -99,7 +99,7 @@ public:
 class event_ship_collision : public event
 {
 public:
-	void evaluate(user_interface&) override {}
+	void evaluate(event_sink&) override {}
 };
 
 // ---- sounds

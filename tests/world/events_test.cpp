@@ -3,7 +3,7 @@
 #include "foundation/texts.h"
 #include "support/world_fixture.h"
 #include "world/events.h"
-#include "world/user_interface.h"
+#include "world/event_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace {
 
 // What the events said, in order: "message: <text>" and "sound: <name> at x y z".
-class recording_interface : public user_interface
+class recording_interface : public event_sink
 {
 public:
 	void add_message(const std::string& text) override { calls.push_back("message: " + text); }

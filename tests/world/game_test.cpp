@@ -25,7 +25,7 @@ class counted_event : public event
 public:
 	counted_event() { ++alive; }
 	~counted_event() override { --alive; }
-	void evaluate(user_interface&) override {}
+	void evaluate(event_sink&) override {}
 	static int alive;
 };
 int counted_event::alive = 0;

@@ -7,10 +7,10 @@
 
 #include <string>
 
-class user_interface
+class event_sink
 {
 public:
-	virtual ~user_interface() = default;
+	virtual ~event_sink() = default;
 
 	/// Shows a message line to the player (kept for 10 s of game time).
 	virtual void add_message(const std::string& text) = 0;
