@@ -15,5 +15,5 @@ public:
 	/// Shows a message line to the player (kept for 10 s of game time).
 	virtual void add_message(const std::string& text) = 0;
 	/// Plays the named sound effect as heard from the player at world position pos (m).
-	virtual void play_sound_effect(const std::string& name, const vector3t<double>& pos) = 0;
+	virtual void play_sound_effect(const std::string& name, const vector3t<double>& pos) const = 0;
 };

@@ -19,12 +19,12 @@ class recording_interface : public event_sink
 {
 public:
 	void add_message(const std::string& text) override { calls.push_back("message: " + text); }
-	void play_sound_effect(const std::string& name, const vector3t<double>& pos) override
+	void play_sound_effect(const std::string& name, const vector3t<double>& pos) const override
 	{
 		calls.push_back("sound: " + name + " at " + std::to_string(int(pos.x)) + " " + std::to_string(int(pos.y)) +
 				" " + std::to_string(int(pos.z)));
 	}
-	std::vector<std::string> calls;
+	mutable std::vector<std::string> calls;	// the sound call is const
 };
 
 class events_test : public ::testing::Test
