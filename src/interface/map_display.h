@@ -1,0 +1,149 @@
+// The sea chart: a top-down chart of the sea around the player in the 1024 x 768 virtual 2D
+// space, north up. It shows a one-kilometre grid, the coast of the interface's coast map (or,
+// on key m, a colour picture of the terrain heights), the cities, the known convoy positions,
+// the visual range, the player's contacts with the ships' trails, the escorts' pings, the
+// sonar operator's contacts, five rings of the boat's own listening, a card with the target's
+// distance, speed and course, and the geographic position under the mouse pointer.
+//
+// Every frame is recomputed from the game; the chart keeps only its scale, its offset from
+// the player, the mouse position and the terrain toggle. The mission editor extends this
+// display (its panels and selection come on top of the chart's own layers).
+//
+// The surprise: the chart dereferences an object of a contact list, or the player's target,
+// only while the game still lists it. A list entry of an object that died since the last step
+// (and was deleted by the game) is skipped, never read.
+#pragma once
+
+#include "interface/user_display.h"
+
+#include "foundation/objcache.h"
+#include "math/color.h"
+#include "math/vector2.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class coastmap;
+class height_generator;
+class sea_object;
+class submarine;
+class texture;
+
+class map_display : public user_display
+{
+public:
+	explicit map_display(user_interface& ui);
+	~map_display() override;
+
+	void display(game& gm) const override;
+	void process_input(game& gm, const SDL_Event& event) override;
+
+	/// The chart's projection of a frame: world metres (x east, y north) to virtual 2D units
+	/// (y down), the centre in the middle of the screen.
+	struct projection
+	{
+		vector2t<double> centre;	///< m
+		double zoom = 0.1;		///< pixels per metre
+
+		vector2t<double> to_screen(const vector2t<double>& world) const
+		{
+			return {512.0 + (world.x - centre.x) * zoom, 384.0 - (world.y - centre.y) * zoom};
+		}
+		vector2t<double> to_world(const vector2t<double>& screen) const
+		{
+			return {(screen.x - 512.0) / zoom + centre.x, (384.0 - screen.y) / zoom + centre.y};
+		}
+	};
+
+	/// Which terrain samples the height picture reads: every `step`-th sample of `detail`
+	/// from `origin`, `size` of them; sample (i, j) of the picture lies at world position
+	/// (origin + (i, j) * step) * spacing (m).
+	struct terrain_window
+	{
+		int detail = 0;
+		vector2t<int> origin;
+		vector2t<int> size;
+		int step = 1;		///< 1, or a power of two once the coarsest detail is reached
+		double spacing = 1;	///< m between samples of `detail`
+	};
+	/// The samples that cover the chart of p at most max_picture_w x max_picture_h of them,
+	/// whatever the zoom: finer details first, coarser ones up to max_detail, then every
+	/// step-th sample of the coarsest.
+	static terrain_window compute_terrain_window(const projection& p, double sample_spacing, int max_detail);
+	/// The picture's colour of a height (m): red for the high mountains, green peaking at
+	/// 3000 m, blue for the sea, brightest at the shore and darkening to 11000 m depth.
+	static void height_colour(float height_m, uint8_t rgb[3]);
+	/// The coarsest detail of a height source the picture reads: the tile level of the game's
+	/// terrain, 7 for any other source.
+	static int coarsest_detail(const height_generator& hg);
+
+	/// The screen x of the vertical grid lines (or, with vertical false, the y of the
+	/// horizontal ones) of the chart of p; none below grid_min_zoom.
+	static std::vector<float> grid_lines(const projection& p, bool vertical);
+
+	// ---- state (tests, the editor)
+
+	double get_zoom() const { return mapzoom; }
+	void set_zoom(float z) { mapzoom = z; }
+	const vector2t<double>& get_offset() const { return mapoffset; }
+	void set_offset(const vector2t<double>& o) { mapoffset = o; }
+	bool is_terrain_shown() const { return show_terrain != 0; }
+	/// The projection of a frame of this game: centred on the player plus the offset.
+	projection get_projection(const game& gm) const;
+
+	static constexpr float initial_zoom = 0.1f;		///< pixels per metre
+	static constexpr float max_key_zoom = 1.0f;		///< zooming in only below this
+	static constexpr float min_zoom = 1.0f / 16384;		///< zooming out only above this
+	static constexpr float wheel_factor = 1.25f;
+	static constexpr double grid_min_zoom = 0.01;		///< no grid below, pixels per metre
+	static constexpr double grid_spacing_m = 1000.0;
+	static constexpr int max_picture_w = 1024, max_picture_h = 768;	///< terrain samples
+	static constexpr int generic_coarsest_detail = 7;
+
+protected:
+	/// The objects the game lists now: the only ones the chart may dereference.
+	using live_set = std::unordered_set<const sea_object*>;
+	static live_set living_objects(const game& gm);
+
+	// ---- the layers, in drawing order (2D mode)
+
+	void draw_grid(const projection& p) const;
+	void draw_terrain(game& gm, const projection& p) const;
+	void draw_coast(const projection& p) const;
+	void draw_cities(const projection& p) const;
+	void draw_contacts(game& gm, const projection& p, const live_set& live) const;
+	void draw_listening_rings(game& gm, const projection& p) const;
+	void draw_target_card(game& gm, const sea_object& target) const;
+	void draw_cursor_position(const projection& p) const;
+
+	// ---- one helper per kind of thing drawn
+
+	void draw_vessel_symbol(const projection& p, const sea_object& o, const color& c) const;
+	void draw_trail(const projection& p, const sea_object& o) const;
+	void draw_pings(game& gm, const projection& p) const;
+	void draw_sound_contact(const projection& p, const submarine& s) const;
+	void draw_visual_contacts(const projection& p, const sea_object& observer, const live_set& live) const;
+	void draw_radar_contacts(const projection& p, const sea_object& observer, const live_set& live) const;
+	void draw_square_mark(const projection& p, const vector2t<double>& pos, const color& c) const;
+	void draw_square_mark_special(const projection& p, const vector2t<double>& pos, const color& c) const;
+
+	/// At scales where a texel of the land picture is at most a pixel: the coast map's
+	/// land as one picture (built on first use), instead of its thousands of segments.
+	bool draw_land_picture(const projection& p, const coastmap& cm) const;
+
+	/// The player's target while the game lists it, else null.
+	static const sea_object* listed_target(const game& gm, const live_set& live);
+
+	float mapzoom = initial_zoom;
+	vector2t<double> mapoffset;	///< chart centre minus the player's position, m
+	int mx = 0, my = 0;		///< last mouse position, virtual 2D units
+	int show_terrain = 0;
+	std::unique_ptr<objcachet<texture>::reference> notepadsheet;	///< the target card
+	/// The land of land_picture_map: the chart texture's colours where the map has land,
+	/// transparent sea; a texel covers land_picture_factor map pixels each way.
+	mutable std::unique_ptr<texture> land_picture;
+	mutable const coastmap* land_picture_map = nullptr;
+	static constexpr int land_picture_factor = 2;
+};
