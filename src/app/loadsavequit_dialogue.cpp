@@ -1,0 +1,219 @@
+#include "app/loadsavequit_dialogue.h"
+
+#include "app/cmdline.h"
+
+#include "foundation/error.h"
+#include "foundation/filehelper.h"
+#include "foundation/log.h"
+#include "foundation/texts.h"
+#include "widgets/widget_button.h"
+#include "widgets/widget_edit.h"
+#include "widgets/widget_list.h"
+#include "widgets/widget_menu.h"
+#include "widgets/widget_text.h"
+#include "world/game.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int screen_w = 1024, screen_h = 768;
+constexpr int field_x = 200, row_y = 40, field_w = 684, field_h = 40;
+constexpr int label_x = 40;
+constexpr int buttons_x = 40, buttons_y = 700, button_w = 180, button_h = 40, buttons_span = 944;
+constexpr int list_x = 40, list_y = 100, list_w = 944, list_h = 580;
+
+// Texts of the notices the dialogue adds for what goes wrong with files.
+constexpr unsigned text_damaged_savegame = 1460;	// "... ({})": the file's name at {}
+constexpr unsigned text_save_failed_title = 1461;
+constexpr unsigned text_save_failed = 1462;
+constexpr unsigned text_cannot_load_title = 1463;
+constexpr unsigned text_no_such_savegame = 1464;
+constexpr unsigned text_damaged_cannot_load = 1465;
+
+using dialogue_button = widget_caller_button<loadsavequit_dialogue, void (loadsavequit_dialogue::*)()>;
+
+/// The list of descriptions: choosing a line puts its text into the edit field.
+class lsqlist : public widget_list
+{
+public:
+	lsqlist(int x, int y, int w, int h, widget_edit& field) : widget_list(x, y, w, h), target(field) {}
+	void on_sel_change() override { target.set_text(get_selected_entry()); }
+
+private:
+	widget_edit& target;
+};
+
+/// A text with `value` at its first "{}"; unchanged when it has none.
+std::string with_placeholder(std::string text, const std::string& value)
+{
+	const std::string::size_type at = text.find("{}");
+	if (at != std::string::npos)
+		text.replace(at, 2, value);
+	return text;
+}
+
+/// The save-game names in the folder with their descriptions; `damaged` gets those whose
+/// description cannot be read, listed under a marker that names the file so that each can
+/// still be told apart and erased.
+void read_listing(const std::string& folder, savegame_listing& savegames, std::set<std::string>& damaged)
+{
+	std::unique_ptr<directory> dir;
+	try {
+		dir = std::make_unique<directory>(folder);
+	} catch (const error& e) {
+		// Start-up made the folder; someone took it away. Saving will say what is wrong.
+		log::instance().append(log::level_warning, std::string("save games can't be listed: ") + e.what());
+		return;
+	}
+	for (std::string name = dir->read(); !name.empty(); name = dir->read()) {
+		if (!is_savegame_name(name))
+			continue;
+		try {
+			savegames[name] = game::read_description_of_savegame(folder + name);
+		} catch (const std::exception& e) {
+			log::instance().append(log::level_warning, std::string("damaged save game: ") + e.what());
+			savegames[name] = with_placeholder(texts::get(text_damaged_savegame), name);
+			damaged.insert(name);
+		}
+	}
+}
+
+} // namespace
+
+loadsavequit_dialogue::loadsavequit_dialogue(const game* gm_)
+	: widget(0, 0, screen_w, screen_h, texts::get(177), nullptr, "depthcharge.jpg"), gm(gm_)
+{
+	add_child(new widget_text(label_x, row_y, 0, 0, texts::get(178)));
+	gamename = new widget_edit(field_x, row_y, field_w, field_h, std::string());
+	add_child(gamename);
+
+	auto* row = new widget_menu(buttons_x, buttons_y, button_w, button_h, std::string(), true);
+	add_child(row);
+	auto entry = [&](unsigned text, void (loadsavequit_dialogue::*action)()) {
+		return row->add_entry(texts::get(text), new dialogue_button(this, action, 0, 0, 0, 0, std::string()));
+	};
+	btn_load = entry(118, &loadsavequit_dialogue::load);
+	if (gm)
+		btn_save = entry(119, &loadsavequit_dialogue::save);
+	btn_erase = entry(179, &loadsavequit_dialogue::erase);
+	if (gm)
+		btn_quit = entry(120, &loadsavequit_dialogue::quit);
+	btn_cancel = entry(gm ? 121 : 20, &loadsavequit_dialogue::cancel);
+	row->adjust_buttons(buttons_span);
+
+	gamelist = new lsqlist(list_x, list_y, list_w, list_h, *gamename);
+	add_child(gamelist);
+
+	update_list();
+	gamename->set_text(gamelist->get_selected_entry());
+}
+
+loadsavequit_dialogue::~loadsavequit_dialogue() = default;
+
+void loadsavequit_dialogue::update_list()
+{
+	const std::string d = gamename->get_text();
+	savegames.clear();
+	damaged.clear();
+	read_listing(savegamedirectory, savegames, damaged);
+	gamelist->clear();
+	unsigned i = 0;
+	for (const auto& entry : savegames) {
+		gamelist->append_entry(entry.second);
+		// With several equal descriptions the last one stays selected.
+		if (entry.second == d)
+			gamelist->set_selected(i);
+		++i;
+	}
+	if (savegames.empty()) {
+		btn_load->disable();
+		btn_erase->disable();
+	} else {
+		btn_load->enable();
+		btn_erase->enable();
+	}
+}
+
+void loadsavequit_dialogue::notice(const std::string& title, const std::string& text)
+{
+	const std::unique_ptr<widget> d = create_dialogue_ok(this, title, text);
+	d->run(0, true, nullptr);
+}
+
+bool loadsavequit_dialogue::ask(const std::string& title, const std::string& text)
+{
+	const std::unique_ptr<widget> d = create_dialogue_ok_cancel(this, title, text);
+	return d->run(0, true, nullptr) == 1;
+}
+
+void loadsavequit_dialogue::load()
+{
+	const std::string d = gamename->get_text();
+	// Building a game from a file that isn't there, or that can't be read, could only fail
+	// after this dialogue has gone: refused here, the player can choose again.
+	const std::string name = find_savegame(d, savegames);
+	if (name.empty()) {
+		notice(texts::get(text_cannot_load_title), texts::get(text_no_such_savegame));
+		return;
+	}
+	if (damaged.count(name)) {
+		notice(texts::get(text_cannot_load_title), texts::get(text_damaged_cannot_load));
+		return;
+	}
+	filename_to_load = get_savegame_name_for(d, savegames);
+	notice(texts::get(185), texts::get(180) + d + texts::get(181));
+	close(load_game);
+}
+
+void loadsavequit_dialogue::save()
+{
+	if (!gm)
+		return;
+	const std::string d = gamename->get_text();
+	const std::string path = get_savegame_name_for(d, savegames);
+	if (is_file(path) && !ask(texts::get(182), with_placeholder(texts::get(183), d)))
+		return;
+	try {
+		// The game writes beside the old file and replaces it only when complete, so a
+		// failure keeps what was saved before.
+		gm->save(path, d);
+	} catch (const std::exception& e) {
+		log::instance().append(log::level_warning, std::string("saving failed: ") + e.what());
+		notice(texts::get(text_save_failed_title), texts::get(text_save_failed) + " " + e.what());
+		return;
+	}
+	// Only a save that went through spares the question when quitting.
+	game_saved = true;
+	notice(texts::get(186), texts::get(180) + d + texts::get(187));
+	update_list();
+}
+
+void loadsavequit_dialogue::erase()
+{
+	const std::string d = gamename->get_text();
+	if (!ask(texts::get(182), texts::get(188) + d + texts::get(189)))
+		return;
+	// Only a listed save game is deleted; whether that worked shows in the new listing.
+	if (!find_savegame(d, savegames).empty()) {
+		const std::string path = get_savegame_name_for(d, savegames);
+		std::remove(path.c_str());
+	}
+	const int n = gamelist->get_selected();
+	update_list();
+	gamelist->set_selected(unsigned(std::max(n - 1, 0)));
+	gamename->set_text(gamelist->get_selected_entry());
+}
+
+void loadsavequit_dialogue::quit()
+{
+	if (game_saved || ask(texts::get(182), texts::get(190)))
+		close(quit_game);
+}
+
+void loadsavequit_dialogue::cancel()
+{
+	close(cancelled);
+}

@@ -1,0 +1,165 @@
+#include "app/results.h"
+
+#include "app/highscorelist.h"
+#include "app/menus.h"
+
+#include "foundation/texts.h"
+#include "render/font.h"
+#include "widgets/widget_button.h"
+#include "widgets/widget_list.h"
+#include "widgets/widget_text.h"
+#include "world/game.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr int screen_w = 1024, screen_h = 768;
+constexpr int button_x = 448, button_y = 720, button_w = 128, button_h = 32;
+constexpr int list_x = 64, list_y = 64, list_w = 896, list_h = 640;
+constexpr int results_column_w = 224;
+constexpr int panel_x = 40, panel_y = 50, panel_w = 944, panel_h = 640;
+constexpr int message_x = 400, message_y = 200;
+/// Room kept free between a name and the panel's right edge, in units.
+constexpr int name_margin = 8;
+
+using close_button = widget_caller_arg_button<widget, void (widget::*)(int), int>;
+
+/// The full-screen frame with the button that closes it with 1.
+std::unique_ptr<widget> make_screen(unsigned title, const std::string& background)
+{
+	auto screen = std::make_unique<widget>(0, 0, screen_w, screen_h, texts::get(title), nullptr, background);
+	screen->add_child(new close_button(screen.get(), &widget::close, 1, button_x, button_y, button_w, button_h,
+					   texts::get(105)));
+	return screen;
+}
+
+/// The frame of the high-score message and the hall of fame: title, docks, the panel.
+std::unique_ptr<widget> make_halloffame_frame(widget** panel = nullptr)
+{
+	std::unique_ptr<widget> screen = make_screen(197, "krupp_docks.jpg");
+	auto* p = new widget(panel_x, panel_y, panel_w, panel_h, std::string());
+	screen->add_child(p);
+	if (panel)
+		*panel = p;
+	return screen;
+}
+
+/// A name as the hall of fame shows it: control characters as blanks (a line break would
+/// run into the next row), then cut to the column.
+std::string shown_name(const std::string& name, int width)
+{
+	std::string s = highscore_name(name);
+	for (char& c : s)
+		if (static_cast<unsigned char>(c) < 32 || c == 127)
+			c = ' ';
+	return widget_list::fit_text(*widget::globaltheme->myfont, s, width);
+}
+
+} // namespace
+
+uint32_t score_of_game(const game& gm)
+{
+	uint32_t sum = 0;
+	for (const game::sink_record& r : gm.get_sunken_ships())
+		sum += uint32_t(r.tons);
+	return sum;
+}
+
+// ---------------------------------------------------------------- results
+
+std::unique_ptr<widget> build_results_screen(const game& gm)
+{
+	std::unique_ptr<widget> screen = make_screen(124, "sunken_destroyer.jpg");
+	auto* list = new widget_list(list_x, list_y, list_w, list_h);
+	list->set_column_width(results_column_w);
+	screen->add_child(list);
+	for (const game::sink_record& r : gm.get_sunken_ships())
+		list->append_entry(texts::numeric_from_date(r.sink_date) + "\t" + r.descr + "\t\t" + std::to_string(r.tons)
+				   + " BRT");
+	list->append_entry("total: " + std::to_string(score_of_game(gm)));
+	return screen;
+}
+
+void show_results_for_game(const game& gm)
+{
+	const std::unique_ptr<widget> screen = build_results_screen(gm);
+	run_screen(*screen, "results");
+}
+
+// ---------------------------------------------------------------- high scores
+
+std::string highscore_message(const highscorelist& list, uint32_t score)
+{
+	if (!list.is_good_enough(score))
+		return texts::get(198);
+	if (list.get_listpos_for(score) == 0)
+		return texts::get(199) + "\n\n" + texts::get(201);
+	return texts::get(199);
+}
+
+std::string highscore_name(const std::string& player_name)
+{
+	if (player_name.size() <= highscore_name_max_bytes)
+		return player_name;
+	std::string::size_type end = highscore_name_max_bytes;
+	// Back to the lead byte of the character that would be split.
+	while (end > 0 && (static_cast<unsigned char>(player_name[end]) & 0xc0) == 0x80)
+		--end;
+	return player_name.substr(0, end);
+}
+
+std::unique_ptr<widget> build_highscore_message_screen(const highscorelist& list, uint32_t score)
+{
+	std::unique_ptr<widget> screen = make_halloffame_frame();
+	screen->add_child(new widget_text(message_x, message_y, 0, 0, highscore_message(list, score)));
+	return screen;
+}
+
+void check_for_highscore(const game& gm)
+{
+	const uint32_t score = score_of_game(gm);
+	const bool enters = hsl_mission.is_good_enough(score);
+	const std::unique_ptr<widget> screen = build_highscore_message_screen(hsl_mission, score);
+	run_screen(*screen, "high-score message");
+	if (enters)
+		hsl_mission.record(score, highscore_name(gm.get_player_info().name));
+	show_halloffame(hsl_mission);
+}
+
+std::unique_ptr<widget> build_halloffame_screen(const highscorelist& list)
+{
+	widget* panel = nullptr;
+	std::unique_ptr<widget> screen = make_halloffame_frame(&panel);
+	// Laid out on the panel: on the screen the titles and the points would lie on the
+	// panel's frame.
+	list.show(*panel);
+	// The list adds two column titles, then the points and the name of every entry.
+	const int name_width = panel_w - name_margin - 2 * widget::globaltheme->myfont->get_size("0000000").x;
+	const std::size_t rows = list.get_entries().size();
+	if (panel->get_children().size() != 2 + 2 * rows)
+		return screen;
+	auto label = std::next(panel->get_children().begin(), 2);
+	for (std::size_t i = 0; i < rows; ++i) {
+		++label;	// the points
+		(*label)->set_text(shown_name(list.get_entries()[i].name, name_width));
+		++label;
+	}
+	return screen;
+}
+
+void show_halloffame(const highscorelist& list)
+{
+	const std::unique_ptr<widget> screen = build_halloffame_screen(list);
+	run_screen(*screen, "hall of fame");
+}
+
+void show_halloffame_mission()
+{
+	show_halloffame(hsl_mission);
+}
+
+void show_halloffame_career()
+{
+	show_halloffame(hsl_career);
+}
