@@ -5,21 +5,18 @@
 #include "foundation/cfg.h"
 #include "foundation/datadirs.h"
 #include "foundation/error.h"
+#include "interface/user_interface.h"
 #include "land/geoclipmap.h"
 #include "land/terrain.h"
-#include "math/frustum.h"
-#include "math/matrix4.h"
 #include "ocean/caustics.h"
 #include "ocean/particle.h"
 #include "ocean/sky.h"
 #include "ocean/water.h"
-#include "render/primitives.h"
-#include "render/shader.h"
 #include "render/system.h"
-#include "render/texture.h"
 #include "resources/global_data.h"
 #include "resources/model.h"
 #include "vessels/submarine.h"
+#include "world/ai.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +24,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <numbers>
 #include <unistd.h>
@@ -61,10 +57,8 @@ const vector2t<double> escort_stations[] = {{-1700, 1200}, {-1700, -1200}, {1700
 // The U-boat's place beside the southernmost column.
 const vector2t<double> uboat_station(150, -3350);
 
-// What the game's views use: the near plane, the range of the mirrored objects, the fog.
+// What the game's views use: the near plane.
 constexpr double near_z_m = 0.2;
-constexpr double mirrored_objects_max_dist_m = 1000.0;
-constexpr float fog_density = 0.0005f;
 
 /// A column of water thrown up by a shell falling short: it stands on the sea, rises to 12.5 m
 /// within a quarter of a second and falls back over two seconds. (The game's splash objects
@@ -93,42 +87,27 @@ public:
 	double get_life_time() const override { return 2.0; }
 };
 
-/// The light 0 values of a view for a sun direction and light colour (ambient from a twentieth
-/// at night to a third with the sun overhead). Sets the position with the current model-view.
-void set_light(const vector3& sun_dir, const colorf& c)
+// The day of every picture: midsummer 1941.
+double page_day_start()
 {
-	const double a = (std::max(sun_dir.z, -0.25) + 0.25) * 0.3 / 1.25 + 0.05;
-	const GLfloat pos[4] = {GLfloat(sun_dir.x), GLfloat(sun_dir.y), GLfloat(sun_dir.z), 0};
-	const GLfloat ambient[4] = {GLfloat(a * c.r), GLfloat(a * c.g), GLfloat(a * c.b), 1};
-	const GLfloat diffuse[4] = {c.r, c.g, c.b, 1};
-	glLightfv(GL_LIGHT0, GL_POSITION, pos);
-	glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-	glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-	glLightfv(GL_LIGHT0, GL_SPECULAR, diffuse);
+	return date(1941, 6, 21, 0, 0, 0).get_linear_time();
 }
 
-/// The camera's rotation alone (the views draw everything relative to the eye).
-void load_camera_rotation(double bearing, double elevation)
+// The page's game clock reads as local solar time at the convoy, whose longitude puts it a
+// quarter of an hour behind the prime meridian.
+double convoy_longitude_hours()
 {
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
-	glRotated(-(90.0 + elevation), 1, 0, 0);	// from looking down to the elevation
-	glRotated(bearing, 0, 0, 1);
+	return convoy_centre.x / metres_per_degree / 15.0;
 }
 
-void set_projection(double fov_x, double far_z)
+/// What a submarine reads beyond a ship's, without the bridge (the page gives its own).
+std::string submarine_spec_without_bridge()
 {
-	const class system& sys = system::instance();
-	glViewport(0, 0, GLsizei(sys.get_res_x()), GLsizei(sys.get_res_y()));
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	system::gl_perspective_fovx(fov_x, double(sys.get_res_x()) / sys.get_res_y(), near_z_m, far_z);
-	glMatrixMode(GL_MODELVIEW);
-}
-
-double horizontal_distance(const vector3t<double>& a, const vector3t<double>& b)
-{
-	return std::hypot(a.x - b.x, a.y - b.y);
+	std::string s = submarine_spec_parts;
+	const std::string::size_type b = s.find("<bridge>"), e = s.find("</bridge>\n");
+	if (b != std::string::npos && e != std::string::npos)
+		s.erase(b, e + std::string("</bridge>\n").size() - b);
+	return s;
 }
 
 }
@@ -151,6 +130,11 @@ public:
 	}
 	/// Nothing ends the page's game: the player need not see anything.
 	bool is_editor() const override { return true; }
+	/// The page shows every particle; the view leaves out what lies outside the picture.
+	std::vector<particle*> visible_particles(const sea_object*) const override
+	{
+		return std::vector<particle*>(particles.begin(), particles.end());
+	}
 	void set_clock(double t) { time = t; }
 
 	/// Steps the world for `seconds`, and lays the vessels' wake trails once a second of
@@ -167,6 +151,14 @@ public:
 	}
 
 	static constexpr double trail_interval_s = 1.0;
+};
+
+/// A convoy ship held in formation: no AI steers it (the escorts' would hunt the U-boat and
+/// the merchants' would zig-zag out of the pictures).
+class page_ship : public ship
+{
+public:
+	page_ship(game& gm_, const xml_elem& spec) : ship(gm_, spec) { myai.reset(); }
 };
 
 /// A U-boat from a specification of its own on one of the generated U-boat models, taken from
@@ -187,16 +179,88 @@ public:
 		init_model_parts();
 		set_skin_layout(model::default_layout);
 	}
+
+	/// The page's U-boat sees every other vessel and every running torpedo, whatever the
+	/// light: the pictures show the whole convoy.
+	const std::vector<sea_object*>& get_visible_objects() const override
+	{
+		seen.clear();
+		for (ship* s : gm.get_ships())
+			seen.push_back(s);
+		for (submarine* s : gm.get_submarines())
+			if (s != this)
+				seen.push_back(s);
+		for (torpedo* t : gm.get_torpedoes())
+			if (t && t->is_reference_ok())
+				seen.push_back(t);
+		return seen;
+	}
+
+private:
+	mutable std::vector<sea_object*> seen;
+};
+
+/// The interface of the page's views: the shared scene parts (sky, caustics, particle
+/// textures, terrain renderer) without the windows, the panel and the coast map.
+class scene_page::page_interface : public user_interface
+{
+public:
+	page_interface(game& gm_, terrain<short>& ground, const vector3t<double>& viewer)
+		: user_interface(gm_, without_graphics)
+	{
+		mycaustics = std::make_unique<caustics>();
+		mysky = std::make_unique<class sky>(gm_.get_time());
+		particle::init();
+		mygeoclipmap = std::make_unique<geoclipmap>(10, 7, ground);
+		mygeoclipmap->set_viewerpos(viewer);
+	}
+	~page_interface() override { particle::deinit(); }
+
+	void look(double bearing_deg, double elevation_deg)
+	{
+		bearing_is_relative = false;
+		bearing = angle(bearing_deg);
+		// The interface's elevation is 90 looking level.
+		elevation = angle(90.0 + elevation_deg);
+	}
+};
+
+/// The game's free view from the page's camera at the page's hour: the eye, field of view and
+/// light are the page's, the rest is the game's.
+class scene_page::page_view : public freeview_display
+{
+public:
+	explicit page_view(user_interface& ui_) : freeview_display(ui_) {}
+
+	void show(const camera& c, double h)
+	{
+		cam = c;
+		hour = h;
+	}
+	vector3t<double> get_viewpos(game&) const override { return cam.eye; }
+	projection_data get_projection_data(game& gm_) const override
+	{
+		projection_data pd = freeview_display::get_projection_data(gm_);
+		pd.fov_x = cam.fov_x;
+		pd.near_z = near_z_m;
+		return pd;
+	}
+	/// No messages over the page.
+	void post_display(game&) const override {}
+
+protected:
+	scene_light compute_light(game&, const vector3t<double>&) const override
+	{
+		return {sun_direction(hour) * sun_distance_m, moon_direction(hour) * moon_distance_m,
+			light_color(sun_direction(hour))};
+	}
+
+private:
+	camera cam;
+	double hour = 12.0;
 };
 
 // ---- building
-
-const char* scene_page::pass_name(unsigned p)
-{
-	static const char* const names[nr_of_passes] = {"sky_colours", "reflection", "foam",	"sky",
-							 "water",	 "terrain",	"objects", "particles"};
-	return p < nr_of_passes ? names[p] : "?";
-}
 
 scene_page::scene_page() : scene_page(options()) {}
 
@@ -210,7 +274,7 @@ scene_page::scene_page(const options& opt)
 		own_global_data = true;
 	}
 	// Midsummer 1941; the hour of each picture is draw()'s own.
-	const double start = date(1941, 6, 21, 12, 0, 0).get_linear_time();
+	const double start = page_day_start() + 12.0 * 3600.0;
 	gm = std::make_unique<page_game>(start, opt.water);
 	build_convoy(opt.convoy_size);
 	// At speed from the start, so that a minute under way leaves its wake and smoke.
@@ -224,22 +288,26 @@ scene_page::scene_page(const options& opt)
 	gm->spawn_particle(new shell_splash(burning->get_pos() + vector3t<double>(60, -160, 0)));
 	gm->run(std::min(opt.settle_s, splash_lead_s));
 
-	mysky = std::make_unique<class sky>(gm->get_time());
-	mycaustics = std::make_unique<caustics>();
-	particle::init();
 	const std::string dir = get_data_dir() + "maps/terrain/";
 	myterrain = std::make_unique<terrain<short>>(dir + "terrain.xml", dir, 11);
-	clipmap = std::make_unique<geoclipmap>(10, 7, *myterrain);
-	clipmap->set_viewerpos(uboat().get_pos());
+	ui = std::make_unique<page_interface>(*gm, *myterrain, uboat().get_pos());
+	// The post-processing the view runs: none, as the game's default.
+	cfg& c = cfg::instance();
+	for (const char* name : {"postprocessing", "sfx_quality"}) {
+		try {
+			c.geti(name);
+		} catch (const error&) {
+			c.register_option(name, 0);
+		}
+	}
+	view = std::make_unique<page_view>(*ui);
 }
 
 scene_page::~scene_page()
 {
-	clipmap.reset();
+	view.reset();
+	ui.reset();
 	myterrain.reset();
-	particle::deinit();
-	mycaustics.reset();
-	mysky.reset();
 	gm.reset();
 	if (own_global_data)
 		global_data::destroy_instance();
@@ -254,7 +322,7 @@ void scene_page::build_convoy(unsigned n)
 	auto spawn = [&](const std::string& type, const vector2t<double>& offset) {
 		xml_doc spec(get_data_dir() + "objects/ships/" + type + ".data");
 		spec.load();
-		auto s = std::make_unique<ship>(*gm, spec.first_child());
+		auto s = std::make_unique<page_ship>(*gm, spec.first_child());
 		s->set_skin_layout(model::default_layout);
 		s->manipulate_position(centre + vector3t<double>(offset.x, offset.y, 0));
 		s->manipulate_heading(angle(convoy_heading_deg));
@@ -291,11 +359,13 @@ void scene_page::build_convoy(unsigned n)
 				    "<classification identifier=\"scene_uboat\" type=\"submarine\" country=\"DE\"/>\n"
 				    "<mass value=\"769000\"/>\n"	// surfaced displacement, kg
 				    "<description><far lang=\"en\">U-boat</far></description>\n"
-				    "<sensors/>\n"
+				    "<sensors><sensor type=\"lookout\"/></sensors>\n"
 				    "<tonnage value=\"769\"/>\n"
 				    "<motion maxspeed=\"17\" maxrevspeed=\"7\" acceleration=\"0.1\" turnrate=\"1\">"
 				    "<submerged maxspeed=\"7.6\" safedepth=\"200\" maxdepth=\"250\"/></motion>\n"
-				 << submarine_spec_parts << "</ovix-ship>\n";
+				    // The outside view's place: behind and above the boat.
+				    "<bridge><camera/><uzo/><freeview x=\"0\" y=\"-40.26\" z=\"9.36\"/></bridge>\n"
+				 << submarine_spec_without_bridge() << "</ovix-ship>\n";
 	xml_doc spec(spec_file);
 	spec.load();
 	auto sub = std::make_unique<uboat_vessel>(*gm, spec.first_child(), "submarine_VIIc.ovxml");
@@ -398,239 +468,59 @@ void scene_page::advance(double dt)
 	gm->set_clock(gm->get_time() + dt);
 }
 
-void scene_page::draw_objects(const vector3t<double>& eye, bool under_water, bool mirrored, double max_dist) const
-{
-	const texture* caustic_map = under_water ? mycaustics->get_map() : nullptr;
-	auto draw_vessel = [&](const ship& s) {
-		if (horizontal_distance(s.get_pos(), eye) >= max_dist)
-			return;
-		glPushMatrix();
-		const vector3t<double> d = s.get_pos() - eye;
-		glTranslated(d.x, d.y, d.z);
-		s.get_orientation().rotation_matrix().multiply_gl();
-		if (mirrored)
-			s.display_mirror_clip();
-		else
-			s.display(caustic_map);
-		glPopMatrix();
-	};
-	for (const ship* s : gm->get_ships())
-		draw_vessel(*s);
-	for (const submarine* s : gm->get_submarines())
-		draw_vessel(*s);
-}
-
-std::vector<particle*> scene_page::particles_in_view(const vector3t<double>& viewpos, double max_dist) const
-{
-	// Every particle is a draw of its own, so those outside the view are left out here: a
-	// sphere around each (its size as radius) against the side planes of the view, in eye
-	// space under the current model-view (mirrored or not).
-	const matrix4t<double> mv = matrix4t<double>::get_gl(GL_MODELVIEW_MATRIX);
-	const double nx = 1.0 / std::sqrt(1.0 + tan_half_fov.x * tan_half_fov.x);
-	const double ny = 1.0 / std::sqrt(1.0 + tan_half_fov.y * tan_half_fov.y);
-	std::vector<particle*> pts;
-	for (particle* p : gm->get_particles()) {
-		if (!p || horizontal_distance(p->get_pos(), viewpos) >= max_dist)
-			continue;
-		const vector3t<double> e = mv * (p->get_pos() - viewpos);
-		const double r = std::max(p->get_width(), p->get_height());
-		const double ahead = -e.z;
-		if (ahead < -r || (ahead * tan_half_fov.x - std::abs(e.x)) * nx < -r ||
-		    (ahead * tan_half_fov.y - std::abs(e.y)) * ny < -r)
-			continue;
-		pts.push_back(p);
-	}
-	return pts;
-}
-
-void scene_page::draw_terrain(const vector3t<double>& eye, bool mirrored, int side) const
-{
-	frustum f = frustum::from_opengl();
-	glPushMatrix();
-	if (mirrored) {
-		glScalef(1, 1, -1);
-		// Only the land above the sea is mirrored; the sea floor around the eye would fill
-		// most of the picture, shaded only to be thrown away, so the terrain is cut at the
-		// sea surface (world z = 0, relative to the mirrored eye) before it is rasterized.
-		const GLdouble sea_surface[4] = {0, 0, 1, eye.z};
-		glClipPlane(GL_CLIP_PLANE0, sea_surface);
-		glEnable(GL_CLIP_PLANE0);
-	}
-	f.translate(eye);
-	clipmap->set_viewerpos(eye);
-	// Seen from above, the water is drawn first and opaque: no ground below its lowest
-	// trough can show through it.
-	const double hidden_below =
-		side > 0 ? double(gm->get_water()->get_wave_extent().low) : -std::numeric_limits<double>::infinity();
-	clipmap->display(f, -eye, mirrored, side, hidden_below);
-	glDisable(GL_CLIP_PLANE0);
-	glPopMatrix();
-}
-
-void scene_page::draw_under_water_background(const colorf& light) const
-{
-	// The part of the far plane below the eye's horizon, in a deep sea green that darkens
-	// downward: what the sea shows behind everything else under water.
-	const matrix4t<double> inv =
-		(matrix4t<double>::get_gl(GL_PROJECTION_MATRIX) * matrix4t<double>::get_gl(GL_MODELVIEW_MATRIX)).inverse();
-	const vector3t<double> ndc[4] = {{-1, -1, 0.99}, {1, -1, 0.99}, {1, 1, 0.99}, {-1, 1, 0.99}};
-	std::vector<vector3t<double>> corners, kept;
-	for (const auto& c : ndc)
-		corners.push_back(inv * c);	// x, y, z of the homogeneous result, relative to the eye
-	for (unsigned i = 0; i < 4; ++i) {
-		const vector3t<double>& a = corners[i];
-		const vector3t<double>& b = corners[(i + 1) % 4];
-		if (a.z <= 0.001)
-			kept.push_back(a);
-		if ((a.z < -0.001 && b.z > 0.001) || (a.z > 0.001 && b.z < -0.001))
-			kept.push_back(a + (b - a) * (a.z / (a.z - b.z)));
-	}
-	if (kept.size() < 3)
-		return;
-	primitives fan(GL_TRIANGLE_FAN, unsigned(kept.size()));
-	double lowest = 0;
-	for (const auto& p : kept)
-		lowest = std::min(lowest, p.z);
-	for (unsigned i = 0; i < kept.size(); ++i) {
-		fan.vertices[i] = vector3t<float>(kept[i]);
-		const float depth = lowest < 0 ? float(kept[i].z / lowest) : 0.0f;	// 0 at the horizon, 1 deepest
-		const float f = 1.0f - 0.7f * depth;
-		fan.colors[i] = color(colorf(0.06f * light.r * f, 0.32f * light.g * f, 0.36f * light.b * f, 1.0f));
-	}
-	glDisable(GL_DEPTH_TEST);
-	fan.render();
-	glEnable(GL_DEPTH_TEST);
-}
-
 void scene_page::draw(const camera& cam, double hour, pass_times* times)
 {
-	using clock = std::chrono::steady_clock;
-	clock::time_point mark = clock::now();
-	auto done = [&](pass p) {
-		if (!times)
-			return;
-		glFinish();
-		const clock::time_point now = clock::now();
-		(*times)[p] += std::chrono::duration<double, std::milli>(now - mark).count();
-		mark = now;
-	};
-
-	const vector3t<double> eye = cam.eye;
 	water& w = *gm->get_water();
-	const vector3 sun_dir = sun_direction(hour), moon_dir = moon_direction(hour);
+	const vector3 sun_dir = sun_direction(hour);
 	const colorf light = light_color(sun_dir);
-	const vector3 light_dir = light_direction(hour);
 	// The visual range follows the daylight: 10 km at night, 30 km by day.
 	const double h = 2.0 * sun_dir.z;
 	const double brightness = h > 1.0 ? 1.0 : (h >= 0.0 ? 0.2 + 0.8 * h : 0.2);
-	const double dist = 5000.0 + 25000.0 * brightness;
-	gm->set_max_view_distance(dist);
-	const int side = w.get_height(vector2t<double>(eye.x, eye.y)) > eye.z ? -1 : 1;
+	gm->set_max_view_distance(5000.0 + 25000.0 * brightness);
 
 	// What the interface does every frame before the view draws.
 	const double t = gm->get_time();
 	w.set_time(t);
-	mycaustics->set_time(t);
-	mysky->set_time(t);
+	ui->get_caustics()->set_time(t);
+	ui->get_sky()->set_time(t);
 	w.set_refraction_color(light);
 
-	glEnable(GL_DEPTH_TEST);
-	glEnable(GL_CULL_FACE);
-	glCullFace(GL_BACK);
-	glEnable(GL_BLEND);
-	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-	set_projection(cam.fov_x, dist);
-	load_camera_rotation(cam.bearing, cam.elevation);
-	const class system& sys = system::instance();
-	tan_half_fov.x = std::tan(0.5 * cam.fov_x * deg2rad);
-	tan_half_fov.y = tan_half_fov.x * sys.get_res_y() / sys.get_res_x();
+	view->show(cam, hour);
+	ui->look(cam.bearing, cam.elevation);
+	view->measure_passes(times);
+	view->display(*gm);
+	view->measure_passes(nullptr);
+}
 
-	// Sky colours and light.
-	mysky->rebuild_colors(sun_dir * sun_distance_m, moon_dir * moon_distance_m, eye);
-	const color horizon = mysky->get_horizon_color(*gm, eye);
-	set_light(light_dir, light);
-	done(sky_colours);
+// ---- the game and the interface
 
-	// The mirrored scene into the reflection target.
-	w.refltex_render_bind();
-	const vector3t<double> mirrored_eye(eye.x, eye.y, -eye.z);
-	glPushMatrix();
-	glScalef(1, 1, -1);
-	glCullFace(GL_FRONT);
-	set_light(light_dir, light);
-	mysky->display(light, mirrored_eye, dist, true);
-	glPopMatrix();
-	draw_terrain(mirrored_eye, true, side);
-	glPushMatrix();
-	glScalef(1, 1, -1);
-	// Only what stands above the water may be mirrored: cut the hulls at the waterline, which
-	// lies eye.z above the mirrored eye.
-	const GLdouble waterline[4] = {0, 0, 1, -eye.z};
-	glClipPlane(GL_CLIP_PLANE0, waterline);
-	glEnable(GL_CLIP_PLANE0);
-	draw_objects(mirrored_eye, false, true, mirrored_objects_max_dist_m);
-	glDisable(GL_CLIP_PLANE0);
-	glsl_shader_setup::use_fixed();
-	// The particles' mirror images end where the ships' do: every particle is a draw of
-	// its own, and the smoke of the whole convoy would cost as much again as in the main pass.
-	particle::display_all(particles_in_view(mirrored_eye, mirrored_objects_max_dist_m), mirrored_eye, *gm, light);
-	glCullFace(GL_BACK);
-	glPopMatrix();
-	w.refltex_render_unbind();
-	// The water reads the reflection: wait here until it is drawn. Under the software
-	// rasterizer, letting the reflection run on into the main pass makes the calling thread
-	// do several times the work (the frame in bench/scene.cpp: about 80 ms this way, 150 to
-	// 280 ms without; finishing between the other passes gains nothing more).
-	glFinish();
-	done(reflection);
+test_game& scene_page::get_game()
+{
+	return *gm;
+}
 
-	// Fog, and the foam of every ship in view.
-	glFogi(GL_FOG_MODE, GL_EXP);
-	const GLfloat fog_color[4] = {horizon.r / 255.0f, horizon.g / 255.0f, horizon.b / 255.0f, horizon.a / 255.0f};
-	glFogfv(GL_FOG_COLOR, fog_color);
-	glFogf(GL_FOG_DENSITY, fog_density);
-	glHint(GL_FOG_HINT, GL_NICEST);
-	glFogf(GL_FOG_START, float(0.75 * dist));
-	glFogf(GL_FOG_END, float(dist));
-	glEnable(GL_FOG);
-	std::vector<water::ship_foam> foam_ships;
-	auto add_foam = [&](const ship& s) {
-		if (horizontal_distance(s.get_pos(), eye) < dist)
-			foam_ships.push_back(s.get_foam());
-	};
-	for (const ship* s : gm->get_ships())
-		add_foam(*s);
-	for (const submarine* s : gm->get_submarines())
-		add_foam(*s);
-	set_projection(cam.fov_x, dist);
-	w.compute_amount_of_foam_texture(t, eye, foam_ships);
-	done(foam);
+user_interface& scene_page::get_interface()
+{
+	return *ui;
+}
 
-	// The main pass.
-	set_projection(cam.fov_x, dist);
-	glClearColor(0.015f, 0.01f, 0.055f, 0.0f);
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-	set_light(light_dir, light);
-	if (side > 0) {
-		mysky->display(light, eye, dist, false);
-	} else {
-		glsl_shader_setup::default_col->use();
-		draw_under_water_background(light);
-		glCullFace(GL_FRONT);
-		w.display(eye, dist, true);
-		glCullFace(GL_BACK);
-	}
-	done(sky_dome);
-	w.display(eye, dist, false);
-	done(water_surface);
-	draw_terrain(eye, false, side);
-	done(land);
-	draw_objects(eye, side < 0, false, dist);
-	done(objects);
-	glsl_shader_setup::use_fixed();
-	particle::display_all(particles_in_view(eye, dist), eye, *gm, light);
-	glDisable(GL_FOG);
-	glsl_shader_setup::use_fixed();
-	glActiveTexture(GL_TEXTURE0);
-	done(particles);
+void scene_page::look(double bearing, double elevation)
+{
+	ui->look(bearing, elevation);
+}
+
+void scene_page::set_game_hour(double hour)
+{
+	gm->set_clock(page_day_start() + (hour - convoy_longitude_hours()) * 3600.0);
+	gm->compute_max_view_dist();
+}
+
+void scene_page::run(double seconds)
+{
+	gm->run(seconds);
+}
+
+std::vector<ship*> scene_page::ships() const
+{
+	return std::vector<ship*>(gm->get_ships().begin(), gm->get_ships().end());
 }

@@ -5,16 +5,19 @@
 // flank, the funnel smoke and wakes of a minute under way, a burning merchant and a shell
 // splash short of it.
 //
-// A frame runs in the order of the game's views: sky colours and light, the mirrored scene
-// into the water's reflection target (sky, terrain, near objects, particles), the foam
-// amount of every ship, then sky, water, terrain, objects (with the caustic map under
-// water) and particles.
+// A frame is the game's own free view (interface/freeview_display.h) drawing the page's game
+// through a small interface that holds the sky, the caustics and the terrain renderer: sky
+// colours and light, the mirrored scene into the water's reflection target, the foam of every
+// ship, then sky, water, terrain, objects (with the caustic map under water), particles and
+// the post-processing.
 //
-// The surprise: the game does not place the sun yet, so the page does, from an hour of the
-// day (sun_direction) - the game clock moves only the waves, clouds and caustics.
+// The surprise: the page shows fixed hours of the day, so its view places the sun and the
+// moon from the hour (sun_direction) rather than from the game clock - the clock moves only
+// the waves, clouds and caustics - and keeps moon and starlight at night.
 // Needs the OpenGL context (the system instance) for its whole life.
 #pragma once
 
+#include "interface/freeview_display.h"
 #include "ocean/water_phases.h"
 
 #include "math/color.h"
@@ -26,21 +29,19 @@
 #include <string>
 #include <vector>
 
-class caustics;
-class geoclipmap;
 class sea_object;
 class ship;
-class sky;
+class test_game;
+class user_interface;
 template <class T> class terrain;
 
 class scene_page
 {
 public:
-	/// The passes of a frame, in their order.
-	enum pass : unsigned { sky_colours, reflection, foam, sky_dome, water_surface, land, objects, particles,
-			       nr_of_passes };
-	static const char* pass_name(unsigned p);
-	using pass_times = std::array<double, nr_of_passes>;	///< milliseconds per pass
+	/// The passes of a frame, in their order: the free view's.
+	static constexpr unsigned nr_of_passes = freeview_display::nr_of_passes;
+	static const char* pass_name(unsigned p) { return freeview_display::pass_name(p); }
+	using pass_times = freeview_display::pass_times;	///< milliseconds per pass
 
 	struct options
 	{
@@ -105,27 +106,36 @@ public:
 	unsigned nr_of_ships() const;
 	unsigned nr_of_particles() const;
 
+	// ---- the game and the interface, for the views' own tests
+
+	/// The page's game (a test game: its clock and visual range can be set).
+	test_game& get_game();
+	/// The interface of the page's views: sky, caustics, terrain, the shared view direction.
+	user_interface& get_interface();
+	/// Points the interface's view: compass bearing (absolute) and elevation (degrees up).
+	void look(double bearing, double elevation);
+	/// Moves the game's clock to the hour (local solar time at the convoy) of the page's
+	/// day, and the visual range with it: for views that take the sun from the game.
+	void set_game_hour(double hour);
+	/// Lets the game run on for `seconds` (ships, torpedoes, particles and all).
+	void run(double seconds);
+	/// The ships in the order the game lists them.
+	std::vector<ship*> ships() const;
+
 private:
 	class page_game;
 	class uboat_vessel;
+	class page_interface;
+	class page_view;
 
 	void build_convoy(unsigned n);
-	/// The ships and the U-boat nearer than max_dist (horizontally), relative to the eye.
-	void draw_objects(const vector3t<double>& eye, bool under_water, bool mirrored, double max_dist) const;
-	/// The particles nearer than max_dist (horizontally) that may show in the view of the
-	/// current model-view matrix, whose translation is viewpos.
-	std::vector<class particle*> particles_in_view(const vector3t<double>& viewpos, double max_dist) const;
-	void draw_terrain(const vector3t<double>& eye, bool mirrored, int side) const;
-	void draw_under_water_background(const colorf& light) const;
 
 	bool own_global_data = false;
 	std::string scratch_dir;
 	std::unique_ptr<page_game> gm;
-	std::unique_ptr<class sky> mysky;
-	std::unique_ptr<caustics> mycaustics;
 	std::unique_ptr<terrain<short>> myterrain;
-	std::unique_ptr<geoclipmap> clipmap;
+	std::unique_ptr<page_interface> ui;
+	std::unique_ptr<page_view> view;
 	ship* burning = nullptr;	// owned by the game
 	vector3t<double> centre;	// of the convoy, at sea level
-	vector2t<double> tan_half_fov;	// of the frame being drawn, horizontal and vertical
 };

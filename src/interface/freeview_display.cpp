@@ -1,0 +1,656 @@
+#include "interface/freeview_display.h"
+
+#include "interface/user_interface.h"
+#include "land/geoclipmap.h"
+#include "math/angle.h"
+#include "math/vector4.h"
+#include "ocean/caustics.h"
+#include "ocean/particle.h"
+#include "ocean/sky.h"
+#include "ocean/water.h"
+#include "render/postprocessor.h"
+#include "render/primitives.h"
+#include "render/shader.h"
+#include "render/system.h"
+#include "render/texture.h"
+#include "resources/global_data.h"
+#include "resources/model.h"
+#include "vessels/depth_charge.h"
+#include "vessels/gun_shell.h"
+#include "vessels/submarine.h"
+#include "vessels/torpedo.h"
+#include "vessels/water_splash.h"
+#include "world/game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+constexpr double deg2rad = std::numbers::pi / 180.0;
+
+// The fog of every 3D view: exponential, thickening over the last quarter of the visual range.
+constexpr float fog_density = 0.0005f;
+constexpr double fog_start_share = 0.75;
+// What the clear leaves where nothing is drawn (night sky, deep water).
+constexpr float clear_color[4] = {0.015f, 0.01f, 0.055f, 0.0f};
+// The far window's corners: just short of the far plane, so the background polygon lies
+// behind everything else without being clipped by it.
+constexpr double background_ndc_z = 0.99;
+// A corner of the far window closer than this to the eye's horizontal plane counts as on it.
+constexpr double horizon_tolerance = 0.001;
+// The under-water background: a vertical ramp from the sea's colour at the horizon to the
+// dark of the deep, addressed by the sine of the angle below the horizon.
+constexpr unsigned background_texels = 64;
+constexpr float background_top[3] = {0.06f, 0.32f, 0.36f};
+constexpr float background_darkest = 0.3f;	// share of the top colour straight down
+constexpr double view_min_elevation_deg = 0.0, view_max_elevation_deg = 180.0;
+
+double horizontal_distance(const vector3t<double>& a, const vector3t<double>& b)
+{
+	return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+/// An angle reduced by whole turns toward zero, its sign kept (-370 gives -10).
+double whole_turns_off(angle a)
+{
+	return a.raw() - 360.0 * std::trunc(a.raw() / 360.0);
+}
+
+void translate(const vector3t<double>& d)
+{
+	glTranslated(d.x, d.y, d.z);
+}
+
+/// Light 0's position (directional) and colours for the light colour c with the sun (or
+/// moon) toward dir: ambient from a twentieth at night to about a third with the sun overhead.
+void set_light(const vector3t<double>& sun_dir, const vector3t<double>& dir, const colorf& c)
+{
+	const double a = (std::max(sun_dir.z, -0.25) + 0.25) * 0.3 / 1.25 + 0.05;
+	const GLfloat pos[4] = {GLfloat(dir.x), GLfloat(dir.y), GLfloat(dir.z), 0};
+	const GLfloat ambient[4] = {GLfloat(a * c.r), GLfloat(a * c.g), GLfloat(a * c.b), 1};
+	const GLfloat diffuse[4] = {c.r, c.g, c.b, 1};
+	glLightfv(GL_LIGHT0, GL_POSITION, pos);
+	glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+	glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+	glLightfv(GL_LIGHT0, GL_SPECULAR, diffuse);
+}
+
+double now_ms()
+{
+	using clock = std::chrono::steady_clock;
+	return std::chrono::duration<double, std::milli>(clock::now().time_since_epoch()).count();
+}
+
+std::unique_ptr<texture> make_underwater_background()
+{
+	std::vector<uint8_t> px(background_texels * 4 * 3);
+	for (unsigned i = 0; i < background_texels; ++i) {
+		const float f = 1.0f - (1.0f - background_darkest) * float(i) / float(background_texels - 1);
+		for (unsigned x = 0; x < 4; ++x)
+			for (unsigned c = 0; c < 3; ++c)
+				px[(i * 4 + x) * 3 + c] = uint8_t(std::lround(255.0f * background_top[c] * f));
+	}
+	// Rows run downward from the horizon (t 0) to straight below (t 1).
+	return std::make_unique<texture>(px, 4, background_texels, GL_RGB, texture::LINEAR, texture::CLAMP);
+}
+
+}
+
+// ---- projection
+
+freeview_display::projection_data freeview_display::projection_data::usable() const
+{
+	projection_data p = *this;
+	p.w = std::max(p.w, 1u);
+	p.h = std::max(p.h, 1u);
+	if (!(p.fov_x >= 1.0))
+		p.fov_x = 1.0;
+	p.fov_x = std::min(p.fov_x, 179.0);
+	if (!(p.near_z > 0.0))
+		p.near_z = 0.2;
+	if (!(p.far_z > 2.0 * p.near_z))
+		p.far_z = std::max(2.0 * p.near_z, 1000.0);
+	return p;
+}
+
+const char* freeview_display::pass_name(unsigned p)
+{
+	static const char* const names[nr_of_passes] = {"sky_colours", "reflection", "foam",	"sky",		"water",
+							 "terrain",	 "objects",	"particles", "post"};
+	return p < nr_of_passes ? names[p] : "?";
+}
+
+// ---- building
+
+freeview_display::freeview_display(user_interface& ui_) : user_display(ui_)
+{
+	game& gm = ui.get_game();
+	if (const submarine* sub = dynamic_cast<const submarine*>(gm.get_player())) {
+		eye_offset = sub->get_bridge_freeview_pos();
+		const std::string& tower = sub->get_bridge_model_name();
+		if (!tower.empty()) {
+			conning_tower = std::make_unique<objcachet<model>::reference>(
+				global_data::instance().get_modelcache(), tower);
+			(*conning_tower)->register_layout(model::default_layout);
+			(*conning_tower)->set_layout(model::default_layout);
+		}
+	}
+	splashring = std::make_unique<objcachet<texture>::reference>(global_data::instance().get_texturecache(),
+								       "splashring.png");
+	add_loading_screen("conning tower model loaded");
+}
+
+freeview_display::~freeview_display()
+{
+	if (conning_tower)
+		(*conning_tower)->unregister_layout(model::default_layout);
+}
+
+void freeview_display::leave()
+{
+	underwater_background.reset();
+}
+
+// ---- the frame
+
+void freeview_display::display(game& gm) const
+{
+	pre_display(gm);
+	draw_view(gm, get_viewpos(gm));
+	post_display(gm);
+}
+
+void freeview_display::pre_display(game&) const {}
+
+void freeview_display::post_display(game&) const
+{
+	class system& sys = system::instance();
+	sys.prepare_2d_drawing();
+	ui.draw_infopanel(true);
+	sys.unprepare_2d_drawing();
+}
+
+vector3t<double> freeview_display::get_viewpos(game& gm) const
+{
+	const sea_object* p = gm.get_player();
+	return (p ? p->get_pos() : vector3t<double>()) + eye_offset;
+}
+
+freeview_display::projection_data freeview_display::get_projection_data(game& gm) const
+{
+	const class system& sys = system::instance();
+	projection_data pd;
+	pd.w = sys.get_res_x();
+	pd.h = sys.get_res_y();
+	pd.fov_x = 70.0;
+	pd.near_z = 0.2;
+	pd.far_z = gm.get_max_view_distance();
+	pd.fullscreen = true;
+	return pd;
+}
+
+const sea_object* freeview_display::get_carrier(game& gm) const
+{
+	return gm.get_player();
+}
+
+void freeview_display::set_modelview_matrix(game& gm, const vector3t<double>& /*viewpos*/) const
+{
+	glLoadIdentity();
+	glRotated(-whole_turns_off(ui.get_elevation()), 1, 0, 0);
+	const sea_object* carrier = aboard ? get_carrier(gm) : nullptr;
+	if (!carrier) {
+		glRotated(whole_turns_off(ui.get_absolute_bearing()), 0, 0, 1);
+		return;
+	}
+	glRotated(whole_turns_off(ui.get_relative_bearing()), 0, 0, 1);
+	carrier->get_orientation().rotation_matrix().transpose().multiply_gl();
+}
+
+freeview_display::scene_light freeview_display::compute_light(game& gm, const vector3t<double>& viewpos) const
+{
+	return {gm.compute_sun_pos(viewpos), gm.compute_moon_pos(viewpos), gm.compute_light_color(viewpos)};
+}
+
+void freeview_display::pass_done(pass p) const
+{
+	if (!pass_timer)
+		return;
+	glFinish();
+	const double t = now_ms();
+	(*pass_timer)[p] += t - pass_mark_ms;
+	pass_mark_ms = t;
+}
+
+void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) const
+{
+	if (pass_timer)
+		pass_mark_ms = now_ms();
+	water* w = ui.get_water();
+	sky* mysky = ui.get_sky();
+	const projection_data pd = get_projection_data(gm).usable();
+	const double dist = pd.far_z;
+	// An eye exactly at the surface counts as above it.
+	const double surface = w ? w->get_height(viewpos.xy()) : 0.0;
+	const int side = surface > viewpos.z ? -1 : 1;
+
+	// The view's projection first: the reflection and the foam are drawn with it too.
+	glViewport(pd.x, pd.y, GLsizei(pd.w), GLsizei(pd.h));
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	system::gl_perspective_fovx(pd.fov_x, double(pd.w) / pd.h, pd.near_z, pd.far_z);
+	glMatrixMode(GL_MODELVIEW);
+	set_modelview_matrix(gm, viewpos);
+	tan_half_fov_x = std::tan(0.5 * pd.fov_x * deg2rad);
+	tan_half_fov_y = tan_half_fov_x * pd.h / pd.w;
+
+	glEnable(GL_DEPTH_TEST);
+	glEnable(GL_CULL_FACE);
+	glCullFace(GL_BACK);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+	// Sky colours and light. The light comes from the sun while it is up, else from the
+	// moon, as the sky points it in its own passes.
+	const scene_light light = compute_light(gm, viewpos);
+	const vector3t<double> sun_dir = light.sun.normal();
+	const vector3t<double> light_dir = sun_dir.z > 0 ? sun_dir : light.moon.normal();
+	color horizon(0, 0, 0, 0);
+	if (mysky) {
+		mysky->rebuild_colors(light.sun, light.moon, viewpos);
+		horizon = mysky->get_horizon_color(gm, viewpos);
+	}
+	set_light(sun_dir, light_dir, light.color);
+
+	std::vector<sea_object*> objs = gm.get_player() ? gm.get_player()->get_visible_objects()
+							 : std::vector<sea_object*>();
+	// The player is never among what it sees; unless the eye rides on it, it is in the picture.
+	const sea_object* carrier = aboard ? get_carrier(gm) : nullptr;
+	if (sea_object* p = gm.get_player();
+	    p && p != carrier && std::find(objs.begin(), objs.end(), p) == objs.end())
+		objs.insert(objs.begin(), p);
+	pass_done(sky_colours);
+
+	if (w)
+		draw_reflection(gm, viewpos, objs, light, dist, side);
+	pass_done(reflection);
+
+	glFogi(GL_FOG_MODE, GL_EXP);
+	const GLfloat fog_color[4] = {horizon.r / 255.0f, horizon.g / 255.0f, horizon.b / 255.0f, horizon.a / 255.0f};
+	glFogfv(GL_FOG_COLOR, fog_color);
+	glFogf(GL_FOG_DENSITY, fog_density);
+	glHint(GL_FOG_HINT, GL_NICEST);
+	glFogf(GL_FOG_START, float(fog_start_share * dist));
+	glFogf(GL_FOG_END, float(dist));
+	glEnable(GL_FOG);
+
+	if (w) {
+		// The foam of the ships in sight, the player's own wake included.
+		std::vector<water::ship_foam> foam_ships;
+		auto add_foam = [&](const sea_object* o) {
+			const ship* s = dynamic_cast<const ship*>(o);
+			if (s && !dynamic_cast<const torpedo*>(o) && horizontal_distance(s->get_pos(), viewpos) < dist)
+				foam_ships.push_back(s->get_foam());
+		};
+		for (const sea_object* o : objs)
+			add_foam(o);
+		if (carrier == gm.get_player())
+			add_foam(carrier);
+		w->compute_amount_of_foam_texture(gm.get_time(), viewpos, foam_ships);
+	}
+	pass_done(foam);
+
+	postprocessor::instance().render2texture();
+
+	// The main pass. The post-processor may have moved the viewport to its own target.
+	glViewport(pd.x, pd.y, GLsizei(pd.w), GLsizei(pd.h));
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	system::gl_perspective_fovx(pd.fov_x, double(pd.w) / pd.h, pd.near_z, pd.far_z);
+	glMatrixMode(GL_MODELVIEW);
+
+	glClearColor(clear_color[0], clear_color[1], clear_color[2], clear_color[3]);
+	if (!pd.fullscreen) {
+		// An inset keeps the rest of the window as drawn before.
+		glScissor(pd.x, pd.y, GLsizei(pd.w), GLsizei(pd.h));
+		glEnable(GL_SCISSOR_TEST);
+	}
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	glDisable(GL_SCISSOR_TEST);
+	set_light(sun_dir, light_dir, light.color);
+
+	if (side > 0) {
+		if (mysky)
+			mysky->display(light.color, viewpos, dist, false);
+	} else {
+		draw_underwater_background(light.color);
+		if (w) {
+			glCullFace(GL_FRONT);
+			w->display(viewpos, dist, true);
+			glCullFace(GL_BACK);
+		}
+	}
+	pass_done(sky_dome);
+	if (w)
+		w->display(viewpos, dist, false);
+	pass_done(water_surface);
+	// Seen from above, the water is drawn first and opaque: no ground below its lowest trough
+	// can show through it.
+	const double hidden_below = side > 0 && w ? double(w->get_wave_extent().low)
+						  : -std::numeric_limits<double>::infinity();
+	ui.draw_terrain(viewpos, ui.get_absolute_bearing(), dist, false, side, hidden_below);
+	pass_done(land);
+	draw_objects(gm, viewpos, objs, light.color, side < 0, false);
+
+	if (aboard && draw_conning_tower && conning_tower) {
+		if (carrier) {
+			// Placed at the vessel's position, then turned with it: the model is in the
+			// vessel's own frame.
+			glPushMatrix();
+			translate(carrier->get_pos() - viewpos);
+			carrier->get_orientation().rotation_matrix().multiply_gl();
+			(*conning_tower)->display(nullptr);
+			glPopMatrix();
+		}
+	}
+
+	glDisable(GL_FOG);
+	ui.draw_weather_effects();
+	glsl_shader_setup::use_fixed();
+	glActiveTexture(GL_TEXTURE0);
+	pass_done(particles);
+	postprocessor::instance().process();
+	glsl_shader_setup::use_fixed();
+	glActiveTexture(GL_TEXTURE0);
+	glMatrixMode(GL_MODELVIEW);
+	pass_done(post_processing);
+}
+
+void freeview_display::draw_reflection(game& gm, const vector3t<double>& viewpos,
+				       const std::vector<sea_object*>& objects, const scene_light& light,
+				       double max_view_dist, int side) const
+{
+	water& w = *ui.get_water();
+	w.refltex_render_bind();
+	const vector3t<double> mirrored_eye(viewpos.x, viewpos.y, -viewpos.z);
+	const vector3t<double> sun_dir = light.sun.normal();
+	const vector3t<double> light_dir = sun_dir.z > 0 ? sun_dir : light.moon.normal();
+
+	glPushMatrix();
+	glScalef(1, 1, -1);
+	glCullFace(GL_FRONT);
+	// Set under the mirror, so the mirrored faces are lit from the mirrored sun.
+	set_light(sun_dir, light_dir, light.color);
+	if (sky* s = ui.get_sky())
+		s->display(light.color, mirrored_eye, max_view_dist, true);
+	glPopMatrix();
+
+	// Only the land above the sea is mirrored; the sea floor around the eye would fill most of
+	// the picture, shaded only to be thrown away, so it is cut at the sea surface (world z 0)
+	// before it is rasterized. The plane is given under the unmirrored rotation, where the
+	// mirrored terrain's world height z lies at -(z + eye z).
+	const GLdouble sea_surface[4] = {0, 0, -1, -viewpos.z};
+	glClipPlane(GL_CLIP_PLANE0, sea_surface);
+	glEnable(GL_CLIP_PLANE0);
+	ui.draw_terrain(mirrored_eye, ui.get_absolute_bearing(), max_view_dist, true, side);
+	glDisable(GL_CLIP_PLANE0);
+
+	std::vector<sea_object*> near;
+	for (sea_object* o : objects)
+		if (o && horizontal_distance(o->get_pos(), viewpos) < mirrored_objects_max_dist_m)
+			near.push_back(o);
+	glPushMatrix();
+	glScalef(1, 1, -1);
+	draw_objects(gm, mirrored_eye, near, light.color, false, true);
+	glCullFace(GL_BACK);
+	glPopMatrix();
+	w.refltex_render_unbind();
+	// The water reads the reflection: wait here until it is drawn. Under the software
+	// rasterizer, letting the reflection run on into the main pass makes the calling thread
+	// do several times the work.
+	glFinish();
+}
+
+void freeview_display::draw_underwater_background(const colorf& light_color) const
+{
+	if (!underwater_background)
+		underwater_background = make_underwater_background();
+	// The far window's corners relative to the eye (the model-view holds no translation):
+	// the inverse of projection x model-view on points just short of the far plane, taken
+	// without the division, which gives directions of about unit length.
+	const matrix4t<double> inv =
+		(matrix4t<double>::get_gl(GL_PROJECTION_MATRIX) * matrix4t<double>::get_gl(GL_MODELVIEW_MATRIX)).inverse();
+	const vector4t<double> ndc[4] = {{-1, -1, background_ndc_z, 1},
+					 {1, -1, background_ndc_z, 1},
+					 {1, 1, background_ndc_z, 1},
+					 {-1, 1, background_ndc_z, 1}};
+	vector3t<double> corners[4];
+	for (unsigned i = 0; i < 4; ++i) {
+		const vector4t<double> c = inv * ndc[i];
+		corners[i] = vector3t<double>(c.x, c.y, c.z);
+	}
+	// The part at or below the eye's horizontal plane, with the crossing points of the edges.
+	std::vector<vector3t<double>> kept;
+	for (unsigned i = 0; i < 4; ++i) {
+		const vector3t<double>& a = corners[i];
+		const vector3t<double>& b = corners[(i + 1) % 4];
+		if (a.z <= horizon_tolerance)
+			kept.push_back(a);
+		if ((a.z < -horizon_tolerance && b.z > horizon_tolerance) ||
+		    (a.z > horizon_tolerance && b.z < -horizon_tolerance))
+			kept.push_back(a + (b - a) * (a.z / (a.z - b.z)));
+	}
+	if (kept.size() < 3)
+		return;
+	primitives fan(GL_TRIANGLE_FAN, unsigned(kept.size()), *underwater_background);
+	// The light colour tints the picture: the deep is dark at night as the rest.
+	const color tint(colorf(light_color.r, light_color.g, light_color.b, 1.0f));
+	for (unsigned i = 0; i < kept.size(); ++i) {
+		const double len = kept[i].length();
+		fan.vertices[i] = vector3t<float>(kept[i]);
+		fan.colors[i] = tint;
+		// The sine of the angle below the horizon: 0 at the horizon, 1 straight down.
+		fan.texcoords[i] = vector2t<float>(0.5f, len > 0 ? float(std::max(0.0, -kept[i].z / len)) : 0.0f);
+	}
+	glDisable(GL_DEPTH_TEST);
+	fan.render();
+	glEnable(GL_DEPTH_TEST);
+}
+
+// ---- objects
+
+std::vector<particle*> freeview_display::particles_in_view(game& gm, const vector3t<double>& viewpos,
+							   double max_dist) const
+{
+	// Every particle is a draw of its own, so those outside the view are left out here: a
+	// sphere around each (its size as radius) against the side planes of the view, in eye
+	// space under the current model-view (mirrored or not).
+	const matrix4t<double> mv = matrix4t<double>::get_gl(GL_MODELVIEW_MATRIX);
+	const double nx = 1.0 / std::sqrt(1.0 + tan_half_fov_x * tan_half_fov_x);
+	const double ny = 1.0 / std::sqrt(1.0 + tan_half_fov_y * tan_half_fov_y);
+	std::vector<particle*> pts;
+	for (particle* p : gm.visible_particles(gm.get_player())) {
+		if (!p || horizontal_distance(p->get_pos(), viewpos) >= max_dist)
+			continue;
+		const vector3t<double> e = mv * (p->get_pos() - viewpos);
+		const double r = std::max(p->get_width(), p->get_height());
+		const double ahead = -e.z;
+		if (ahead < -r || (ahead * tan_half_fov_x - std::abs(e.x)) * nx < -r ||
+		    (ahead * tan_half_fov_y - std::abs(e.y)) * ny < -r)
+			continue;
+		pts.push_back(p);
+	}
+	return pts;
+}
+
+void freeview_display::draw_objects(game& gm, const vector3t<double>& viewpos,
+				    const std::vector<sea_object*>& objects, const colorf& light_color,
+				    bool under_water, bool mirrored) const
+{
+	const caustics* cst = ui.get_caustics();
+	const texture* caustic_map = under_water && cst ? cst->get_map() : nullptr;
+	const sea_object* carrier = aboard ? get_carrier(gm) : nullptr;
+	const sea_object* player = gm.get_player();
+
+	// Vessels. In the reflection only what stands above the water may show: the hulls are cut
+	// at the waterline, which lies -viewpos.z (the real eye's height) above the mirrored eye.
+	if (mirrored) {
+		const GLdouble waterline[4] = {0, 0, 1, viewpos.z};
+		glClipPlane(GL_CLIP_PLANE0, waterline);
+		glEnable(GL_CLIP_PLANE0);
+	}
+	for (const sea_object* o : objects) {
+		if (!o || o == carrier)
+			continue;
+		const bool is_torpedo = dynamic_cast<const torpedo*>(o) != nullptr;
+		if (is_torpedo && (!draw_underwater_weapons || mirrored))
+			continue;
+		glPushMatrix();
+		translate(o->get_pos() - viewpos);
+		if (dynamic_cast<const ship*>(o))
+			o->get_orientation().rotation_matrix().multiply_gl();
+		if (mirrored)
+			o->display_mirror_clip();
+		else
+			o->display(caustic_map);
+		glPopMatrix();
+	}
+	if (mirrored)
+		glDisable(GL_CLIP_PLANE0);
+
+	// Depth charges; in the reflection only while still in the air.
+	if (draw_underwater_weapons) {
+		for (const depth_charge* dc : gm.visible_depth_charges(player)) {
+			if (mirrored && dc->get_pos().z < 0)
+				continue;
+			glPushMatrix();
+			translate(dc->get_pos() - viewpos);
+			glRotated(-whole_turns_off(dc->get_heading()), 0, 0, 1);
+			dc->display(caustic_map);
+			glPopMatrix();
+		}
+	}
+	// Gun shells turn themselves into their flight direction.
+	for (const gun_shell* gs : gm.visible_gun_shells(player)) {
+		if (mirrored && gs->get_pos().z < 0)
+			continue;
+		glPushMatrix();
+		translate(gs->get_pos() - viewpos);
+		gs->display();
+		glPopMatrix();
+	}
+	if (!mirrored)
+		pass_done(pass::objects);
+
+	glsl_shader_setup::use_fixed();
+	// The particles' mirror images end where the vessels' do: the smoke of a whole convoy
+	// would cost as much again as in the main pass.
+	particle::display_all(particles_in_view(gm, viewpos,
+						mirrored ? mirrored_objects_max_dist_m : gm.get_max_view_distance()),
+			      viewpos, gm, light_color);
+
+	// Water splashes, farthest from the player first (they are blended).
+	std::vector<water_splash*> splashes = gm.visible_water_splashes(player);
+	if (!splashes.empty()) {
+		const vector3t<double> from = player ? player->get_pos() : viewpos;
+		std::stable_sort(splashes.begin(), splashes.end(), [&](const water_splash* a, const water_splash* b) {
+			return horizontal_distance(a->get_pos(), from) > horizontal_distance(b->get_pos(), from);
+		});
+		glDepthMask(GL_FALSE);
+		for (const water_splash* s : splashes) {
+			glPushMatrix();
+			translate(s->get_pos() - viewpos);
+			if (mirrored)
+				s->display_mirror_clip();
+			else
+				s->display();
+			glPopMatrix();
+		}
+		glDepthMask(GL_TRUE);
+	}
+}
+
+// ---- input
+
+void freeview_display::process_input(game& gm, const SDL_Event& event)
+{
+	// The camera's axes in world coordinates: the rows of its rotation.
+	glMatrixMode(GL_MODELVIEW);
+	glPushMatrix();
+	set_modelview_matrix(gm, vector3t<double>());
+	const matrix4t<double> m = matrix4t<double>::get_gl(GL_MODELVIEW_MATRIX);
+	glPopMatrix();
+	const vector4t<double> r0 = m * vector4t<double>(1, 0, 0, 0), r1 = m * vector4t<double>(0, 1, 0, 0),
+			       r2 = m * vector4t<double>(0, 0, 1, 0);
+	// Columns of m read as vectors give its rows' entries: row i = (r0[i], r1[i], r2[i]).
+	const vector3t<double> right(r0.x, r1.x, r2.x), up(r0.y, r1.y, r2.y), forward(-r0.z, -r1.z, -r2.z);
+
+	auto move_eye = [&](const vector3t<double>& d) {
+		eye_offset += d;
+		const double len = eye_offset.length();
+		if (len > max_eye_offset_m)
+			eye_offset = eye_offset * (max_eye_offset_m / len);
+	};
+
+	switch (event.type) {
+	case SDL_MOUSEMOTION:
+		if (event.motion.state & SDL_BUTTON_LMASK) {
+			ui.add_bearing(mouse_turn_deg * event.motion.xrel);
+			// Never over the zenith or under the nadir, where the view would turn upside down.
+			const double e = ui.get_elevation().raw();
+			const double to = std::clamp(e - mouse_turn_deg * event.motion.yrel, view_min_elevation_deg,
+						     view_max_elevation_deg);
+			if (e >= view_min_elevation_deg && e <= view_max_elevation_deg)
+				ui.add_elevation(to - e);
+			else
+				ui.add_elevation(-mouse_turn_deg * event.motion.yrel);
+		}
+		break;
+	case SDL_MOUSEBUTTONDOWN:
+		if (event.button.button == SDL_BUTTON_WHEELUP)
+			move_eye(forward * eye_step_m);
+		else if (event.button.button == SDL_BUTTON_WHEELDOWN)
+			move_eye(forward * -eye_step_m);
+		break;
+	case SDL_KEYDOWN:
+		switch (event.key.keysym.sym) {
+		case SDLK_KP2:
+			move_eye(forward * eye_step_m);
+			break;
+		case SDLK_KP8:
+			move_eye(forward * -eye_step_m);
+			break;
+		case SDLK_KP4:
+			move_eye(right * -eye_step_m);
+			break;
+		case SDLK_KP6:
+			move_eye(right * eye_step_m);
+			break;
+		case SDLK_KP1:
+			move_eye(up * -eye_step_m);
+			break;
+		case SDLK_KP3:
+			move_eye(up * eye_step_m);
+			break;
+		case SDLK_KP5:
+			if (const sea_object* p = gm.get_player()) {
+				const vector3t<double> pos = p->get_pos();
+				std::printf("%f %f %f\n", pos.x, pos.y, pos.z);
+			}
+			break;
+		case SDLK_w:
+			if (geoclipmap* g = ui.get_geoclipmap())
+				g->wireframe = !g->wireframe;
+			break;
+		default:
+			break;
+		}
+		break;
+	default:
+		break;
+	}
+}

@@ -1,0 +1,78 @@
+#include "interface/torpedo_camera_display.h"
+
+#include "render/system.h"
+#include "vessels/sea_object.h"
+#include "world/game.h"
+
+namespace {
+
+// Half a metre above the torpedo's centre: just clear of its own hull.
+constexpr double eye_height_m = 0.5;
+constexpr double inset_fov_deg = 70.0;
+constexpr double inset_near_m = 1.0;
+
+}
+
+torpedo_camera_display::torpedo_camera_display(user_interface& ui_) : freeview_display(ui_)
+{
+	eye_offset = vector3t<double>(0, 0, eye_height_m);
+	aboard = true;
+	draw_underwater_weapons = true;
+	draw_conning_tower = false;
+}
+
+void torpedo_camera_display::display(game& gm) const
+{
+	pre_display(gm);
+	// A torpedo that has died since the interface looked it up would be drawn from the map's
+	// origin: no inset at all this frame.
+	if (!tracked_object)
+		return;
+	draw_view(gm, get_viewpos(gm));
+	post_display(gm);
+}
+
+void torpedo_camera_display::pre_display(game&) const
+{
+	if (tracked_object && tracked_object->is_reference_ok()) {
+		glClear(GL_DEPTH_BUFFER_BIT);
+		return;
+	}
+	tracked_object = nullptr;
+	release_underwater_background();
+}
+
+freeview_display::projection_data torpedo_camera_display::get_projection_data(game& gm) const
+{
+	const class system& sys = system::instance();
+	const unsigned w = sys.get_res_x(), h = sys.get_res_y();
+	projection_data pd;
+	pd.x = int(w * 3 / 4);
+	pd.y = 0;
+	pd.w = w / 4;
+	pd.h = h / 4;
+	pd.fov_x = inset_fov_deg;
+	pd.near_z = inset_near_m;
+	pd.far_z = gm.get_max_view_distance();
+	pd.fullscreen = false;
+	return pd;
+}
+
+void torpedo_camera_display::set_modelview_matrix(game& gm, const vector3t<double>&) const
+{
+	glLoadIdentity();
+	// From looking down the z axis to looking level along the y axis, the vessels' bow.
+	glRotated(-90.0, 1, 0, 0);
+	if (const sea_object* t = get_carrier(gm))
+		t->get_orientation().rotation_matrix().transpose().multiply_gl();
+}
+
+vector3t<double> torpedo_camera_display::get_viewpos(game&) const
+{
+	return tracked_object ? tracked_object->get_pos() + eye_offset : vector3t<double>();
+}
+
+const sea_object* torpedo_camera_display::get_carrier(game&) const
+{
+	return tracked_object;
+}
