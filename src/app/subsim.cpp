@@ -4,6 +4,7 @@
 #include "app/cmdline.h"
 #include "app/highscorelist.h"
 #include "app/menus.h"
+#include "app/run_game.h"
 #include "app/startup.h"
 
 #include "foundation/cfg.h"
@@ -20,6 +21,7 @@
 #include "resources/global_data.h"
 #include "sound/music.h"
 #include "widgets/widget.h"
+#include "world/game.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -199,14 +201,18 @@ int mymain(const std::list<std::string>& args)
 			} else if (!settings.missionfilename.empty()) {
 				// A file that cannot be used is an error of the command line: said, and
 				// the exit code tells, but the shutdown still keeps the user's files.
+				std::unique_ptr<game> gm;
 				try {
-					checked_mission_file(settings.missionfilename);
-					std::cout << "Missions cannot be run yet; \"" << settings.missionfilename
-						  << "\" was not started.\n";
+					gm = std::make_unique<game>(checked_mission_file(settings.missionfilename));
 				} catch (const error& e) {
 					log::instance().append(log::level_error, std::string("mission not started: ") + e.what());
 					std::cerr << "kelvane: " << e.what() << "\n";
 					result = EXIT_FAILURE;
+				}
+				if (gm) {
+					reset_loading_screen();
+					if (!play_game(gm))
+						result = EXIT_FAILURE;
 				}
 			} else {
 				run_main_menu(KELVANE_VERSION);

@@ -1,9 +1,10 @@
 // gen_screenbackgrounds: the backgrounds of the screens around a game: the load/save
 // dialogue (a depth charge bursting astern of an escort), the results (a ship going down by
-// the stern at dusk) and the hall of fame (a U-boat on the slip of a shipyard at night).
+// the stern at dusk), the hall of fame (a U-boat on the slip of a shipyard at night) and the
+// screen of a lost boat (a U-boat sinking into the dark, trailing air).
 // They lie under lists and texts, so they are kept dark and quiet in the middle.
 //
-// usage: gen_screenbackgrounds <depthcharge|sunken_destroyer|krupp_docks> <output.jpg>
+// usage: gen_screenbackgrounds <depthcharge|sunken_destroyer|krupp_docks|killed> <output.jpg>
 #include "common/canvas.h"
 #include "common/seascape.h"
 #include "common/tool_main.h"
@@ -155,11 +156,61 @@ void krupp_docks(const std::string& out)
 	write_jpeg(out, cv.to_raster(3), 90);
 }
 
+void killed(const std::string& out)
+{
+	canvas cv(width, height);
+	cairo_t* cr = cv.cr();
+	// Deep water: a faint green glow from the surface above, black below.
+	cairo_pattern_t* sea = cairo_pattern_create_linear(0, 0, 0, height);
+	cairo_pattern_add_color_stop_rgb(sea, 0, 0.10, 0.20, 0.19);
+	cairo_pattern_add_color_stop_rgb(sea, 0.45, 0.03, 0.07, 0.08);
+	cairo_pattern_add_color_stop_rgb(sea, 1, 0.0, 0.01, 0.02);
+	cairo_set_source(cr, sea);
+	cairo_paint(cr);
+	cairo_pattern_destroy(sea);
+	// Shafts of light from the surface.
+	std::mt19937 rng(1945);
+	std::uniform_real_distribution<double> u(0.0, 1.0);
+	for (int i = 0; i < 7; ++i) {
+		const double x = 80 + 900 * u(rng), w = 20 + 50 * u(rng);
+		cairo_pattern_t* shaft = cairo_pattern_create_linear(0, 0, 0, 500);
+		cairo_pattern_add_color_stop_rgba(shaft, 0, 0.45, 0.6, 0.55, 0.10);
+		cairo_pattern_add_color_stop_rgba(shaft, 1, 0.45, 0.6, 0.55, 0.0);
+		cairo_set_source(cr, shaft);
+		cairo_move_to(cr, x, 0);
+		cairo_line_to(cr, x + w, 0);
+		cairo_line_to(cr, x + w + 140, 500);
+		cairo_line_to(cr, x + 100, 500);
+		cairo_close_path(cr);
+		cairo_fill(cr);
+		cairo_pattern_destroy(shaft);
+	}
+	// The boat going down by the bow, its hull barely lit from above.
+	cairo_save(cr);
+	cairo_translate(cr, 520, 470);
+	cairo_rotate(cr, 0.32);
+	draw_uboat(cr, -330, 0, 620, rgb::bytes(6, 9, 10), rgb::bytes(40, 70, 66), false);
+	cairo_restore(cr);
+	// Air escaping from the hull, rising in a loose column towards the light.
+	for (int i = 0; i < 220; ++i) {
+		const double t = u(rng);
+		const double x = 330 + 120 * u(rng) + 60 * std::sin(t * 6.0) - 40 * t;
+		const double y = 420 - t * 420 + 20 * u(rng);
+		const double r = 1.5 + 5.0 * u(rng) * (0.4 + t);
+		set_colour(cr, rgb::bytes(150, 190, 180), 0.15 + 0.3 * u(rng));
+		cairo_set_line_width(cr, 1.2);
+		cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+		cairo_stroke(cr);
+	}
+	vignette(cr, width, height, 0.65);
+	write_jpeg(out, cv.to_raster(3), 90);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-	return tool_main("gen_screenbackgrounds", argc, argv, 2, "<depthcharge|sunken_destroyer|krupp_docks> <output.jpg>",
+	return tool_main("gen_screenbackgrounds", argc, argv, 2, "<depthcharge|sunken_destroyer|krupp_docks|killed> <output.jpg>",
 			 [](const std::vector<std::string>& a) {
 		if (a[0] == "depthcharge")
 			depthcharge(a[1]);
@@ -167,6 +218,8 @@ int main(int argc, char** argv)
 			sunken_destroyer(a[1]);
 		else if (a[0] == "krupp_docks")
 			krupp_docks(a[1]);
+		else if (a[0] == "killed")
+			killed(a[1]);
 		else
 			throw tool_error("unknown picture " + a[0]);
 	});

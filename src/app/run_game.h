@@ -1,0 +1,19 @@
+// Running one game from its first frame to its results: the game's own widget look, the
+// in-game interface, the game loop, and between stretches of play the load/save/quit
+// dialogue; the killed screen when the boat is lost, then the results and the high-score
+// check.
+#pragma once
+
+#include <memory>
+
+class game;
+
+/// Runs gm until it ends or the player quits. After a load from the dialogue gm holds the
+/// loaded game. The menu look is installed again when it returns, also by an exception.
+void run_game(std::unique_ptr<game>& gm);
+
+/// run_game for the menus and the command line: an `error` from the game or the data (a
+/// mission that cannot be built, a save game that fails to load, a data file missing in the
+/// middle of a game) is logged and shown to the player, and the caller's screen comes back.
+/// Returns false after such an error.
+bool play_game(std::unique_ptr<game>& gm);
