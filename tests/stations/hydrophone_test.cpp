@@ -1,0 +1,176 @@
+// What the hydrophone stations compute without drawing: the knob frames and turn rules, the
+// desk a boat gets by the game's date, and the peak search over bearings in a game with ships
+// at known bearings.
+#include "hydrophone_fixture.h"
+
+#include "stations/hydrophone.h"
+#include "stations/sub_bg_display.h"
+#include "stations/sub_ghg_display.h"
+#include "stations/sub_kdb_display.h"
+
+#include "world/game.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct hydrophone_frame_case
+{
+	const char* what;
+	float v;
+	unsigned frame;
+};
+
+struct hydrophone_turn_case
+{
+	const char* what;
+	float from;
+	int xrel;
+	bool wraps;
+	float lo, hi;
+	float expected;
+};
+
+struct hydrophone_device_case
+{
+	date day;
+	unsigned type;
+	const char* station;
+};
+
+double heard_strength(hydrophone_fixture::world& w, double bearing)
+{
+	return w.gm.sonar_listen_ships(w.boat, angle(bearing)).first;
+}
+
+}
+
+TEST(hydrophone_knobs, the_frame_follows_the_scaled_angle_and_repeats)
+{
+	const std::vector<hydrophone_frame_case> cases = {
+		{"turn knob at 0", -2.0f * 0, 0},
+		{"turn knob at 7.5 shows file 6", -2.0f * 7.5f, 5},
+		{"turn knob at 15", -2.0f * 15, 4},
+		{"turn knob at 44", -2.0f * 44, 0},
+		{"turn knob at 45 repeats 0", -2.0f * 45, 0},
+		{"turn knob at 0.1", -2.0f * 0.1f, 5},
+		{"volume at 30", -30.0f / 2, 5},
+		{"volume at 180 repeats 0", -180.0f / 2, 0},
+		{"volume at 300", -300.0f / 2, 2},
+		{"a tiny negative value rounds to a full period", -1e-6f, 0},
+	};
+	for (const hydrophone_frame_case& c : cases)
+		EXPECT_EQ(c.frame, hydrophone_knob_frame(c.v)) << c.what;
+}
+
+TEST(hydrophone_knobs, knobs_turn_by_mouse_motion_and_wrap_or_stop)
+{
+	const std::vector<hydrophone_turn_case> cases = {
+		{"KDB turn 10 right over 720", 715.5f, 10, true, 0, 0, 2.53125f},
+		{"KDB turn 1 left of 0 wraps", 0, -1, true, 0, 0, 719.296875f},
+		{"BG turn 20 left of 0", 0, -20, true, 0, 0, 705.9375f},
+		{"KDB volume stops at 360", 350, 100, false, 0, 360, 360},
+		{"KDB volume stops at 0", 5, -100, false, 0, 360, 0},
+		{"GHG turn stops at 320", 300, 1000, false, -320, 320, 320},
+		{"GHG turn stops at -320", -300, -1000, false, -320, 320, -320},
+		{"GHG volume stops at 252", 0, 400, false, 0, 252, 252},
+		{"256 pixels are 180 degrees", 0, 256, false, -320, 320, 180},
+	};
+	for (const hydrophone_turn_case& c : cases)
+		EXPECT_FLOAT_EQ(c.expected, turn_hydrophone_knob(c.from, c.xrel, c.wraps, c.lo, c.hi)) << c.what;
+}
+
+TEST(hydrophone_desk, the_device_and_its_station_follow_the_date)
+{
+	const std::vector<hydrophone_device_case> cases = {
+		{date(1939, 9, 1), submarine::hearing_kdb, "sub_kdb_display"},
+		{date(1941, 5, 31), submarine::hearing_kdb, "sub_kdb_display"},
+		{date(1941, 6, 1), submarine::hearing_ghg, "sub_ghg_display"},
+		{date(1944, 10, 31), submarine::hearing_ghg, "sub_ghg_display"},
+		{date(1944, 11, 1), submarine::hearing_bg, "sub_bg_display"},
+		{date(1945, 5, 8), submarine::hearing_bg, "sub_bg_display"},
+	};
+	for (const hydrophone_device_case& c : cases) {
+		const std::string day = c.day.to_str();
+		EXPECT_EQ(c.type, submarine::hearing_device_at(c.day)) << day;
+		hydrophone_fixture::world w(c.day);
+		ASSERT_EQ(c.type, w.boat->get_hearing_device_type()) << day;
+		station_fixture::station_ui ui(w.gm);
+		const std::unique_ptr<user_display> d = make_hydrophone_display(ui, w.boat->get_hearing_device_type());
+		const bool right = (std::string(c.station) == "sub_kdb_display" && dynamic_cast<sub_kdb_display*>(d.get()))
+				   || (std::string(c.station) == "sub_ghg_display" && dynamic_cast<sub_ghg_display*>(d.get()))
+				   || (std::string(c.station) == "sub_bg_display" && dynamic_cast<sub_bg_display*>(d.get()));
+		EXPECT_TRUE(right) << day << " wants " << c.station;
+	}
+	// A type no boat has falls to the GHG desk.
+	hydrophone_fixture::world w;
+	station_fixture::station_ui ui(w.gm);
+	EXPECT_NE(nullptr, dynamic_cast<sub_ghg_display*>(make_hydrophone_display(ui, 7).get()));
+}
+
+TEST(hydrophone_peak_search, climbs_to_the_nearest_peak_and_stops_at_the_first_drop)
+{
+	hydrophone_fixture::world w;
+	w.add_convoy(60);
+	// A louder group to port is on the other array and never heard to starboard.
+	w.add_ship(-80, 800);
+	w.add_ship(-80, 900);
+	const double at_convoy = heard_strength(w, 60);
+	ASSERT_GT(at_convoy, heard_strength(w, 30));
+
+	// Range 0: the start and its strength, nothing more.
+	auto [b0, s0] = find_peak_noise(angle(50), 1, 0, w.gm);
+	EXPECT_DOUBLE_EQ(50, b0.raw());
+	EXPECT_EQ(heard_strength(w, 50), s0);
+
+	// From below the climb rises to the convoy's level and stops at the first drop.
+	auto [b, s] = find_peak_noise(angle(45), 0.5, 45, w.gm);
+	EXPECT_EQ(at_convoy, s);
+	EXPECT_EQ(at_convoy, heard_strength(w, b.raw())) << "found " << b.raw();
+	// From above, the first step is level and counts as rising: the climb walks away from
+	// the convoy and stops at the shoulder's far edge.
+	ASSERT_EQ(heard_strength(w, 75), heard_strength(w, 75.5));
+	auto [b3, s3] = find_peak_noise(angle(75), 0.5, 45, w.gm);
+	EXPECT_GT(b3.raw(), 75);
+	EXPECT_LT(s3, at_convoy);
+
+	// Right on the peak: both ways fall, so the start comes back with its strength.
+	hydrophone_fixture::world lone;
+	lone.add_ship(60, 600);
+	const double peak = heard_strength(lone, 60);
+	ASSERT_GT(peak, heard_strength(lone, 55));
+	ASSERT_GT(peak, heard_strength(lone, 65));
+	auto [b1, s1] = find_peak_noise(angle(60), 5, 20, lone.gm);
+	EXPECT_DOUBLE_EQ(60, b1.raw());
+	EXPECT_EQ(peak, s1);
+
+	// A step of no length ends instead of sampling for ever.
+	auto [b2, s2] = find_peak_noise(angle(60), 0, 10, lone.gm);
+	EXPECT_DOUBLE_EQ(60, b2.value());
+}
+
+TEST(hydrophone_peak_search, the_station_finds_a_convoys_bearing_within_its_step)
+{
+	for (double bearing : {60.0, 135.0, 200.0, 300.0}) {
+		hydrophone_fixture::world w;
+		w.add_convoy(bearing);
+		for (double off : {-30.0, -6.0, 0.0, 6.0, 15.0, 30.0}) {
+			const noise_bearing n = locate_noise(angle(bearing + off), w.gm);
+			EXPECT_TRUE(n.heard);
+			EXPECT_NEAR(0, half_turn_deg(n.bearing.value() - bearing), sub_kdb_display::listening_step_deg)
+				<< "convoy at " << bearing << ", start " << bearing + off << ": " << n.bearing.value()
+				<< " at " << n.db << " dB";
+		}
+	}
+	// An empty sea: the sweep hears the same everywhere, and so nothing.
+	hydrophone_fixture::world empty;
+	EXPECT_FALSE(locate_noise(angle(30), empty.gm).heard);
+	// A convoy beyond the sweep's reach is not found either.
+	hydrophone_fixture::world far;
+	far.add_convoy(150);
+	EXPECT_FALSE(locate_noise(angle(60), far.gm).heard);
+}

@@ -1,0 +1,453 @@
+// gen_hydrophone_pictures: the three hydrophone desks (KDB, GHG, BG) by day and in red light,
+// in the look of wartime listening gear: a painted steel desk, a black bearing dial with
+// white figures in a brass bezel, a white needle and bakelite knobs.
+//
+// A knob the station draws in six frames repeats every so many degrees of its own turn; it
+// is drawn with as many grips as fit that symmetry, and frame k turned by -k / 6 of the
+// repeat (the station shows a higher frame as the knob's angle falls).
+//
+// Rotating elements point straight up from their pivot; the pivot texel is fixed by the
+// screen layout of each station (left, top and centre), which fixes the picture sizes.
+//
+// usage: gen_hydrophone_pictures <images folder/> <bold font file>
+#include <cmath>
+#include <string>
+
+#include "common/canvas.h"
+#include "common/text.h"
+#include "common/textures.h"
+#include "common/tool_main.h"
+
+namespace {
+
+const rgb brass = rgb::bytes(186, 150, 76);
+const rgb dial_black = rgb::bytes(17, 17, 16);
+const rgb figure_white = rgb::bytes(238, 234, 220);
+const rgb bakelite = rgb::bytes(48, 28, 18);
+const rgb desk_grey = rgb::bytes(70, 76, 74);
+
+std::string out_dir;
+const font_face* face = nullptr;
+
+double rad(double deg)
+{
+	return deg * M_PI / 180.0;
+}
+
+// The point at radius r and screen angle deg (0 up, clockwise) about (cx, cy).
+void at(double cx, double cy, double r, double deg, double& x, double& y)
+{
+	x = cx + r * std::sin(rad(deg));
+	y = cy - r * std::cos(rad(deg));
+}
+
+// Under the boat's red night lighting only the brightness remains, in red.
+raster red_version(const raster& day)
+{
+	raster r = day;
+	for (unsigned y = 0; y < r.height; ++y)
+		for (unsigned x = 0; x < r.width; ++x) {
+			uint8_t* p = r.at(x, y);
+			const double l = 0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+			p[0] = uint8_t(std::min(255.0, l * 0.9));
+			p[1] = uint8_t(l * 0.12);
+			p[2] = uint8_t(l * 0.08);
+		}
+	return r;
+}
+
+// Writes images/<device>_daylight<suffix> and its red twin <device>_redlight<suffix> (PNG).
+void save_both(const canvas& cv, const std::string& device, const std::string& suffix)
+{
+	const raster day = cv.to_raster(4);
+	write_png(out_dir + device + "_daylight" + suffix, day);
+	write_png(out_dir + device + "_redlight" + suffix, red_version(day));
+}
+
+// The desk as <device>_<light>_background.jpg, with a greyscale alpha PNG beside it when
+// the desk has windows.
+void save_desk(const canvas& cv, const std::string& device, bool with_alpha)
+{
+	const raster day = cv.to_raster(4);
+	for (const auto& [light, pic] : {std::pair{"_daylight", day}, std::pair{"_redlight", red_version(day)}}) {
+		const std::string base = out_dir + device + light + "_background";
+		write_jpeg(base + ".jpg", convert_channels(pic, 3), 92);
+		if (with_alpha) {
+			raster alpha(pic.width, pic.height, 1);
+			for (unsigned y = 0; y < pic.height; ++y)
+				for (unsigned x = 0; x < pic.width; ++x)
+					*alpha.at(x, y) = pic.at(x, y)[3];
+			write_png(base + ".png", alpha);
+		}
+	}
+}
+
+void write(cairo_t* cr, double size, double x, double y, const std::string& s, const rgb& c = figure_white)
+{
+	set_colour(cr, c);
+	draw_text(cr, *face, size, x, y + size * 0.35, s, align::centre);
+}
+
+// Painted steel filling the canvas.
+void desk(canvas& cv, uint32_t seed)
+{
+	metal_style st;
+	st.base = desk_grey;
+	st.scratches = 70;
+	st.tileable = false;
+	paint_raster(cv.cr(), metal_texture(cv.width(), cv.height(), seed, st), 0, 0);
+	vignette(cv.cr(), cv.width(), cv.height(), 0.4);
+}
+
+// A brass ring from r to r + w lit from the upper left, with four screws.
+void brass_ring(cairo_t* cr, double cx, double cy, double r, double w)
+{
+	cairo_pattern_t* p = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
+	cairo_pattern_add_color_stop_rgb(p, 0, brass.r * 1.3, brass.g * 1.3, brass.b * 1.25);
+	cairo_pattern_add_color_stop_rgb(p, 0.5, brass.r, brass.g, brass.b);
+	cairo_pattern_add_color_stop_rgb(p, 1, brass.r * 0.45, brass.g * 0.45, brass.b * 0.4);
+	cairo_new_path(cr);
+	cairo_arc(cr, cx, cy, r + w, 0, 2 * M_PI);
+	cairo_arc_negative(cr, cx, cy, r, 2 * M_PI, 0);
+	cairo_set_source(cr, p);
+	cairo_fill(cr);
+	cairo_pattern_destroy(p);
+	for (int i = 0; i < 4; ++i) {
+		double x, y;
+		at(cx, cy, r + w / 2, 45 + 90 * i, x, y);
+		screw(cr, x, y, std::max(2.0, w * 0.22), 0.5 + i, brass.scaled(0.8));
+	}
+}
+
+// A black dial face of radius r with ticks from a0 to a1 degrees (screen angles) every
+// `tick` degrees, long ones and a figure every `every` degrees; fig(a) names the figure.
+template <class Figure>
+void bearing_dial(cairo_t* cr, double cx, double cy, double r, double a0, double a1, double tick, double every,
+		  double fsize, Figure fig)
+{
+	brass_ring(cr, cx, cy, r, 16);
+	cairo_new_path(cr);
+	cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+	set_colour(cr, dial_black);
+	cairo_fill(cr);
+	set_colour(cr, figure_white);
+	for (double a = a0; a <= a1 + 1e-9; a += tick) {
+		const double k = std::fmod(std::fabs(a), every);
+		const bool big = k < 1e-6 || every - k < 1e-6;
+		const bool mid = !big && std::fmod(std::fabs(a), every / 2) < 1e-6;
+		double x0, y0, x1, y1;
+		at(cx, cy, r - 5, a, x0, y0);
+		at(cx, cy, r - 5 - (big ? 18 : mid ? 12 : 7), a, x1, y1);
+		cairo_set_line_width(cr, big ? 2.6 : 1.2);
+		cairo_move_to(cr, x0, y0);
+		cairo_line_to(cr, x1, y1);
+		cairo_stroke(cr);
+		if (big) {
+			double tx, ty;
+			at(cx, cy, r - 26 - fsize * 0.8, a, tx, ty);
+			write(cr, fsize, tx, ty, fig(a));
+		}
+	}
+}
+
+// A white needle of `length` up from (px, py) with a counterweight and a brass hub.
+void needle(cairo_t* cr, double px, double py, double length, double width, double tail)
+{
+	cairo_move_to(cr, px, py - length);
+	cairo_line_to(cr, px + width / 2, py - length * 0.3);
+	cairo_line_to(cr, px + width * 0.8, py + tail);
+	cairo_line_to(cr, px - width * 0.8, py + tail);
+	cairo_line_to(cr, px - width / 2, py - length * 0.3);
+	cairo_close_path(cr);
+	set_colour(cr, figure_white);
+	cairo_fill_preserve(cr);
+	cairo_set_line_width(cr, 1);
+	set_colour(cr, dial_black);
+	cairo_stroke(cr);
+	cairo_arc(cr, px, py, width * 1.4, 0, 2 * M_PI);
+	set_colour(cr, brass);
+	cairo_fill(cr);
+	rivet(cr, px, py, width * 0.7, brass.scaled(0.8));
+}
+
+void pointer_picture(const std::string& device, int w, int h, double px, double py, double length, double width)
+{
+	canvas cv(w, h);
+	needle(cv.cr(), px, py, length, width, std::min(double(h) - py - 2, length * 0.2));
+	save_both(cv, device, "_pointer.png");
+}
+
+// A bakelite knob of radius r at (cx, cy) with `grips` scallops, turned by deg; a white dot
+// on every grip (so the knob looks the same a grip further on); `bar` draws a pointer bar
+// across it instead of dots.
+void knob(cairo_t* cr, double cx, double cy, double r, int grips, double deg, bool bar = false)
+{
+	cairo_save(cr);
+	cairo_arc(cr, cx + 3, cy + 4, r, 0, 2 * M_PI);
+	cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+	cairo_fill(cr);
+	cairo_new_path(cr);
+	const int n = grips * 12;
+	for (int i = 0; i <= n; ++i) {
+		const double a = deg + 360.0 * i / n;
+		const double bump = 0.9 + 0.1 * std::cos(rad(a - deg) * grips);
+		double x, y;
+		at(cx, cy, r * bump, a, x, y);
+		if (i == 0)
+			cairo_move_to(cr, x, y);
+		else
+			cairo_line_to(cr, x, y);
+	}
+	cairo_close_path(cr);
+	cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.4, r * 0.1, cx, cy, r);
+	cairo_pattern_add_color_stop_rgb(p, 0, bakelite.r * 2.4, bakelite.g * 2.4, bakelite.b * 2.4);
+	cairo_pattern_add_color_stop_rgb(p, 1, bakelite.r * 0.6, bakelite.g * 0.6, bakelite.b * 0.6);
+	cairo_set_source(cr, p);
+	cairo_fill(cr);
+	cairo_pattern_destroy(p);
+	cairo_arc(cr, cx, cy, r * 0.55, 0, 2 * M_PI);
+	set_colour(cr, bakelite.scaled(1.4));
+	cairo_fill(cr);
+	set_colour(cr, figure_white);
+	if (bar) {
+		for (int end : {0, 180}) {
+			double x0, y0, x1, y1;
+			at(cx, cy, r * 0.15, deg + end, x0, y0);
+			at(cx, cy, r * 0.85, deg + end, x1, y1);
+			cairo_move_to(cr, x0, y0);
+			cairo_line_to(cr, x1, y1);
+		}
+		cairo_set_line_width(cr, r * 0.12);
+		cairo_stroke(cr);
+	} else {
+		for (int g = 0; g < grips; ++g) {
+			double x, y;
+			at(cx, cy, r * 0.75, deg + 360.0 * g / grips, x, y);
+			cairo_arc(cr, x, y, r * 0.06, 0, 2 * M_PI);
+			cairo_fill(cr);
+		}
+	}
+	rivet(cr, cx, cy, r * 0.14, brass);
+	cairo_restore(cr);
+}
+
+// Six frames <device>_<light><stem>1..6.png of a knob repeating every `repeat` degrees.
+void knob_frames(const std::string& device, const std::string& stem, int w, int h, double r, double repeat,
+		 bool bar)
+{
+	const int grips = bar ? 2 : int(std::lround(360.0 / repeat));
+	for (int k = 0; k < 6; ++k) {
+		canvas cv(w, h);
+		knob(cv.cr(), w / 2.0, h / 2.0, r, grips, -repeat * k / 6.0, bar);
+		save_both(cv, device, stem + std::to_string(k + 1) + ".png");
+	}
+}
+
+// An engraved black plate with white letters centred on (cx, cy).
+void plate(cairo_t* cr, double cx, double cy, const std::string& s, double size = 14)
+{
+	const double w = text_width(cr, *face, size, s) + 22;
+	rounded_rect(cr, cx - w / 2, cy - size * 0.95, w, size * 1.9, 4);
+	set_colour(cr, dial_black.scaled(1.5));
+	cairo_fill_preserve(cr);
+	cairo_set_line_width(cr, 2);
+	set_colour(cr, brass.scaled(0.8));
+	cairo_stroke(cr);
+	write(cr, size, cx, cy, s, figure_white.scaled(0.92));
+	rivet(cr, cx - w / 2 + 6, cy, 2.2, brass);
+	rivet(cr, cx + w / 2 - 6, cy, 2.2, brass);
+}
+
+// A brass collar where a knob of radius r sits, at (cx, cy).
+void knob_seat(cairo_t* cr, double cx, double cy, double r)
+{
+	brass_ring(cr, cx, cy, r + 4, 10);
+	cairo_arc(cr, cx, cy, r + 4, 0, 2 * M_PI);
+	set_colour(cr, dial_black.scaled(1.3));
+	cairo_fill(cr);
+}
+
+std::string deg_figure(double a)
+{
+	const int v = int(std::lround(a)) % 360;
+	return std::to_string(v < 0 ? v + 360 : v);
+}
+
+// ---- the desks -----------------------------------------------------------------------------
+
+void kdb()
+{
+	const double cx = 377, cy = 373;	// the pointer's pivot
+	canvas cv(1024, 768);
+	cairo_t* cr = cv.cr();
+	desk(cv, 4101);
+	bearing_dial(cr, cx, cy, 228, 0, 358, 2, 30, 20, deg_figure);
+	write(cr, 13, cx, cy + 80, "PEILUNG", figure_white.scaled(0.8));
+	plate(cr, 830, 70, "KDB  HORCHANLAGE", 18);
+	// The right side: the receiver's name plate, the phones' jacks and the volume scale.
+	plate(cr, 830, 200, "KOPFHÖRER", 13);
+	for (int i = 0; i < 3; ++i) {
+		cairo_arc(cr, 770 + 60 * i, 250, 12, 0, 2 * M_PI);
+		set_colour(cr, dial_black);
+		cairo_fill(cr);
+		brass_ring(cr, 770 + 60 * i, 250, 12, 5);
+	}
+	// The knob frames sit at (166, 682) and (683, 667), 96 x 86 and 128 x 100.
+	const double tkx = 166 + 48, tky = 682 + 43, vkx = 683 + 64, vky = 667 + 50;
+	knob_seat(cr, tkx, tky, 40);
+	plate(cr, tkx, tky - 72, "DREHUNG", 12);
+	knob_seat(cr, vkx, vky, 44);
+	set_colour(cr, figure_white);
+	for (int i = 0; i <= 10; ++i) {
+		double x0, y0, x1, y1;
+		at(vkx, vky, 62, -120 + 24 * i, x0, y0);
+		at(vkx, vky, 70, -120 + 24 * i, x1, y1);
+		cairo_set_line_width(cr, i % 5 ? 1.5 : 3);
+		cairo_move_to(cr, x0, y0);
+		cairo_line_to(cr, x1, y1);
+		cairo_stroke(cr);
+	}
+	plate(cr, vkx, vky - 88, "LAUTSTÄRKE", 12);
+	save_desk(cv, "KDB", false);
+	// left 323, top 122, pivot (377, 373): texel (54, 251)
+	pointer_picture("KDB", 108, 300, 54, 251, 210, 9);
+	// turn knob: 7.5 degrees a frame, repeating every 45; volume: 30 a frame, every 180
+	knob_frames("KDB", "_gauge", 96, 86, 36, 45, false);
+	knob_frames("KDB", "_knob", 128, 100, 42, 180, true);
+}
+
+void bg()
+{
+	const double cx = 373, cy = 346;
+	canvas cv(1024, 768);
+	cairo_t* cr = cv.cr();
+	desk(cv, 4102);
+	bearing_dial(cr, cx, cy, 200, 0, 359, 1, 30, 18, deg_figure);
+	write(cr, 13, cx, cy + 70, "PEILUNG", figure_white.scaled(0.8));
+	plate(cr, 790, 80, "BALKON-GERÄT", 18);
+	// A bearing repeater plate and the telephone to the control room on the right.
+	plate(cr, 790, 300, "ZENTRALE", 13);
+	rounded_rect(cr, 720, 330, 140, 90, 10);
+	set_colour(cr, dial_black.scaled(1.6));
+	cairo_fill(cr);
+	// the knob frames at (110, 641), 110 x 110
+	const double kx = 110 + 55, ky = 641 + 55;
+	knob_seat(cr, kx, ky, 46);
+	plate(cr, kx + 150, ky, "DREHUNG", 12);
+	save_desk(cv, "BG", false);
+	// left 341, top 153, pivot (373, 346): texel (32, 193)
+	pointer_picture("BG", 64, 240, 32, 193, 185, 8);
+	knob_frames("BG", "_knob_pos", 110, 110, 46, 45, false);
+}
+
+void ghg()
+{
+	const double cx = 376, cy = 372;
+	canvas cv(1024, 768);
+	cairo_t* cr = cv.cr();
+	desk(cv, 4103);
+	// The compensator's scale: 160 degrees to either side of the bow, the stern sector free
+	// for the hand wheel.
+	bearing_dial(cr, cx, cy, 262, -160, 160, 2, 20, 18, [](double a) {
+		return std::to_string(int(std::lround(std::fabs(a))));
+	});
+	write(cr, 14, cx - 70, cy + 40, "BB", figure_white.scaled(0.85));
+	write(cr, 14, cx + 70, cy + 40, "STB", figure_white.scaled(0.85));
+	plate(cr, 820, 70, "GRUPPENHORCHGERÄT", 16);
+	// The volume dial turns beneath a window above its centre (849, 605); an index at the
+	// window's top.
+	const double vx = 849, vy = 605;
+	brass_ring(cr, vx, vy, 132, 12);
+	cairo_arc(cr, vx, vy, 132, 0, 2 * M_PI);
+	set_colour(cr, desk_grey.scaled(0.8));
+	cairo_fill(cr);
+	cairo_save(cr);
+	cairo_new_path(cr);
+	cairo_arc(cr, vx, vy, 126, rad(-40 - 90), rad(40 - 90));
+	cairo_arc_negative(cr, vx, vy, 70, rad(40 - 90), rad(-40 - 90));
+	cairo_close_path(cr);
+	cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+	cairo_fill_preserve(cr);
+	cairo_restore(cr);
+	cairo_set_line_width(cr, 4);
+	set_colour(cr, brass.scaled(0.75));
+	cairo_stroke(cr);
+	cairo_move_to(cr, vx, vy - 130);
+	cairo_line_to(cr, vx - 7, vy - 142);
+	cairo_line_to(cr, vx + 7, vy - 142);
+	cairo_close_path(cr);
+	set_colour(cr, figure_white);
+	cairo_fill(cr);
+	plate(cr, vx, vy - 170, "LAUTSTÄRKE", 12);
+	save_desk(cv, "GHG", true);
+
+	// left 242, top 89, pivot (376, 372): texel (134, 283)
+	pointer_picture("GHG", 268, 340, 134, 283, 236, 10);
+	// The hand wheel: left 306, top 516, pivot (373, 583): texel (67, 67); a crank handle on
+	// its rim shows its turn.
+	{
+		canvas cv(134, 134);
+		cairo_t* k = cv.cr();
+		knob(k, 67, 67, 60, 12, 0);
+		double hx, hy;
+		at(67, 67, 44, 0, hx, hy);
+		cairo_arc(k, hx, hy, 10, 0, 2 * M_PI);
+		set_colour(k, bakelite.scaled(2.2));
+		cairo_fill(k);
+		rivet(k, hx, hy, 4, brass);
+		save_both(cv, "GHG", "_knob.png");
+	}
+	// The volume dial: left 711, top 470, pivot (849, 605): texel (138, 135). Volume u is
+	// read at the index when the disc stands at -u - 18, so its figure sits at 18 + u.
+	{
+		canvas cv(276, 270);
+		cairo_t* d = cv.cr();
+		const double px = 138, py = 135;
+		cairo_arc(d, px, py, 128, 0, 2 * M_PI);
+		set_colour(d, dial_black);
+		cairo_fill(d);
+		set_colour(d, figure_white);
+		for (int u = 0; u <= 252; u += 6) {
+			const bool big = u % 42 == 0;
+			double x0, y0, x1, y1;
+			at(px, py, 124, 18 + u, x0, y0);
+			at(px, py, big ? 106 : 114, 18 + u, x1, y1);
+			cairo_set_line_width(d, big ? 2.5 : 1.2);
+			cairo_move_to(d, x0, y0);
+			cairo_line_to(d, x1, y1);
+			cairo_stroke(d);
+			if (big) {
+				double tx, ty;
+				at(px, py, 90, 18 + u, tx, ty);
+				cairo_save(d);
+				cairo_translate(d, tx, ty);
+				cairo_rotate(d, rad(18 + u));
+				write(d, 15, 0, 0, std::to_string(u / 42));
+				cairo_restore(d);
+			}
+		}
+		save_both(cv, "GHG", "_volume_dial.png");
+	}
+	// The volume knob over the dial's centre: (783, 550), 132 x 110.
+	{
+		canvas cv(132, 110);
+		knob(cv.cr(), 66, 55, 50, 16, 0);
+		save_both(cv, "GHG", "_volumeknob.png");
+	}
+}
+
+}
+
+int main(int argc, char** argv)
+{
+	return tool_main("gen_hydrophone_pictures", argc, argv, 2, "<images folder/> <bold font file>",
+			 [](const std::vector<std::string>& a) {
+		out_dir = a[0];
+		make_parent_dirs(out_dir + "x");
+		font_face f(a[1]);
+		face = &f;
+		kdb();
+		bg();
+		ghg();
+	});
+}
