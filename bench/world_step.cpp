@@ -1,5 +1,5 @@
 // One step of 1/30 s of a convoy battle world: 40 merchants in eight columns, 8 escorts
-// around them, the player's boat astern, all running with their spray and smoke. At time
+// around them, the player's boat 40 km abeam, all running with their spray and smoke. At time
 // scale 4096 the game loop runs 4096 such steps per frame, so at 30 frames a second the world
 // has to manage about 123 000 steps per second; the goal for one core is 30 000.
 //
@@ -9,54 +9,40 @@
 
 #include "convoy_world.h"
 #include "ocean/particle.h"
+#include "vessels/depth_charge.h"
+#include "vessels/gun_shell.h"
 #include "vessels/submarine.h"
+#include "vessels/water_splash.h"
+#include "world/ai.h"
+#include "world/convoy.h"
 #include "world/game.h"
 
+#include <cstdlib>
 #include <iterator>
+#include <string>
 
 namespace {
 
 constexpr unsigned merchants = 40, escorts = 8;
 constexpr double step_s = 1.0 / 30.0;
 
-class battle_world : public game
+// A benchmark world: the vessels' models live in `files`, which the vessels point at, so the
+// world lets them go first.
+class bench_world : public game
 {
 public:
-	battle_world()
+	~bench_world() override
 	{
-		for (unsigned i = 0; i < merchants; ++i) {
-			ship* s = files.make<ship>(*this, "ships", convoy_world::merchant_types[i % std::size(convoy_world::merchant_types)]);
-			// Eight columns 1 km apart, ships 600 m apart in each.
-			s->manipulate_position(vector3t<double>((i % 8) * 1000.0, (i / 8) * 600.0, 0));
-			s->set_throttle(ship::aheadflank);
-			spawn_ship(s);
-		}
-		for (unsigned i = 0; i < escorts; ++i) {
-			ship* s = files.make<ship>(*this, "ships", convoy_world::escort_types[i % std::size(convoy_world::escort_types)]);
-			// A ring 3 km around the convoy's centre.
-			const vector2t<double> d = angle(45.0 * i).direction() * 3000.0;
-			s->manipulate_position(vector3t<double>(3500.0 + d.x, 1200.0 + d.y, 0));
-			s->set_throttle(ship::aheadflank);
-			spawn_ship(s);
-		}
-		submarine* u = files.make<submarine>(*this, "submarines", "submarine_VIIc");
-		u->manipulate_position(vector3t<double>(3500.0, -4000.0, 0));
-		u->set_throttle(ship::aheadfull);
-		spawn_submarine(u);
-		player = u;
-		// Up to speed, with the steady stream of spray and smoke.
-		for (int i = 0; i < 1200; ++i)
-			simulate(step_s);
-	}
-
-	~battle_world() override
-	{
-		// The vessels point at the models of `files`; let them go first.
 		particles.clear();
+		depth_charges.clear();
+		water_splashes.clear();
+		gun_shells.clear();
+		convoys.clear();
 		ships.clear();
 		submarines.clear();
 	}
 
+	/// The forces of every vessel: the voxel loop of buoyancy, the drag and the rudder.
 	void forces()
 	{
 		vector3t<double> f, t;
@@ -70,6 +56,67 @@ public:
 		}
 	}
 
+	/// What the ships from index `first` on ask of their lookouts, radar and hydrophones over
+	/// the whole world. The number of contacts found.
+	std::size_t sensing_from(std::size_t first) const
+	{
+		std::size_t found = 0;
+		for (std::size_t i = first; i < ships.size(); ++i) {
+			const ship* observer = ships[i];
+			found += visible_sea_objects(observer).size();
+			found += radar_sea_objects(observer).size();
+			found += sonar_sea_objects(observer).size();
+		}
+		return found;
+	}
+
+protected:
+	/// A vessel of class V on its model, with the hull tree that the model cache builds for
+	/// every vessel and the collision test needs.
+	template <class V>
+	V* make(game& gm, const std::string& kind, const std::string& name)
+	{
+		model& m = files.shared_model(name);
+		if (!m.get_base_mesh().bounding_volume_tree)
+			m.get_base_mesh().compute_bv_tree();
+		return new V(gm, files.spec(kind, name), m);
+	}
+
+	convoy_world::vessel_files files;
+};
+
+class battle_world : public bench_world
+{
+public:
+	battle_world()
+	{
+		for (unsigned i = 0; i < merchants; ++i) {
+			ship* s = make<convoy_world::on_model<ship>>(*this, "ships", convoy_world::merchant_types[i % std::size(convoy_world::merchant_types)]);
+			// Eight columns 1 km apart, ships 600 m apart in each.
+			s->manipulate_position(vector3t<double>((i % 8) * 1000.0, (i / 8) * 600.0, 0));
+			s->set_throttle(ship::aheadflank);
+			spawn_ship(s);
+		}
+		for (unsigned i = 0; i < escorts; ++i) {
+			ship* s = make<convoy_world::on_model<ship>>(*this, "ships", convoy_world::escort_types[i % std::size(convoy_world::escort_types)]);
+			// A ring 3 km around the convoy's centre.
+			const vector2t<double> d = angle(45.0 * i).direction() * 3000.0;
+			s->manipulate_position(vector3t<double>(3500.0 + d.x, 1200.0 + d.y, 0));
+			s->set_throttle(ship::aheadflank);
+			spawn_ship(s);
+		}
+		submarine* u = make<convoy_world::on_model<submarine>>(*this, "submarines", "submarine_VIIc");
+		// Abeam, 40 km off, beyond the escorts' sensors: their AI would fire shells at a boat
+		// in sight, and the shells' model needs a window.
+		u->manipulate_position(vector3t<double>(43500.0, 1200.0, 0));
+		u->set_throttle(ship::aheadfull);
+		spawn_submarine(u);
+		player = u;
+		// Up to speed, with the steady stream of spray and smoke.
+		for (int i = 0; i < 1200; ++i)
+			simulate(step_s);
+	}
+
 	void particle_step()
 	{
 		for (std::size_t i = 0; i < particles.size(); ++i)
@@ -80,17 +127,7 @@ public:
 
 	/// What every escort asks in one step while it hunts: its lookouts, its radar and its
 	/// hydrophones over the whole world. The number of contacts found.
-	std::size_t escort_sensing() const
-	{
-		std::size_t found = 0;
-		for (std::size_t i = merchants; i < ships.size(); ++i) {
-			const ship* escort = ships[i];
-			found += visible_sea_objects(escort).size();
-			found += radar_sea_objects(escort).size();
-			found += sonar_sea_objects(escort).size();
-		}
-		return found;
-	}
+	std::size_t escort_sensing() const { return sensing_from(merchants); }
 
 	std::size_t voxels() const
 	{
@@ -102,9 +139,6 @@ public:
 		return n;
 	}
 	std::size_t nr_of_particles() const { return particles.size(); }
-
-private:
-	convoy_world::vessel_files files;
 };
 
 battle_world& world()
@@ -157,5 +191,105 @@ void BM_world_particles(benchmark::State& state)
 	state.counters["particles"] = double(gm.nr_of_particles());
 }
 BENCHMARK(BM_world_particles)->Unit(benchmark::kMicrosecond);
+
+// A ship without a skin: skins are textures, which need a window.
+class skinless_ship : public convoy_world::on_model<ship>
+{
+public:
+	using convoy_world::on_model<ship>::on_model;
+	void set_skin_layout(const std::string&) override {}
+};
+
+// ---- a whole convoy battle: the generated medium convoy with ten escorts, every ship under
+// its AI (the escorts search with lookouts, radar, hydrophones and sweeping pings at every
+// decision) and the collision test of every step. The player's boat waits 40 km off, beyond
+// every sensor: a hunt would fire shells and drop charges, whose models need a window.
+
+class convoy_battle : public bench_world
+{
+public:
+	convoy_battle()
+	{
+		std::srand(42);
+		auto* c = new convoy(*this, convoy::medium, convoy::etmedium, [this](game& gm, const std::string& id) {
+			return make<skinless_ship>(gm, "ships", id);
+		});
+		convoys.push_back(c);
+		submarine* u = make<convoy_world::on_model<submarine>>(*this, "submarines", "submarine_VIIc");
+		u->manipulate_position(vector3t<double>(0, -40000, 0));
+		spawn_submarine(u);
+		player = u;
+		for (int i = 0; i < 600; ++i)
+			simulate(step_s);
+	}
+
+	/// One step of every ship's AI (most steps only count the timer down; every 7.5 to 10 s
+	/// each AI decides, searches and gives its orders).
+	void ai_step()
+	{
+		for (std::size_t i = 0; i < ships.size(); ++i)
+			if (ai* a = ships[i]->get_ai())
+				a->act(*this, step_s);
+	}
+
+	/// What every ship's sensors refresh once a second of game time.
+	std::size_t sensing() const { return sensing_from(0); }
+
+	std::size_t vessels() const { return ships.size() + submarines.size(); }
+
+};
+
+convoy_battle& battle()
+{
+	static convoy_battle gm;
+	return gm;
+}
+
+void BM_battle_step(benchmark::State& state)
+{
+	convoy_battle& gm = battle();
+	if (gm.get_run_state() != game::running)
+		state.SkipWithError("the battle has ended: its steps would do nothing");
+	for (auto _ : state)
+		gm.simulate(step_s);
+	state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+	state.counters["vessels"] = double(gm.vessels());
+}
+BENCHMARK(BM_battle_step)->Unit(benchmark::kMicrosecond);
+
+void BM_battle_buoyancy(benchmark::State& state)
+{
+	convoy_battle& gm = battle();
+	for (auto _ : state)
+		gm.forces();
+}
+BENCHMARK(BM_battle_buoyancy)->Unit(benchmark::kMicrosecond);
+
+void BM_battle_ai(benchmark::State& state)
+{
+	convoy_battle& gm = battle();
+	for (auto _ : state)
+		gm.ai_step();
+}
+BENCHMARK(BM_battle_ai)->Unit(benchmark::kMicrosecond);
+
+// A whole refresh; the step does one every 30 steps, so its share per step is a 30th of this.
+void BM_battle_sensing_refresh(benchmark::State& state)
+{
+	convoy_battle& gm = battle();
+	std::size_t contacts = 0;
+	for (auto _ : state)
+		benchmark::DoNotOptimize(contacts = gm.sensing());
+	state.counters["contacts"] = double(contacts);
+}
+BENCHMARK(BM_battle_sensing_refresh)->Unit(benchmark::kMicrosecond);
+
+void BM_battle_collisions(benchmark::State& state)
+{
+	convoy_battle& gm = battle();
+	for (auto _ : state)
+		gm.check_collisions();
+}
+BENCHMARK(BM_battle_collisions)->Unit(benchmark::kMicrosecond);
 
 }

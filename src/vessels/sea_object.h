@@ -182,6 +182,8 @@ public:
 
 	// ---- model and skin
 
+	/// Whether the object has a model (and so a hull to touch and voxels to flood).
+	bool has_model() const { return mymodel != nullptr; }
 	/// `error` without a model.
 	model& get_model();
 	const model& get_model() const;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 
 ship::ship(game& gm_, const xml_elem& spec)
@@ -68,9 +69,9 @@ ship::ship(game& gm_, const xml_elem& spec)
 			spec_ai_type = -1;
 		else
 			throw error("illegal AI type in " + file);
-		if (spec_ai_type < 0)
-			myai.reset();
 	}
+	if (spec_ai_type >= 0)
+		myai = std::make_unique<ai>(this, ai::types(spec_ai_type));
 
 	if (spec.has_child("fuel")) {
 		const xml_elem f = spec.child("fuel");

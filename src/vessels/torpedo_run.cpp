@@ -156,8 +156,7 @@ const sea_object* torpedo::acoustic_target() const
 	return gm.sonar_acoustical_torpedo_target(this);
 }
 
-bool torpedo::check_hit(bool)
+bool torpedo::check_hit(bool not_armed)
 {
-	// The game does not test torpedo strikes yet: the torpedo runs on.
-	return false;
+	return gm.check_torpedo_hit(this, not_armed);
 }

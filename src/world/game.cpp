@@ -113,6 +113,8 @@ void game::simulate_sub_step(double delta_t)
 	simulate_objects_mt(delta_t, 0, 1, record_trail, nearest);
 	convoys.compact();
 	particles.compact();
+	// After every object has moved, so that each pair is judged where both now stand.
+	check_collisions();
 	time += delta_t;
 	pings.remove_if([this](const ping& p) { return time - p.time > ping_lifetime_s; });
 
@@ -203,20 +205,21 @@ unsigned game::millisec() const
 
 void game::freeze_time()
 {
-	if (freeze_start != 0)
+	if (freeze_start)
 		throw error("freeze_time() called twice!");
 	freeze_start = millisec();
 }
 
 void game::unfreeze_time()
 {
-	frozen_time += millisec() - freeze_start;
-	freeze_start = 0;
+	if (freeze_start)
+		frozen_time += millisec() - *freeze_start;
+	freeze_start.reset();
 }
 
 unsigned game::take_frozen_time()
 {
-	if (freeze_start != 0)
+	if (freeze_start)
 		throw error("freeze_time() called without unfreeze_time() call");
 	const unsigned f = frozen_time;
 	frozen_time = 0;
@@ -674,20 +677,6 @@ void game::spawn_water_splash(water_splash* s)
 	water_splashes.push_back(s);
 }
 
-void game::dc_explosion(const depth_charge& dc)
-{
-	const vector3t<double> pos = dc.get_pos();
-	spawn_water_splash(new depth_charge_water_splash(*this, vector3t<double>(pos.x, pos.y, 0.0)));
-	add_event(new event_depth_charge_exploding(pos));
-}
-
-void game::ship_sunk(const ship* s)
-{
-	add_event(new event_ship_sunk());
-	sunken_ships.emplace_back(date(unsigned(time)), s->get_description(2), s->get_modelname(),
-				  s->get_specfilename(), s->get_skin_layout(), s->get_tonnage());
-}
-
 void game::add_event(event* e)
 {
 	events.push_back(e);
@@ -696,16 +685,6 @@ void game::add_event(event* e)
 void game::spawn_particle(particle* p)
 {
 	particles.push_back(p);
-}
-
-std::vector<ship*> game::get_all_ships() const
-{
-	std::vector<ship*> result;
-	result.reserve(torpedoes.size() + submarines.size() + ships.size());
-	result.insert(result.end(), torpedoes.begin(), torpedoes.end());
-	result.insert(result.end(), submarines.begin(), submarines.end());
-	result.insert(result.end(), ships.begin(), ships.end());
-	return result;
 }
 
 unsigned game::save_ptr(const sea_object* s) const

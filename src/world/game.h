@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,16 @@ public:
 		contact_lost = 3	// nothing but the player within 50 km
 	};
 
+	/// A game from a saved game or a mission file (any root element name). Every failure is
+	/// an `error` naming the file and the element at fault; no half-built game results.
+	explicit game(const std::string& filename);
+	/// A random convoy battle: one generated convoy at the origin and `nr_of_players` boats
+	/// of the specification `subtype` on a random bearing, each at the range where its
+	/// lookout just sees the convoy. `timeofday`: 0 night, 1 dawn, 2 day, 3 dusk, else
+	/// midnight of `battle_date`.
+	game(const std::string& subtype, unsigned cvsize, unsigned cvesc, unsigned timeofday, const date& battle_date,
+	     const player_info& pi, unsigned nr_of_players);
+
 	virtual ~game();
 	game(const game&) = delete;
 	game& operator=(const game&) = delete;
@@ -205,6 +216,8 @@ public:
 	water* get_water() const { return mywater.get(); }
 	/// The terrain heights; `error` in a game built without terrain (the tests' empty world).
 	height_generator& get_height_generator() const;
+	/// Whether the game has terrain heights (the tests' empty world has none).
+	bool has_terrain() const { return terrain_source != nullptr; }
 
 	// ---- sun, moon and light: a circular year and day, a fixed axial tilt and a circular
 	// lunar orbit, with the map's x and y read as longitude and latitude. The viewer's z is
@@ -236,18 +249,55 @@ public:
 	/// Also announces the shot by its calibre (mm): light up to 120, medium up to 200, else heavy.
 	void spawn_gun_shell(gun_shell* s, double calibre_mm);
 	void spawn_water_splash(water_splash* s);
-	/// A charge went off: its splash at the surface above it and its event. The charge
-	/// itself is left to its own step.
+	/// A charge went off: its splash at the surface above it, its event, and every
+	/// submarine, however far away, judges its own damage. The charge itself is left to its
+	/// own step.
 	void dc_explosion(const depth_charge& dc);
 	/// Records a ship that a hit has just sunk.
 	void ship_sunk(const ship* s);
 	/// Torpedoes, submarines and ships, in that order.
 	std::vector<ship*> get_all_ships() const;
+
+	// ---- collisions and hits (game_hits.cpp)
+
+	/// Tests every pair of vessels with a hull once (two torpedoes never) and pushes the
+	/// pairs that touch apart. Run once per sub-step, after every object has moved.
+	void check_collisions();
+	/// Equal and opposite impulses on a and b at a world contact point, along the normal
+	/// that points towards a; nothing when the two already separate there or when the
+	/// normal has no direction.
+	void collision_response(sea_object& a, sea_object& b, const vector3t<double>& contact);
+	/// The first unit of `units` (ships or submarines, in list order, whatever their state)
+	/// whose hull the torpedo's hull touches; null for none.
+	template <class U>
+	ship* check_units(const torpedo* t, const ptrvector<U>& units) const;
+	/// Asked by a running torpedo's step: whether it struck a hull and must end. A dud
+	/// before arming or by a failed fuse is announced; a working hit damages the target,
+	/// sets it burning or records it sunk, and explodes. A live torpedo runs on past a hull
+	/// that is already sinking.
+	bool check_torpedo_hit(torpedo* t, bool not_armed);
+	/// The splash at the surface above the torpedo and the explosion's event.
+	void torp_explode(const torpedo* t);
 	/// Number of an object for saved games: 0 for none, then submarines, ships and airplanes
 	/// counted from 1 in that order; `error` for an object in none of these lists.
 	unsigned save_ptr(const sea_object* s) const;
 	/// The object of a number (null for 0); `error` for a number out of range.
 	sea_object* load_ptr(unsigned nr) const;
+	/// The ship of a number (submarines and airplanes are no ships here); `error` otherwise.
+	ship* load_ship_ptr(unsigned nr) const;
+
+	// ---- saved games
+
+	/// Writes the whole game to `filename`: into a new file that replaces the old one only
+	/// once it is complete. `error` when the player or a reference cannot be numbered, and
+	/// then nothing is written.
+	virtual void save(const std::string& filename, const std::string& description) const;
+	/// The description of a saved game for the load dialogue, or a text starting "<ERROR>"
+	/// for a wrong version or an empty description; `error` for an unreadable file.
+	static std::string read_description_of_savegame(const std::string& filename);
+	/// The hours after midnight at which a convoy battle starts for a time of day (0 night,
+	/// 1 dawn, 2 day, 3 dusk, else 0), with one draw of rnd() for the first four.
+	static double convoy_battle_start_hour(unsigned timeofday);
 
 	// ---- state
 
@@ -306,6 +356,18 @@ public:
 protected:
 	/// An empty world at time 0 (the base of the mission editor and of other constructors).
 	game();
+	/// What a constructor builds around the objects: the animated sea and the terrain need
+	/// an OpenGL context, which the file fuzzer and the pure tests do without.
+	enum class surroundings { sea_and_terrain, none };
+	game(const std::string& filename, surroundings around);
+	game(const std::string& subtype, unsigned cvsize, unsigned cvesc, unsigned timeofday, const date& battle_date,
+	     const player_info& pi, unsigned nr_of_players, surroundings around);
+	/// Builds the water and the terrain when asked to.
+	void create_surroundings(surroundings around);
+	/// Reads the whole document (objects, references, records, state) into this empty game.
+	void load_document(const std::string& filename);
+	/// A new object from a mission, set up from the element's few attributes (no "state").
+	void place_new_object(sea_object& o, const xml_elem& e, const std::string& where);
 
 	/// Builds the game's water for its current time (needs the OpenGL context); every
 	/// constructor of a game that is played calls it.
@@ -347,7 +409,7 @@ protected:
 	double max_view_dist = 0;	// m
 	std::list<ping> pings;
 	unsigned frozen_time = 0;	// ms spent in freeze brackets since last taken
-	unsigned freeze_start = 0;	// ms; 0: no bracket open
+	std::optional<unsigned> freeze_start;	// ms; empty: no bracket open (the clock may read 0)
 	std::unique_ptr<water> mywater;
 	std::unique_ptr<height_generator> terrain_source;
 	player_info player_record;

@@ -1,6 +1,7 @@
 #include "ship_fixture.h"
 
 #include "foundation/error.h"
+#include "world/ai.h"
 
 #include <cmath>
 #include <fstream>
@@ -66,6 +67,9 @@ model& shared_model(const std::string& name)
 		m->compute_bounds();
 		m->read_phys_file(path);
 		m->require_physical_data();
+		// The hull tree that the model cache builds for every vessel: the game's collision
+		// test asks every hull for it.
+		m->get_base_mesh().compute_bv_tree();
 	}
 	return *m;
 }
@@ -79,6 +83,9 @@ convoy_ship::convoy_ship(game& gm_, const xml_elem& spec, model& m)
 	inertia_tensor = m.get_base_mesh().inertia_tensor * mass;
 	inertia_tensor_inv = inertia_tensor.inverse();
 	init_model_parts();
+	// The tests give the orders: the ship's own AI would zig-zag it off every course.
+	if (ai* a = get_ai())
+		a->set_zigzag(false);
 }
 
 double convoy_ship::trim_deg() const

@@ -22,7 +22,7 @@ struct figures
 };
 figures historical_figures(const std::string& name);
 
-/// The ship's model, read once per program without OpenGL.
+/// The ship's model, read once per program without OpenGL, with its hull tree.
 model& shared_model(const std::string& name);
 
 /// A convoy ship on its model, with its state open to the tests.

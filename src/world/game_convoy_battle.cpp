@@ -1,0 +1,117 @@
+// The random convoy battle: one generated convoy at the origin, at a random hour of the
+// chosen part of the day, and the player's boat on a random bearing just inside the range at
+// which its lookouts see the convoy, heading back towards it.
+
+#include "world/game.h"
+
+#include "foundation/datadirs.h"
+#include "foundation/xml.h"
+#include "land/terrain.h"
+#include "math/rnd.h"
+#include "ocean/particle.h"
+#include "ocean/water.h"
+#include "resources/model.h"
+#include "vessels/airplane.h"
+#include "vessels/depth_charge.h"
+#include "vessels/gun_shell.h"
+#include "vessels/sensors.h"
+#include "vessels/ship.h"
+#include "vessels/submarine.h"
+#include "vessels/torpedo.h"
+#include "vessels/water_splash.h"
+#include "world/convoy.h"
+#include "world/event.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The search for the range at which the lookout just sees a ship stops this close, m.
+constexpr double range_resolution_m = 50.0;
+// Depth of a boat that starts a battle outside full daylight, m (negative: below the sea).
+constexpr double start_depth_m = -12.0;
+
+}
+
+double game::convoy_battle_start_hour(unsigned timeofday)
+{
+	switch (timeofday) {
+	case 0: {
+		// From 20:00 into the small hours: past midnight it wraps to the same calendar day.
+		const double h = 20.0 + 10.0 * rnd();
+		return h - 24.0 * std::trunc(h / 24.0);
+	}
+	case 1:
+		return 6.0 + 2.0 * rnd();
+	case 2:
+		return 8.0 + 10.0 * rnd();
+	case 3:
+		return 18.0 + 2.0 * rnd();
+	default:
+		return 0.0;
+	}
+}
+
+game::game(const std::string& subtype, unsigned cvsize, unsigned cvesc, unsigned timeofday, const date& battle_date,
+	   const player_info& pi, unsigned nr_of_players)
+	: game(subtype, cvsize, cvesc, timeofday, battle_date, pi, nr_of_players, surroundings::sea_and_terrain)
+{
+}
+
+game::game(const std::string& subtype, unsigned cvsize, unsigned cvesc, unsigned timeofday, const date& battle_date,
+	   const player_info& pi, unsigned nr_of_players, surroundings around)
+{
+	player_record = pi;
+	time = battle_date.get_linear_time() + convoy_battle_start_hour(timeofday) * 3600.0;
+	equipment_date = date(unsigned(time));
+	create_surroundings(around);
+
+	convoys.push_back(new convoy(*this, convoy::types(cvsize), convoy::esctypes(cvesc)));
+
+	const std::string specfile = data_file_handler::instance().get_filename(subtype);
+	const lookout_sensor lookout;
+	for (unsigned k = 0; k < nr_of_players; ++k) {
+		xml_doc spec(specfile);
+		spec.load();
+		auto sub = std::make_unique<submarine>(*this, spec.first_child());
+		sub->set_skin_layout(model::default_layout);
+		sub->init_fill_torpedo_tubes(equipment_date);
+		if (k == 0) {
+			// The view distance of this hour at the boat decides how far off it starts.
+			player = sub.get();
+			compute_max_view_dist();
+		}
+
+		const angle bearing(360.0 * rnd());
+		const double s = bearing.sin(), c = bearing.cos();
+		auto place = [&](double dist, double z) { sub->manipulate_position(vector3t<double>(s * dist, c * dist, z)); };
+		// The largest of the ranges at which each ship is just seen along the bearing.
+		double dist = 0.0;
+		for (const ship* target : ships) {
+			double hi = max_view_dist, lo = 0.0, mid = hi / 2.0;
+			place(mid, 0.0);
+			while (hi - lo > range_resolution_m) {
+				if (lookout.is_detected(this, sub.get(), target))
+					lo = mid;
+				else
+					hi = mid;
+				mid = (lo + hi) / 2.0;
+				place(mid, 0.0);
+			}
+			dist = std::max(dist, mid);
+		}
+		const bool daylight = timeofday == 2;
+		place(dist, daylight ? 0.0 : start_depth_m);
+		// Within a quarter turn either side of the course back to the convoy's centre.
+		sub->manipulate_heading(bearing + angle(90.0 + 180.0 * rnd()));
+		if (!daylight)
+			sub->dive_to_depth(unsigned(-start_depth_m));
+		submarines.push_back(sub.release());
+	}
+
+	player = submarines.empty() ? nullptr : submarines[0];
+	run_state = running;
+	last_trail_time = time - TRAIL_TIME;
+}

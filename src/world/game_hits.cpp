@@ -1,0 +1,202 @@
+// What happens when bodies touch: hulls that bump into each other, torpedoes that strike,
+// depth charges that go off, and the record of a ship that went down.
+#include "world/game.h"
+
+#include "math/bv_tree.h"
+#include "math/matrix4.h"
+#include "ocean/particle.h"
+#include "vessels/depth_charge.h"
+#include "vessels/ship.h"
+#include "vessels/submarine.h"
+#include "vessels/torpedo.h"
+#include "vessels/water_splash.h"
+#include "world/events.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A hit's fireball stands this high above the target's position, m.
+constexpr double explosion_height_m = 5.0;
+// Two centre directions closer to a right angle than this count as lying on opposite sides of
+// the contact.
+constexpr double same_side_dot = 0.0001;
+// Restitution: 1 when the bodies barely touch, falling by this per m/s of closing speed to
+// the floor reached at the closing speed below.
+constexpr double restitution_slope_per_ms = 0.125;
+constexpr double hard_closing_speed_ms = 4.0;
+constexpr double hard_restitution = 0.5;
+// Directions shorter than this have no usable direction.
+constexpr double degenerate_length = 1e-9;
+
+// The hull operand of `s` placed at `offset` from the frame's origin: its orientation and
+// base-mesh transformation, then the translation, multiplied in double precision.
+bv_tree::param placed_hull(const ship& s, const vector3t<double>& offset)
+{
+	bv_tree::param p = s.compute_bv_tree_params();
+	p.transformation = matrix4t<float>(matrix4t<double>::translation(offset) * matrix4t<double>(p.transformation));
+	return p;
+}
+
+// Whether the hulls of a (at the frame's origin) and b touch; writes the contact relative to a.
+bool hulls_touch(const ship& a, const ship& b, vector3t<float>& contact)
+{
+	const bv_tree::param pa = a.compute_bv_tree_params();
+	// The difference of the positions is taken in double precision: far out on the map a
+	// single-precision position is off by half a metre.
+	const bv_tree::param pb = placed_hull(b, b.get_pos() - a.get_pos());
+	return bv_tree::closest_collision(pa, pb, contact);
+}
+
+// The unit vector of v, or false when it has no direction.
+bool unit(const vector3t<double>& v, vector3t<double>& out)
+{
+	const double l = v.length();
+	if (!(l > degenerate_length) || !std::isfinite(l))
+		return false;
+	out = v * (1.0 / l);
+	return true;
+}
+
+}
+
+// ---- collisions
+
+std::vector<ship*> game::get_all_ships() const
+{
+	std::vector<ship*> result;
+	result.reserve(torpedoes.size() + submarines.size() + ships.size());
+	result.insert(result.end(), torpedoes.begin(), torpedoes.end());
+	result.insert(result.end(), submarines.begin(), submarines.end());
+	result.insert(result.end(), ships.begin(), ships.end());
+	return result;
+}
+
+void game::check_collisions()
+{
+	const std::vector<ship*> all = get_all_ships();
+	// Torpedoes stand first; two of them never collide with each other.
+	const std::size_t nr_torpedoes = torpedoes.size();
+	for (std::size_t i = 0; i < all.size(); ++i) {
+		ship* a = all[i];
+		// A vessel without a model has no hull to touch (the tests' bare vessels).
+		if (!a || !a->has_model())
+			continue;
+		for (std::size_t j = std::max(i + 1, nr_torpedoes); j < all.size(); ++j) {
+			ship* b = all[j];
+			if (!b || !b->has_model())
+				continue;
+			vector3t<float> c;
+			if (!hulls_touch(*a, *b, c))
+				continue;
+			// The contact lies in a's frame; added to a's position in double precision, so
+			// that the lever arms of the impulse are right anywhere on the map.
+			collision_response(*a, *b, a->get_pos() + vector3t<double>(c));
+		}
+	}
+}
+
+void game::collision_response(sea_object& a, sea_object& b, const vector3t<double>& contact)
+{
+	vector3t<double> da, db, n;
+	// A contact at a body's centre, or two centres in one direction from it, gives no
+	// normal: no impulse rather than one that is not a number.
+	if (!unit(a.get_pos() - contact, da) || !unit(b.get_pos() - contact, db))
+		return;
+	// Centres on opposite sides: the normal points at a. Both on the same side (two long
+	// hulls touching side by side near one end): it lies in their plane, across the
+	// bisector, towards a.
+	if (da.dot(db) < same_side_dot)
+		n = da;
+	else if (!unit(da - db, n))
+		return;
+	const double v = (a.compute_linear_velocity(contact) - b.compute_linear_velocity(contact)).dot(n);
+	if (v > 0.0)
+		return;
+	const double e = v < -hard_closing_speed_ms ? hard_restitution : 1.0 + v * restitution_slope_per_ms;
+	const double denominator = a.compute_collision_response_value(contact, n) +
+				   b.compute_collision_response_value(contact, n);
+	if (!(denominator > 0.0) || !std::isfinite(denominator))
+		return;
+	const double j = -(1.0 + e) * v / denominator;
+	a.apply_collision_impulse(contact, n * j);
+	b.apply_collision_impulse(contact, n * -j);
+}
+
+// ---- torpedo strikes
+
+template <class U>
+ship* game::check_units(const torpedo* t, const ptrvector<U>& units) const
+{
+	if (!t->has_model())
+		return nullptr;
+	for (U* u : units) {
+		// Whatever its state, and the boat that fired the torpedo too.
+		if (!u || !u->has_model())
+			continue;
+		vector3t<float> contact;
+		if (hulls_touch(*t, *u, contact))
+			return u;
+	}
+	return nullptr;
+}
+
+template ship* game::check_units<ship>(const torpedo*, const ptrvector<ship>&) const;
+template ship* game::check_units<submarine>(const torpedo*, const ptrvector<submarine>&) const;
+
+bool game::check_torpedo_hit(torpedo* t, bool not_armed)
+{
+	ship* target = check_units(t, ships);
+	// Submarines are searched only when no ship is touched, even a sinking one.
+	if (!target)
+		target = check_units(t, submarines);
+	if (!target)
+		return false;
+	if (not_armed) {
+		add_event(new event_torpedo_dud_shortrange());
+		return true;
+	}
+	// A hull on its way down does not stop a live torpedo: it runs on.
+	if (!target->is_alive())
+		return false;
+	if (!t->test_contact_fuse()) {
+		add_event(new event_torpedo_dud());
+		return true;
+	}
+	if (target->damage(t->get_pos(), t->get_hit_points()))
+		ship_sunk(target);
+	else
+		target->ignite();
+	spawn_particle(new explosion_particle(target->get_pos() + vector3t<double>(0, 0, explosion_height_m)));
+	torp_explode(t);
+	return true;
+}
+
+void game::torp_explode(const torpedo* t)
+{
+	const vector3t<double> pos = t->get_pos();
+	spawn_water_splash(new torpedo_water_splash(*this, vector3t<double>(pos.x, pos.y, 0.0)));
+	add_event(new event_torpedo_explosion(pos));
+}
+
+// ---- depth charges and sinking
+
+void game::dc_explosion(const depth_charge& dc)
+{
+	const vector3t<double> pos = dc.get_pos();
+	spawn_water_splash(new depth_charge_water_splash(*this, vector3t<double>(pos.x, pos.y, 0.0)));
+	add_event(new event_depth_charge_exploding(pos));
+	for (submarine* s : submarines)
+		// A wreck takes no more damage: killing a boat that has already passed its last
+		// stage is refused with an error, and that would end the whole game.
+		if (s && s->is_reference_ok())
+			s->depth_charge_explosion(dc);
+}
+
+void game::ship_sunk(const ship* s)
+{
+	add_event(new event_ship_sunk());
+	sunken_ships.emplace_back(date(unsigned(time)), s->get_description(2), s->get_modelname(),
+				  s->get_specfilename(), s->get_skin_layout(), s->get_tonnage());
+}

@@ -1,0 +1,405 @@
+// Saved games and mission files: one XML document holds the whole game, every object in the
+// order of its list, the convoys, the player, the records, the state and the logbook. Objects
+// refer to each other by number (0 none, then the submarines, the ships and the airplanes
+// from 1); the loader builds every object first and reads the states second, so that every
+// number names an object that already exists.
+//
+// A mission file has the same layout. Its vessels may be new ones: an element without a
+// "state" child is a vessel the mission places with a few attributes (position, heading,
+// speed, route) instead of a saved state, so that a mission can be written by hand.
+//
+// Any fault of a file (a missing element, a number out of range, a state an object refuses)
+// is an `error` that names the file and the element; the game under construction is then
+// destroyed with everything built so far.
+
+#include "world/game.h"
+
+#include "foundation/datadirs.h"
+#include "foundation/error.h"
+#include "foundation/xml.h"
+#include "land/terrain.h"
+#include "ocean/particle.h"
+#include "ocean/water.h"
+#include "resources/model.h"
+#include "vessels/airplane.h"
+#include "vessels/depth_charge.h"
+#include "vessels/gun_shell.h"
+#include "vessels/ship.h"
+#include "vessels/submarine.h"
+#include "vessels/torpedo.h"
+#include "vessels/water_splash.h"
+#include "world/ai.h"
+#include "world/convoy.h"
+#include "world/event.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const std::string savegame_root = "ovix-savegame";
+constexpr unsigned savegame_version = 1;
+
+// A refusal that already names its file and element: passed on unchanged by outer elements.
+class file_refusal : public error
+{
+public:
+	using error::error;
+};
+
+// Runs f; any failure inside becomes an `error` naming the file and the element `where`.
+template <class F>
+void within(const std::string& file, const std::string& where, F f)
+{
+	try {
+		f();
+	} catch (const file_refusal&) {
+		throw;
+	} catch (const std::exception& e) {
+		throw file_refusal("can't load " + file + ", element " + where + ": " + e.what());
+	}
+}
+
+// The position of the game's random generator. It keeps its state private, but its step is
+// an affine map modulo 2^32 with an odd multiplier, which can be undone: step a copy once and
+// take the step back.
+constexpr std::uint32_t lcg_multiplier = 9699691u;
+constexpr std::uint32_t lcg_increment = 223092870u;
+
+constexpr std::uint32_t inverse_mod_2_32(std::uint32_t a)
+{
+	// Newton's iteration doubles the correct low bits each round: 5 rounds give 32 from 3.
+	std::uint32_t x = a;
+	for (int i = 0; i < 5; ++i)
+		x *= 2u - a * x;
+	return x;
+}
+static_assert(lcg_multiplier * inverse_mod_2_32(lcg_multiplier) == 1u);
+
+std::uint32_t state_of(const random_generator& r)
+{
+	random_generator copy(r);
+	return (copy.chaos() - lcg_increment) * inverse_mod_2_32(lcg_multiplier);
+}
+
+// The game clock must lie within the war's calendar, which the saved date can show.
+const double latest_time_s = double(date(1946, 1, 1).get_linear_time());
+
+void require_finite(double v, const std::string& what)
+{
+	if (!std::isfinite(v))
+		throw error(what + " is not a number");
+}
+
+// The root element of an object's specification file, loaded for one construction.
+class specification
+{
+public:
+	explicit specification(const std::string& type) : doc(data_file_handler::instance().get_filename(type))
+	{
+		doc.load();
+	}
+	xml_elem root() { return doc.first_child(); }
+
+private:
+	xml_doc doc;
+};
+
+// "ships/ship 3 (merchant_medium)"
+std::string element_name(const char* list, const char* item, unsigned index, const std::string& type = "")
+{
+	std::string n = std::string(list) + "/" + item + " " + std::to_string(index);
+	if (!type.empty())
+		n += " (" + type + ")";
+	return n;
+}
+
+// Writes every object of a list with its "type" where it has a specification.
+template <class T>
+void save_list(xml_elem& root, const char* list, const char* item, const ptrvector<T>& objects, bool typed)
+{
+	xml_elem l = root.add_child(list);
+	l.set_attr(unsigned(objects.size()), "nr");
+	for (const T* o : objects) {
+		xml_elem e = l.add_child(item);
+		if (typed)
+			e.set_attr(o->get_specfilename(), "type");
+		o->save(e);
+	}
+}
+
+}
+
+// ---- construction
+
+game::game(const std::string& filename) : game(filename, surroundings::sea_and_terrain) {}
+
+game::game(const std::string& filename, surroundings around)
+{
+	load_document(filename);
+	within(filename, "(the sea and the terrain)", [&] { create_surroundings(around); });
+}
+
+void game::create_surroundings(surroundings around)
+{
+	if (around == surroundings::none)
+		return;
+	create_water();
+	create_terrain();
+}
+
+void game::load_document(const std::string& filename)
+{
+	xml_doc doc(filename);
+	within(filename, "(document)", [&] { doc.load(); });
+	xml_elem root(doc.first_child());
+
+	within(filename, "state", [&] {
+		const xml_elem st = root.child("state");
+		if (st.has_attr("time")) {
+			time = st.attrf("time");
+		} else {
+			// A mission written by hand may give the clock as its date alone.
+			date d;
+			d.load(st);
+			time = d.get_linear_time();
+		}
+		require_finite(time, "the time");
+		if (time < 0.0 || time >= latest_time_s)
+			throw error("the time " + std::to_string(time) + " lies outside the war's calendar");
+		last_trail_time = st.has_attr("last_trail_time") ? st.attrf("last_trail_time") : time - TRAIL_TIME;
+		require_finite(last_trail_time, "the trail time");
+		equipment_date.load(st.child("equipment_date"));
+		max_view_dist = st.attrf("max_view_dist");
+		require_finite(max_view_dist, "the view distance");
+		if (max_view_dist < 0.0)
+			throw error("a negative view distance");
+		if (st.has_attr("random_state"))
+			random_source.set_seed(st.attru("random_state"));
+	});
+
+	// First pass: every object, without its state, so that every number names one.
+	auto create = [&](const char* list, const char* item, bool required, auto make) {
+		if (!required && !root.has_child(list))
+			return;
+		xml_elem l(root);
+		within(filename, list, [&] { l = root.child(list); });
+		unsigned index = 0;
+		for (auto it = l.iterate(item); !it.end(); it.next()) {
+			const xml_elem e = it.elem();
+			within(filename, element_name(list, item, ++index, e.attr("type")), [&] { make(e); });
+		}
+	};
+	create("ships", "ship", true, [&](const xml_elem& e) {
+		specification spec(e.attr("type"));
+		ships.push_back(new ship(*this, spec.root()));
+	});
+	create("submarines", "submarine", true, [&](const xml_elem& e) {
+		specification spec(e.attr("type"));
+		submarines.push_back(new submarine(*this, spec.root()));
+	});
+	create("airplanes", "airplane", false, [&](const xml_elem& e) {
+		specification spec(e.attr("type"));
+		airplanes.push_back(new airplane(*this, spec.root()));
+	});
+	create("torpedoes", "torpedo", false, [&](const xml_elem& e) {
+		specification spec(e.attr("type"));
+		torpedoes.push_back(new torpedo(*this, spec.root(), torpedo::setup()));
+	});
+	create("depth_charges", "depth_charge", false,
+	       [&](const xml_elem&) { depth_charges.push_back(new depth_charge(*this)); });
+	create("gun_shells", "gun_shell", false, [&](const xml_elem&) { gun_shells.push_back(new gun_shell(*this)); });
+	create("convoys", "convoy", false, [&](const xml_elem&) { convoys.push_back(new convoy(*this)); });
+
+	// Second pass: the states, now that every reference can be resolved.
+	auto fill = [&](const char* list, const char* item, auto& objects, auto read) {
+		if (objects.empty())
+			return;
+		const xml_elem l = root.child(list);
+		std::size_t i = 0;
+		for (auto it = l.iterate(item); !it.end() && i < objects.size(); it.next(), ++i) {
+			const xml_elem e = it.elem();
+			const std::string where = element_name(list, item, unsigned(i + 1), e.attr("type"));
+			within(filename, where, [&] { read(*objects[i], e, where); });
+		}
+	};
+	auto vessel = [&](sea_object& o, const xml_elem& e, const std::string& where) {
+		if (e.has_child("state"))
+			o.load(e);
+		else
+			place_new_object(o, e, where);
+	};
+	auto saved = [](auto& o, const xml_elem& e, const std::string&) { o.load(e); };
+	fill("ships", "ship", ships, vessel);
+	fill("submarines", "submarine", submarines, vessel);
+	fill("airplanes", "airplane", airplanes, vessel);
+	fill("torpedoes", "torpedo", torpedoes, saved);
+	fill("depth_charges", "depth_charge", depth_charges, saved);
+	fill("gun_shells", "gun_shell", gun_shells, saved);
+	fill("convoys", "convoy", convoys, saved);
+
+	within(filename, "player", [&] {
+		const xml_elem p = root.child("player");
+		if (!p.has_attr("ref"))
+			throw error("no reference \"ref\"");
+		player = load_ptr(p.attru("ref"));
+		// A game without a player cannot be stepped: refuse it here, not in the first step.
+		if (!player)
+			throw error("the player's reference is 0");
+	});
+	within(filename, "sunken_ships", [&] {
+		for (auto it = root.child("sunken_ships").iterate("sink_record"); !it.end(); it.next())
+			sunken_ships.emplace_back(it.elem());
+	});
+	within(filename, "pings", [&] {
+		for (auto it = root.child("pings").iterate("ping"); !it.end(); it.next())
+			pings.emplace_back(it.elem());
+	});
+	within(filename, "player_info", [&] { player_record = player_info(root.child("player_info")); });
+	if (root.has_child("logbook"))
+		within(filename, "logbook", [&] {
+			for (auto it = root.child("logbook").iterate("entry"); !it.end(); it.next())
+				player_logbook.add_entry(it.elem().attr("text"));
+		});
+}
+
+void game::place_new_object(sea_object& o, const xml_elem& e, const std::string& where)
+{
+	// Far beyond any map, m; and the throttle orders from reverse full to a speed in knots.
+	constexpr double largest_coordinate_m = 1e8;
+	constexpr int lowest_throttle = -9, highest_throttle = 60;
+
+	const vector3t<double> pos(e.attrf("x"), e.attrf("y"), e.attrf("z"));
+	const double heading = e.attrf("heading"), speed_kn = e.attrf("speed");
+	for (double v : {pos.x, pos.y, pos.z, heading, speed_kn})
+		if (!std::isfinite(v) || std::abs(v) > largest_coordinate_m)
+			throw error(where + ": position, heading or speed is not a usable number");
+	o.manipulate_position(pos);
+	o.manipulate_heading(angle(heading));
+	o.manipulate_speed(speed_kn * ship::knots_to_ms);
+
+	if (auto* s = dynamic_cast<ship*>(&o)) {
+		const int throttle = e.has_attr("throttle") ? e.attri("throttle") : int(std::lround(speed_kn));
+		if (throttle < lowest_throttle || throttle > highest_throttle)
+			throw error(where + ": throttle " + std::to_string(throttle) + " out of range");
+		s->set_throttle(throttle);
+	}
+	if (auto* sub = dynamic_cast<submarine*>(&o)) {
+		sub->set_skin_layout(model::default_layout);
+		sub->init_fill_torpedo_tubes(equipment_date);
+		// A boat placed under water is ordered to hold that depth.
+		if (pos.z < 0.0)
+			sub->dive_to_depth(unsigned(std::lround(-pos.z)));
+	} else {
+		o.set_random_skin_name(equipment_date);
+	}
+	if (e.has_attr("target"))
+		o.set_target(load_ptr(e.attru("target")));
+
+	ai* a = o.get_ai();
+	if (!a)
+		return;
+	a->set_main_course(angle(heading));
+	for (auto it = e.iterate("waypoint"); !it.end(); it.next())
+		a->add_waypoint(it.elem().attrv2());
+	if (e.has_attr("cycle"))
+		a->set_cyclewaypoints(e.attrb("cycle"));
+	if (e.has_attr("convoy"))
+		a->set_convoy(load_convoy_ptr(*this, e.attru("convoy")));
+	if (e.has_attr("zigzag"))
+		a->set_zigzag(e.attrb("zigzag"));
+}
+
+// ---- saving
+
+void game::save(const std::string& filename, const std::string& description) const
+{
+	// Checked before anything else: a game whose player cannot be numbered writes no file.
+	const char* player_type = dynamic_cast<const submarine*>(player) ? "submarine"
+				  : dynamic_cast<const ship*>(player)	   ? "ship"
+				  : dynamic_cast<const airplane*>(player)  ? "airplane"
+									   : nullptr;
+	if (!player_type)
+		throw error("internal error: player is no sub, ship or airplane");
+
+	xml_doc doc(filename);
+	xml_elem root = doc.add_child(savegame_root);
+	root.set_attr(description, "description");
+	root.set_attr(savegame_version, "version");
+	root.set_attr(0u, "type");
+
+	save_list(root, "ships", "ship", ships, true);
+	save_list(root, "submarines", "submarine", submarines, true);
+	save_list(root, "airplanes", "airplane", airplanes, true);
+	save_list(root, "torpedoes", "torpedo", torpedoes, true);
+	save_list(root, "depth_charges", "depth_charge", depth_charges, false);
+	save_list(root, "gun_shells", "gun_shell", gun_shells, false);
+	xml_elem cl = root.add_child("convoys");
+	cl.set_attr(unsigned(convoys.size()), "nr");
+	for (const convoy* c : convoys) {
+		xml_elem ce = cl.add_child("convoy");
+		c->save(ce);
+	}
+
+	xml_elem pl = root.add_child("player");
+	pl.set_attr(save_ptr(player), "ref");
+	pl.set_attr(player_type, "type");
+
+	xml_elem sk = root.add_child("sunken_ships");
+	sk.set_attr(unsigned(sunken_ships.size()), "nr");
+	for (const sink_record& r : sunken_ships) {
+		xml_elem re = sk.add_child("sink_record");
+		r.save(re);
+	}
+
+	xml_elem st = root.add_child("state");
+	st.set_attr(time, "time");
+	// The day and hour of the time as written (to the microsecond), so that a clock just
+	// short of a whole second shows the same date before and after loading.
+	date(unsigned(std::floor(std::round(time * 1e6) / 1e6))).save(st);
+	st.set_attr(last_trail_time, "last_trail_time");
+	xml_elem ed = st.add_child("equipment_date");
+	equipment_date.save(ed);
+	st.set_attr(max_view_dist, "max_view_dist");
+	st.set_attr(unsigned(state_of(random_source)), "random_state");
+
+	xml_elem pg = root.add_child("pings");
+	pg.set_attr(unsigned(pings.size()), "nr");
+	for (const ping& p : pings) {
+		xml_elem pe = pg.add_child("ping");
+		p.save(pe);
+	}
+
+	xml_elem pi = root.add_child("player_info");
+	player_record.save(pi);
+
+	xml_elem lb = root.add_child("logbook");
+	lb.set_attr(player_logbook.size(), "nr");
+	for (const std::string& line : player_logbook)
+		lb.add_child("entry").set_attr(line, "text");
+
+	// Written beside the old file and renamed over it once complete.
+	doc.save();
+}
+
+std::string game::read_description_of_savegame(const std::string& filename)
+{
+	xml_doc doc(filename);
+	doc.load();
+	const xml_elem root = doc.child(savegame_root);
+	if (root.attru("version") != savegame_version)
+		return "<ERROR> Invalid version";
+	const std::string d = root.attr("description");
+	return d.empty() ? "<ERROR> Empty description" : d;
+}
+
+// ---- numbering
+
+ship* game::load_ship_ptr(unsigned nr) const
+{
+	const std::size_t s = submarines.size();
+	if (nr > s && nr - s - 1 < ships.size())
+		return ships[nr - s - 1];
+	throw error("could not translate nr to ship ptr");
+}

@@ -1,0 +1,249 @@
+// Torpedo strikes and depth charges in a running game: a torpedo that reaches a hull floods
+// it through its voxels, sinks it on record or leaves it burning, or is a dud; fast torpedoes
+// strike a moving hull from every side at one 1/30 s step per call; a depth charge hurts each
+// submarine by its distance. The splashes and charges take their models from the model cache,
+// which needs the window.
+#include "hits_fixture.h"
+
+#include "render/display_fixture.h"
+
+#include "foundation/datadirs.h"
+#include "ocean/particle.h"
+#include "resources/global_data.h"
+#include "vessels/depth_charge.h"
+#include "vessels/submarine.h"
+#include "vessels/water_splash.h"
+#include "world/events.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+// Named, not anonymous: the test files of a program may be compiled as one.
+namespace hits_gl_test {
+
+using namespace hits_fixture;
+
+class strikes : public display_fixture::gl_test
+{
+protected:
+	void SetUp() override
+	{
+		gl_test::SetUp();
+		set_data_dir(KELVANE_TEST_DATA_DIR);
+		global_data::create_instance(new global_data());
+	}
+	void TearDown() override
+	{
+		// The splashes give their models back to the cache before it goes.
+		w.gm.reset();
+		global_data::create_instance(nullptr);
+		gl_test::TearDown();
+	}
+
+	hit_world w;
+};
+
+// ---- torpedo strikes
+
+TEST_F(strikes, a_torpedo_that_reaches_a_merchant_floods_its_voxels_and_sinks_it_on_record)
+{
+	// 1941-05-20 12:34:56 and seven tenths.
+	const double at = date(1941, 5, 20, 12, 34, 56).get_linear_time() + 0.7;
+	w.gm->set_time(at);
+	hull& target = w.add_ship("merchant_medium", vector3t<double>(0, 0, 0), 0);
+	const unsigned tons = target.get_tonnage();
+	run_game(*w.gm, 10);	// settles on the water
+	live_torpedo& t = w.add_torpedo(vector3t<double>(-600, 0, -3), 90);
+	ASSERT_TRUE(w.run_until_gone(t, 4096)) << "4096 calls of a 1/30 s step reach the hull";
+
+	EXPECT_LT(t.get_pos().x, -target.get_width() / 2 + 2.0) << "ends at the hull's side, not inside";
+	EXPECT_GT(t.get_pos().x, -target.get_width() / 2 - 8.0);
+	EXPECT_TRUE(target.is_inactive()) << "sinking";
+	EXPECT_GT(flooded_voxels(target), 0u) << "water came in where it struck";
+	EXPECT_EQ(1u, count_events<event_torpedo_explosion>(*w.gm));
+	EXPECT_EQ(1u, count_events<event_ship_sunk>(*w.gm));
+	EXPECT_EQ(0u, count_events<event_torpedo_dud>(*w.gm) + count_events<event_torpedo_dud_shortrange>(*w.gm));
+	ASSERT_EQ(1u, w.gm->get_water_splashes().size());
+	const water_splash* splash = w.gm->get_water_splashes()[0];
+	EXPECT_NE(nullptr, dynamic_cast<const torpedo_water_splash*>(splash));
+	EXPECT_EQ(0.0, splash->get_pos().z) << "on the surface above the torpedo";
+	EXPECT_NEAR(t.get_pos().x, splash->get_pos().x, 1e-9);
+	unsigned explosions = 0;
+	for (const particle* p : w.gm->get_particles())
+		explosions += dynamic_cast<const explosion_particle*>(p) != nullptr;
+	EXPECT_EQ(1u, explosions);
+
+	ASSERT_EQ(1u, w.gm->get_sunken_ships().size());
+	const game::sink_record& r = w.gm->get_sunken_ships().front();
+	EXPECT_EQ(target.get_description(2), r.descr);
+	EXPECT_FALSE(r.descr.empty());
+	EXPECT_EQ("merchant_medium.ovxml", r.mdlname);
+	EXPECT_EQ("merchant_medium", r.specfilename);
+	EXPECT_EQ("convoy_grey", r.layoutname);
+	EXPECT_EQ(tons, r.tons);
+	EXPECT_GT(r.tons, 0u);
+	// The date of the moment it went down, to the whole second.
+	EXPECT_EQ(unsigned(w.time_before), r.sink_date.get_linear_time());
+	EXPECT_GT(r.sink_date.get_linear_time(), unsigned(at) + 20);
+
+	// The wreck takes no second hit: an armed torpedo that meets it runs on.
+	live_torpedo& second = w.add_torpedo(vector3t<double>(-500, 10, -3), 90);
+	EXPECT_FALSE(w.run_until_gone(second, 1500));
+	EXPECT_GT(second.get_run_length(), second.get_arming_distance() + 100.0) << "it met the wreck armed";
+	EXPECT_EQ(1u, w.gm->get_sunken_ships().size());
+}
+
+TEST_F(strikes, a_torpedo_before_arming_or_with_a_failing_fuse_is_a_dud_and_a_hit_that_does_not_sink_sets_fire)
+{
+	struct hit_case
+	{
+		const char* what;
+		double arming_m;
+		float fuse_failure;
+		bool sink;
+		unsigned short_range, dud, explosion;
+		bool burning, flooded;
+	};
+	const hit_case cases[] = {
+		{"not armed", 1000, 0.0f, true, 1, 0, 0, false, false},
+		{"fuse fails", 100, 1.0f, true, 0, 1, 0, false, false},
+		{"hit, afloat", 100, 0.0f, false, 0, 0, 1, true, true},
+	};
+	for (const hit_case& c : cases) {
+		SCOPED_TRACE(c.what);
+		w.clear_ships();
+		hull& target = w.add_ship("merchant_small", vector3t<double>(0, 0, 0), 0);
+		run_game(*w.gm, 5);
+		live_torpedo& t = w.add_torpedo(vector3t<double>(-400, 5, -3), 90);
+		t.arming_distance = c.arming_m;
+		t.contact_fuse.failure_probability = c.fuse_failure;
+		ASSERT_TRUE(w.run_until_gone(t, 4096, c.sink));
+		EXPECT_EQ(c.short_range, count_events<event_torpedo_dud_shortrange>(*w.gm));
+		EXPECT_EQ(c.dud, count_events<event_torpedo_dud>(*w.gm));
+		EXPECT_EQ(c.explosion, count_events<event_torpedo_explosion>(*w.gm));
+		EXPECT_EQ(c.burning, target.get_fire() != nullptr);
+		EXPECT_EQ(c.flooded, flooded_voxels(target) > 0);
+		EXPECT_TRUE(target.is_alive());
+		EXPECT_EQ(0u, count_events<event_ship_sunk>(*w.gm));
+	}
+	EXPECT_TRUE(w.gm->get_sunken_ships().empty());
+}
+
+// Fast torpedoes (44 kn) aimed with the right lead at points from near the stern to near the
+// bow of a narrow destroyer at flank speed (36 kn), from every side and at glancing angles:
+// each strikes, none passes through between two steps.
+TEST_F(strikes, fast_torpedoes_strike_a_moving_hull_from_every_side_at_one_step_per_call)
+{
+	struct shot
+	{
+		double along_m, heading_deg;	// aim point forward of the centre, torpedo's course
+	};
+	std::vector<shot> shots;
+	for (double along : {-50.0, -25.0, 0.0, 25.0, 50.0})
+		for (double h : {90.0, 270.0, 45.0, 315.0, 135.0, 225.0, 20.0, 160.0})
+			shots.push_back({along, h});
+	constexpr double run_m = 300;
+	for (const shot& s : shots) {
+		SCOPED_TRACE(testing::Message() << s.along_m << " m, course " << s.heading_deg);
+		w.clear_ships();
+		hull& target = w.add_ship("destroyer_tribal", vector3t<double>(0, 0, 0), 0, 36 * kn);
+		target.set_throttle(36);
+		run_game(*w.gm, 5);
+		live_torpedo& t = w.add_torpedo(vector3t<double>(), s.heading_deg, torpedo::speed_fast);
+		const double flight_s = run_m / t.get_torp_speed();
+		const vector3t<double> meet = target.get_pos() + target.get_velocity() * flight_s + vector3t<double>(0, s.along_m, 0);
+		const vector2t<double> dir = angle(s.heading_deg).direction();
+		t.launch(vector3t<double>(meet.x - dir.x * run_m, meet.y - dir.y * run_m, -3), angle(s.heading_deg));
+		t.arming_distance = 0;
+		ASSERT_TRUE(w.run_until_gone(t, 4096, false));
+		EXPECT_EQ(1u, count_events<event_torpedo_explosion>(*w.gm));
+		EXPECT_LT(target.get_pos().distance(t.get_pos()), target.get_length() / 2 + 8.0);
+	}
+}
+
+
+// ---- depth charges
+
+// A U-boat on its model, its life stage open to the test.
+class boat : public submarine
+{
+public:
+	boat(game& gm, const xml_elem& spec, model& m) : submarine(gm, spec)
+	{
+		mymodel = &m;
+		size3d = m.get_max() - m.get_min();
+		inertia_tensor = m.get_base_mesh().inertia_tensor * mass;
+		inertia_tensor_inv = inertia_tensor.inverse();
+		init_model_parts();
+	}
+	void set_skin_layout(const std::string&) override {}
+
+	using submarine::alive_stat;
+};
+
+double worst_damage(const submarine& s)
+{
+	double worst = 0;
+	for (const submarine::part& p : s.get_damage_status())
+		worst = std::max(worst, p.status);
+	return worst;
+}
+
+TEST_F(strikes, a_depth_charge_hurts_every_boat_by_its_distance_and_leaves_wrecks_alone)
+{
+	// Boats at 100 m depth, each at its own distance from one charge going off at the same
+	// depth: lethal within 120 - 0.4 x 100 = 80 m, harmful within 480 - 1.6 x 100 = 320 m.
+	struct at_distance
+	{
+		double distance_m;
+		bool killed, hurt;
+	};
+	const at_distance rows[] = {{50, true, false}, {100, false, true}, {200, false, true},
+				    {300, false, true}, {340, false, false}, {5000, false, false}};
+	const std::string spec_text = spec_without_model("submarines", "submarine_VIIc");
+	std::vector<boat*> boats;
+	for (const at_distance& r : rows) {
+		auto* b = new boat(*w.gm, w.files.root("boat" + std::to_string(boats.size()) + ".data", spec_text),
+				   hull_model("submarine_VIIc"));
+		b->manipulate_position(vector3t<double>(r.distance_m, 0, -100));
+		w.gm->spawn_submarine(b);
+		boats.push_back(b);
+	}
+	w.gm->set_player(boats.back());
+	// A boat that passes its last dead stage in the very step the charge goes off, close by.
+	auto* wreck = new boat(*w.gm, w.files.root("wreck.data", spec_text), hull_model("submarine_VIIc"));
+	wreck->manipulate_position(vector3t<double>(0, 30, -100));
+	wreck->alive_stat = sea_object::dead_second_step;
+	w.gm->spawn_submarine(wreck);
+
+	// Just below its depth: it goes off in the first step.
+	w.gm->spawn_depth_charge(new depth_charge(*w.gm, 99.99, vector3t<double>(0, 0, -100)));
+	ASSERT_NO_THROW(w.gm->simulate(frame_s));
+
+	ASSERT_EQ(1u, count_events<event_depth_charge_exploding>(*w.gm));
+	ASSERT_EQ(1u, w.gm->get_water_splashes().size());
+	const water_splash* splash = w.gm->get_water_splashes()[0];
+	EXPECT_NE(nullptr, dynamic_cast<const depth_charge_water_splash*>(splash));
+	EXPECT_NEAR(0.0, splash->get_pos().x, 1e-9);
+	EXPECT_EQ(0.0, splash->get_pos().z) << "on the surface above the charge";
+	double nearer = 2.0;
+	for (std::size_t i = 0; i < boats.size(); ++i) {
+		SCOPED_TRACE(rows[i].distance_m);
+		EXPECT_EQ(rows[i].killed, !boats[i]->is_alive());
+		const double d = worst_damage(*boats[i]);
+		EXPECT_EQ(rows[i].hurt, d > 0) << d;
+		EXPECT_LE(d, 1.0);
+		if (rows[i].hurt) {
+			EXPECT_LT(d, nearer) << "less harm farther away";
+			nearer = d;
+		}
+	}
+	EXPECT_TRUE(wreck->is_defunct()) << "passed on, not killed again";
+	EXPECT_EQ(0.0, worst_damage(*wreck));
+}
+
+} // namespace hits_gl_test
