@@ -8,3 +8,7 @@ list(APPEND helpers
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 list(APPEND extra PNG::PNG JPEG::JPEG)
+# The lookout views' window tests draw the convoy of the scene page (tests/support).
+if(gl)
+  list(APPEND gl "${CMAKE_SOURCE_DIR}/tests/support/scene_page.cpp")
+endif()
