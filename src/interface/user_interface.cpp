@@ -5,6 +5,7 @@
 #include "foundation/error.h"
 #include "foundation/keys.h"
 #include "foundation/texts.h"
+#include "interface/submarine_interface.h"
 #include "interface/user_display.h"
 #include "interface/user_popup.h"
 #include "land/coastmap.h"
@@ -23,6 +24,7 @@
 #include "resources/resource_utils.h"
 #include "sound/music.h"
 #include "vessels/sea_object.h"
+#include "vessels/submarine.h"
 #include "widgets/widget.h"
 #include "widgets/widget_text.h"
 #include "world/game.h"
@@ -128,10 +130,13 @@ user_interface::~user_interface()
 		widget::mouseover = nullptr;
 }
 
-std::unique_ptr<user_interface> user_interface::create(game& /*gm*/)
+std::unique_ptr<user_interface> user_interface::create(game& gm)
 {
-	// The submarine interface, the only concrete kind, is not built yet: no game gets one.
-	return nullptr;
+	if (!dynamic_cast<submarine*>(gm.get_player()))
+		return nullptr;
+	auto ui = std::make_unique<submarine_interface>(gm);
+	ui->finish_coastmap();
+	return ui;
 }
 
 void user_interface::finish_coastmap()

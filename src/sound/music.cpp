@@ -264,6 +264,10 @@ music::~music() = default;
 
 bool music::send(std::unique_ptr<message> cmd)
 {
+	// Nobody would ever answer a command to a player whose thread is not running: the
+	// caller would wait for good. Such a player plays nothing.
+	if (!is_running())
+		return false;
 	return queue.send(std::move(cmd), true);
 }
 
