@@ -131,6 +131,7 @@ TEST_F(pages_gl, logbook_shows_two_pages_of_entries_and_turns_only_within_them)
 TEST_F(pages_gl, logbook_without_its_picture_fails_naming_it)
 {
 	logbook_display book(ui);
+	set_data_dir(dir.dir());	// an empty data folder
 	const std::string text = message_of([&] { book.enter(true); });
 	EXPECT_NE(text.find("shipslog_main_daylight"), std::string::npos) << text;
 }
