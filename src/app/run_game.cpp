@@ -111,6 +111,7 @@ void run_game(std::unique_ptr<game>& gm)
 
 	while (true) {
 		looks.to_game();
+		log::instance().append(log::level_debug, "game running");
 		const unsigned state = game__exec(*gm, *ui);
 		looks.to_menu();
 		if (state == game::player_killed) {

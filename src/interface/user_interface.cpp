@@ -4,6 +4,7 @@
 #include "foundation/datadirs.h"
 #include "foundation/error.h"
 #include "foundation/keys.h"
+#include "foundation/log.h"
 #include "foundation/texts.h"
 #include "interface/submarine_interface.h"
 #include "interface/user_display.h"
@@ -461,6 +462,7 @@ void user_interface::set_current_display(unsigned n)
 		}
 		displays[current_display]->enter(last_is_day);
 	}
+	log::instance().append(log::level_debug, "display shown: " + std::to_string(n));
 	if (current_popup > 0 && current_popup <= 32 &&
 	    !((displays[current_display]->get_popup_allow_mask() >> (current_popup - 1)) & 1u))
 		current_popup = 0;

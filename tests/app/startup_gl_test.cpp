@@ -429,3 +429,30 @@ TEST(startup, help_and_bad_folders_end_before_any_window)
 	EXPECT_TRUE(std::filesystem::exists(work.path("log.txt")));
 	EXPECT_FALSE(std::filesystem::exists(work.path("config")));
 }
+
+TEST(startup, a_mission_from_the_command_line_plays_until_the_window_closes)
+{
+	user_folders f;
+	f.args.insert(f.args.end(), {"--mission", "biscay_1940.xml"});
+	program_run run(f.work.dir(), f.args, false);
+	ASSERT_TRUE(run.wait_for_output("game running")) << run.output;
+	x_player player;
+	ASSERT_TRUE(player.find_window(1024, 768));
+	ASSERT_TRUE(player.wait_until_drawn(1024, 768));
+	player.save_picture("mission_gauges.png", 1024, 768);
+	// The display keys as the player presses them: F2 periscope, F5 chart, F8 cabin, F9
+	// hydrophones, F11 the fire-control computer.
+	const std::pair<KeySym, unsigned> displays[] = {{XK_F2, 2}, {XK_F5, 5}, {XK_F8, 8}, {XK_F9, 11}, {XK_F11, 13}};
+	for (const auto& [key, index] : displays) {
+		player.keys({key});
+		ASSERT_TRUE(run.wait_for_output("display shown: " + std::to_string(index))) << run.output;
+		ASSERT_TRUE(player.wait_until_drawn(1024, 768));
+		player.save_picture("mission_display_" + std::to_string(index) + ".png", 1024, 768);
+	}
+	// Closing the window in the middle of a game ends the program as the menus' quit does.
+	run.send(SIGTERM);
+	EXPECT_EQ(run.wait_for_exit(), 0) << run.output;
+	const std::string config = scratch_folder::read(f.work.path("config/config"));
+	EXPECT_NE(config.find("KEY_TAKE_SCREENSHOT"), std::string::npos) << "the configuration is saved";
+	EXPECT_EQ(std::filesystem::file_size(f.work.path("highscores/mission.hsc")), 161u);
+}
