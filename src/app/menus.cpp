@@ -1,5 +1,6 @@
 #include "app/menus.h"
 #include "app/credits.h"
+#include "app/mission_screens.h"
 
 #include "foundation/log.h"
 #include "foundation/texts.h"
@@ -121,10 +122,9 @@ std::unique_ptr<widget> build_menu_screen(unsigned title, const std::vector<menu
 // The texts of these tables are listed for the text check in tests/foundation/texts_used.txt.
 const std::vector<menu_entry> single_mission_entries = {
 	{8, menu_notimplemented},
-	// The convoy battle, the historical missions and the saved games come with the game.
-	{9, menu_notimplemented},
-	{10, menu_notimplemented},
-	{118, menu_notimplemented},
+	{9, [] { create_convoy_mission(); }},
+	{10, [] { choose_historical_mission(); }},
+	{118, [] { choose_saved_game(); }},
 	{11, nullptr},
 };
 

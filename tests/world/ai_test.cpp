@@ -212,8 +212,9 @@ TEST_F(ai_test, the_zig_zag_holds_45_degrees_to_port_for_6_decisions_and_to_star
 		decide(gm, *a);
 		if (s->head_to.raw() != before)
 			orders.push_back(s->head_to.value());
-		if (i == 6)
+		if (i == 6) {
 			EXPECT_EQ(ship::turn_port | ship::hold_side | ship::full_rudder, s->head_to_fixed);
+		}
 	}
 	EXPECT_EQ((std::vector<double>{55, 145, 55, 145}), orders);
 	a->set_zigzag(false);
