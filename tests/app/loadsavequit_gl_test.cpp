@@ -8,6 +8,7 @@
 
 #include "foundation/datadirs.h"
 #include "foundation/texts.h"
+#include "resources/global_data.h"
 #include "support/scratch_folder.h"
 #include "widgets/widget_button.h"
 #include "widgets/widget_edit.h"
@@ -49,6 +50,9 @@ protected:
 	void TearDown() override
 	{
 		savegamedirectory = saved_dir;
+		// The game's models hold GL objects of the shared display: gone while it lives.
+		gm.reset();
+		global_data::destroy_instance();
 		screen_test::TearDown();
 	}
 
