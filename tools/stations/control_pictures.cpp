@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/canvas.h"
+#include "common/red_light.h"
 #include "common/text.h"
 #include "common/textures.h"
 #include "common/tool_main.h"
@@ -39,26 +40,13 @@ const font_face* bold = nullptr;
 
 // ---- lights and files ----------------------------------------------------------------------
 
-raster to_red_light(const raster& day)
-{
-	raster r = day;
-	for (unsigned y = 0; y < r.height; ++y)
-		for (unsigned x = 0; x < r.width; ++x) {
-			uint8_t* p = r.at(x, y);
-			const double lum = 0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2];
-			p[0] = uint8_t(std::min(255.0, lum * 0.92));
-			p[1] = uint8_t(lum * 0.10);
-			p[2] = uint8_t(lum * 0.07);
-		}
-	return r;
-}
 
 void save_png_lights(const canvas& cv, const std::string& day, const std::string& red)
 {
 	const raster pic = cv.to_raster(4);
 	write_png(images + day, pic);
 	if (!red.empty())
-		write_png(images + red, to_red_light(pic));
+		write_png(images + red, red_light(pic));
 }
 
 // Colour JPEG per light (base + ".jpg"; no red twin for an empty red base), and with `alpha` the transparency as a greyscale PNG
@@ -66,7 +54,7 @@ void save_png_lights(const canvas& cv, const std::string& day, const std::string
 void save_jpeg_lights(const canvas& cv, const std::string& day_base, const std::string& red_base, bool alpha)
 {
 	const raster day = cv.to_raster(4);
-	const raster red = to_red_light(day);
+	const raster red = red_light(day);
 	for (const auto* p : {&day, &red}) {
 		const std::string& base = p == &day ? day_base : red_base;
 		if (base.empty())

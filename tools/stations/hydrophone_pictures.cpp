@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/canvas.h"
+#include "common/red_light.h"
 #include "common/text.h"
 #include "common/textures.h"
 #include "common/tool_main.h"
@@ -41,27 +42,13 @@ void at(double cx, double cy, double r, double deg, double& x, double& y)
 	y = cy - r * std::cos(rad(deg));
 }
 
-// Under the boat's red night lighting only the brightness remains, in red.
-raster red_version(const raster& day)
-{
-	raster r = day;
-	for (unsigned y = 0; y < r.height; ++y)
-		for (unsigned x = 0; x < r.width; ++x) {
-			uint8_t* p = r.at(x, y);
-			const double l = 0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2];
-			p[0] = uint8_t(std::min(255.0, l * 0.9));
-			p[1] = uint8_t(l * 0.12);
-			p[2] = uint8_t(l * 0.08);
-		}
-	return r;
-}
 
 // Writes images/<device>_daylight<suffix> and its red twin <device>_redlight<suffix> (PNG).
 void save_both(const canvas& cv, const std::string& device, const std::string& suffix)
 {
 	const raster day = cv.to_raster(4);
 	write_png(out_dir + device + "_daylight" + suffix, day);
-	write_png(out_dir + device + "_redlight" + suffix, red_version(day));
+	write_png(out_dir + device + "_redlight" + suffix, red_light(day));
 }
 
 // The desk as <device>_<light>_background.jpg, with a greyscale alpha PNG beside it when
@@ -69,7 +56,7 @@ void save_both(const canvas& cv, const std::string& device, const std::string& s
 void save_desk(const canvas& cv, const std::string& device, bool with_alpha)
 {
 	const raster day = cv.to_raster(4);
-	for (const auto& [light, pic] : {std::pair{"_daylight", day}, std::pair{"_redlight", red_version(day)}}) {
+	for (const auto& [light, pic] : {std::pair{"_daylight", day}, std::pair{"_redlight", red_light(day)}}) {
 		const std::string base = out_dir + device + light + "_background";
 		write_jpeg(base + ".jpg", convert_channels(pic, 3), 92);
 		if (with_alpha) {

@@ -19,6 +19,7 @@
 
 #include "common/canvas.h"
 #include "common/noise.h"
+#include "common/red_light.h"
 #include "common/text.h"
 #include "common/textures.h"
 #include "common/tool_main.h"
@@ -46,20 +47,6 @@ void polar(double cx, double cy, double r, double deg, double& x, double& y)
 	y = cy - r * std::cos(rad(deg));
 }
 
-// Red-light twin: the brightness stays, only the red of the night lighting remains.
-raster red_light(const raster& day)
-{
-	raster r = day;
-	for (unsigned y = 0; y < r.height; ++y)
-		for (unsigned x = 0; x < r.width; ++x) {
-			uint8_t* p = r.at(x, y);
-			const double l = 0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2];
-			p[0] = uint8_t(std::min(255.0, l * 0.9));
-			p[1] = uint8_t(l * 0.12);
-			p[2] = uint8_t(l * 0.08);
-		}
-	return r;
-}
 
 // Writes the day picture under the day name and its twin under the red-light name (none
 // for pictures that are the same in both lights).
