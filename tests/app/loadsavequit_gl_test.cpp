@@ -337,15 +337,3 @@ TEST_F(loadsavequit, saves_past_number_9999_get_names_of_their_own_and_stay_list
 	EXPECT_EQ(game::read_description_of_savegame(file("save_9999.ovix")), "Old");
 	EXPECT_EQ(lines_of(d.get_gamelist()), (std::vector<std::string>{"Old", "New", "Newer"}));
 }
-
-#ifdef __SANITIZE_ADDRESS__
-// When these window tests run beside other test programs under load, LeakSanitizer's own
-// tracer crashes ("Tracer caught signal 11") while it stops the GL driver's threads for the
-// check, alone or at exit, and fails a test that passed. The address and undefined-behaviour
-// checks stay on; leaks of the program's screens are still checked by the other programs
-// that draw them (the widget and interface tests).
-extern "C" const char* __lsan_default_options()
-{
-	return "detect_leaks=0";
-}
-#endif
