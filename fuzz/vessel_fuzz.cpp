@@ -40,12 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		return 0;
 	}
 	const std::string state = fuzz::scratch_dir() + "state.xml";
-	{
+	try {
 		xml_doc out(state);
 		xml_elem root = out.add_child("object");
 		root.set_attr(v->get_specfilename(), "type");
 		v->save(root);
 		out.save();
+	} catch (const error&) {
+		// A ship with an AI saves its own number, which a vessel the game does not own
+		// has none of: the save refuses, and there is nothing to load again.
+		fuzz::drop_log();
+		return 0;
 	}
 	try {
 		xml_doc in(state);
