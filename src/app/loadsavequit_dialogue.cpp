@@ -46,15 +46,6 @@ private:
 	widget_edit& target;
 };
 
-/// A text with `value` at its first "{}"; unchanged when it has none.
-std::string with_placeholder(std::string text, const std::string& value)
-{
-	const std::string::size_type at = text.find("{}");
-	if (at != std::string::npos)
-		text.replace(at, 2, value);
-	return text;
-}
-
 /// The save-game names in the folder with their descriptions; `damaged` gets those whose
 /// description cannot be read, listed under a marker that names the file so that each can
 /// still be told apart and erased.
@@ -75,7 +66,7 @@ void read_listing(const std::string& folder, savegame_listing& savegames, std::s
 			savegames[name] = game::read_description_of_savegame(folder + name);
 		} catch (const std::exception& e) {
 			log::instance().append(log::level_warning, std::string("damaged save game: ") + e.what());
-			savegames[name] = with_placeholder(texts::get(text_damaged_savegame), name);
+			savegames[name] = texts::fill(texts::get(text_damaged_savegame), {name});
 			damaged.insert(name);
 		}
 	}
@@ -174,7 +165,7 @@ void loadsavequit_dialogue::save()
 		return;
 	const std::string d = gamename->get_text();
 	const std::string path = get_savegame_name_for(d, savegames);
-	if (is_file(path) && !ask(texts::get(182), with_placeholder(texts::get(183), d)))
+	if (is_file(path) && !ask(texts::get(182), texts::fill(texts::get(183), {d})))
 		return;
 	try {
 		// The game writes beside the old file and replaces it only when complete, so a

@@ -149,6 +149,19 @@ unsigned texts::get_current_language_nr()
 	return it == available_language_codes.end() ? 0 : unsigned(it - available_language_codes.begin());
 }
 
+std::string texts::fill(std::string text, std::initializer_list<std::string> values)
+{
+	std::string::size_type from = 0;
+	for (const std::string& v : values) {
+		const std::string::size_type at = text.find("{}", from);
+		if (at == std::string::npos)
+			break;
+		text.replace(at, 2, v);
+		from = at + v.size();
+	}
+	return text;
+}
+
 std::string texts::get(unsigned nr, category ct)
 {
 	const texts* t = obj();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
 	static unsigned get_current_language_nr();
 	/// Text `nr` of category `ct` in the current language; throws `error` when it doesn't exist.
 	static std::string get(unsigned nr, category ct = common);
+	/// `text` with its "{}" places filled by `values` in order; places beyond the values stay,
+	/// values beyond the places are left out, and a value's own "{}" is not filled again.
+	static std::string fill(std::string text, std::initializer_list<std::string> values);
 	/// The calendar day of `d` written with the date pattern (runs of d, m, y).
 	static std::string numeric_from_date(const date& d);
 	/// The time of day of `d` written with the time-of-day pattern (runs of h, m, s).

@@ -1,11 +1,8 @@
 #include "stations/sub_kdb_display.h"
 
-#include "foundation/datadirs.h"
-#include "foundation/error.h"
 #include "foundation/texts.h"
 #include "interface/user_interface.h"
 #include "render/image.h"
-#include "render/system.h"
 #include "stations/tube_orders.h"
 #include "vessels/submarine.h"
 #include "world/game.h"
@@ -29,52 +26,11 @@ constexpr double loudest_db = 120;
 
 std::string noise_text(double bearing_deg, double db)
 {
-	std::string text = texts::get(text_noise_heard);
-	char bearing[8], strength[8];
+	char bearing[8];
 	std::snprintf(bearing, sizeof bearing, "%03d", int(std::lround(bearing_deg)) % 360);
-	std::snprintf(strength, sizeof strength, "%d", int(std::lround(db)));
-	for (const char* v : {bearing, strength}) {
-		const std::string::size_type at = text.find("{}");
-		if (at == std::string::npos)
-			break;
-		text.replace(at, 2, v);
-	}
-	return text;
+	return texts::fill(texts::get(text_noise_heard), {bearing, std::to_string(std::lround(db))});
 }
 
-}
-
-std::pair<angle, double> find_peak_noise(angle start, double step, double range, game& g)
-{
-	const submarine& sub = player_submarine(g, "find_peak_noise");
-	auto strength = [&](double a) { return g.sonar_listen_ships(&sub, angle(a)).first; };
-	double prev = strength(start.raw());
-	double best = start.raw();
-	if (range <= 0)
-		return {start, prev};
-	double dir = step, a = start.raw() + step, walked = 0;
-	bool first = true;
-	for (;;) {
-		const double cur = strength(a);
-		if (cur >= prev) {
-			best = a;
-		} else if (!first) {
-			return {angle(best), prev};
-		} else {
-			// The first step went downhill: back to the start and climb the other way.
-			walked -= step;
-			dir = -dir;
-		}
-		prev = cur;
-		walked += step;
-		if (walked >= range)
-			return {angle(best), cur};
-		a += dir;
-		first = false;
-		// A step of no length would never get anywhere.
-		if (!(step > 0))
-			return {angle(best), cur};
-	}
 }
 
 noise_bearing locate_noise(angle start, game& g)
@@ -109,13 +65,12 @@ noise_bearing locate_noise(angle start, game& g)
 
 // ---- the picture set
 
-class sub_kdb_display::scheme
+struct sub_kdb_display::scheme : hydrophone_desk::pictures
 {
-public:
 	explicit scheme(bool is_day)
 	{
 		const std::string p = light_prefix("KDB", is_day, "_daylight", "_redlight");
-		background = std::make_unique<image>(get_data_dir() + "images/" + p + "_background.jpg");
+		background = load_station_image(p + "_background.jpg");
 		pointer.set(p + "_pointer.png", 323, 122, 377, 373);
 		std::vector<std::string> turn, volume;
 		for (unsigned n = 1; n <= 6; ++n) {
@@ -126,61 +81,45 @@ public:
 		volumeknob.set(volume, 683, 667);
 	}
 
-	std::unique_ptr<image> background;
 	pointer_dial pointer;
 	switch_pics turnknob, volumeknob;	// six frames each, at one place
 };
 
 // ---- the station
 
-sub_kdb_display::sub_kdb_display(user_interface& ui) : user_display(ui), knob_angles(2, 0.0f)
+// The turn knob goes round and round, [0, 720); the volume knob stops at 0 and 360.
+sub_kdb_display::sub_kdb_display(user_interface& ui)
+	: hydrophone_desk(ui, "sub_kdb_display", {{0, 0, 720, true}, {0, 0, 360}})
 {
 }
 
 sub_kdb_display::~sub_kdb_display() = default;
 
-void sub_kdb_display::enter(bool is_day)
+std::unique_ptr<hydrophone_desk::pictures> sub_kdb_display::load(bool is_day) const
 {
-	// Built whole before it replaces the old set, so a picture that fails keeps the old one.
-	auto s = std::make_unique<scheme>(is_day);
-	myscheme = std::move(s);
+	return std::make_unique<scheme>(is_day);
 }
 
-void sub_kdb_display::leave()
+void sub_kdb_display::draw(const pictures& p) const
 {
-	myscheme.reset();
-}
-
-void sub_kdb_display::display(game& /*gm*/) const
-{
-	class system& sys = system::instance();
-	sys.prepare_2d_drawing();
-	if (!myscheme) {
-		sys.unprepare_2d_drawing();
-		throw error("sub_kdb_display::display without scheme!");
-	}
-	const scheme& s = *myscheme;
+	const scheme& s = static_cast<const scheme&>(p);
 	s.background->draw(0, 0);
-	s.volumeknob.draw(hydrophone_knob_frame(-knob_angles[1] / 2.0f));
-	s.turnknob.draw(hydrophone_knob_frame(-2.0f * knob_angles[0]));
+	s.volumeknob.draw(knob::frame_of(-knobs[1].angle / 4.0f, knob::truncated));
+	s.turnknob.draw(knob::frame_of(-knobs[0].angle, knob::truncated));
 	s.pointer.draw_at(pointer_angle());
-	ui.draw_infopanel(false);
-	sys.unprepare_2d_drawing();
 }
 
-void sub_kdb_display::process_input(game& gm, const SDL_Event& event)
+int sub_kdb_display::pick(const pictures& p, int x, int y) const
 {
-	if (!myscheme)
-		throw error("sub_kdb_display::process_input without scheme!");
-	const scheme& s = *myscheme;
-	static const std::vector<hydrophone_knob_rule> rules = {{true, 0, 0}, {false, 0, 360}};
-	const int dropped = hydrophone_knob_event(event, dragged_knob, knob_angles, rules, [&s](int x, int y) {
-		if (s.volumeknob.contains(x, y, 0))
-			return 1;
-		return s.turnknob.contains(x, y, turn_knob_margin) ? 0 : -1;
-	});
-	// Letting go of the turn knob is the operator's cue to listen there.
-	if (dropped == 0)
+	const scheme& s = static_cast<const scheme&>(p);
+	if (s.volumeknob.contains(x, y, 0))
+		return 1;
+	return s.turnknob.contains(x, y, turn_knob_margin) ? 0 : -1;
+}
+
+void sub_kdb_display::dropped(game& gm, int k)
+{
+	if (k == 0)
 		listen(gm);
 }
 
@@ -194,7 +133,7 @@ void sub_kdb_display::listen(game& gm)
 		return;
 	}
 	ui.add_message(noise_text(last_noise.bearing.value(), last_noise.db));
-	const double volume = knob_angles[1] / 360.0;
+	const double volume = knobs[1].angle / 360.0;
 	if (volume <= 0)
 		return;
 	const double loud = std::clamp(last_noise.db / loudest_db, 0.0, 1.0) * volume;

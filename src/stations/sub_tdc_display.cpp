@@ -43,11 +43,7 @@ constexpr unsigned text_tube_empty = 1401, text_tube_busy = 1402;
 // A text of the common table with the tube's number (counted from 1) at its "{}".
 std::string tube_text(unsigned nr, unsigned tube)
 {
-	std::string text = texts::get(nr, texts::common);
-	const std::string::size_type at = text.find("{}");
-	if (at != std::string::npos)
-		text.replace(at, 2, std::to_string(tube + 1));
-	return text;
+	return texts::fill(texts::get(nr, texts::common), {std::to_string(tube + 1)});
 }
 
 
@@ -67,7 +63,7 @@ public:
 	explicit scheme_screen1(bool is_day)
 	{
 		const std::string p = light_prefix("TDCScreen1", is_day);
-		background = std::make_unique<image>(get_data_dir() + "images/" + p + "_Base_image.jpg|png");
+		background = load_station_image(p + "_Base_image.jpg|png");
 		aob_ptr.set(p + "_Lagenwinkel_pointer_rotating.png", 484, 426, 512, 551);
 		aob_inner.set(p + "_AngleOnBow_innerdial_rotating.png", 417, 456, 512, 550);
 		spread_ptr.set(p + "_Facherwinkel_pointer_rotating.png", 799, 502, 846, 527);
@@ -95,7 +91,7 @@ public:
 	explicit scheme_screen2(bool is_day)
 	{
 		const std::string p = light_prefix("TDCScreen2", is_day);
-		background = std::make_unique<image>(get_data_dir() + "images/" + p + "_base_image.jpg");
+		background = load_station_image(p + "_base_image.jpg");
 		for (unsigned i = 0; i < tubelight.size(); ++i)
 			tubelight[i].set(p + "_tube" + std::to_string(i + 1) + "_on.png", tubelightcoordx[i], tubelight_y);
 		firebutton.set(p + "_FireButton_ON.png", 68, 92);

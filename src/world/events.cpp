@@ -19,9 +19,5 @@ void positioned_event::evaluate(event_sink& ui)
 
 void event_tube_reloaded::evaluate(event_sink& ui)
 {
-	std::string text = texts::get(message_nr, texts::common);
-	const std::string::size_type at = text.find("{}");
-	if (at != std::string::npos)
-		text.replace(at, 2, std::to_string(tube));
-	ui.add_message(text);
+	ui.add_message(texts::fill(texts::get(message_nr, texts::common), {std::to_string(tube)}));
 }

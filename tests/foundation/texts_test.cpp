@@ -171,3 +171,21 @@ TEST(texts, missing_file_is_file_read_error)
 }
 
 }
+
+TEST(texts, fill_puts_values_into_the_places_in_order)
+{
+	const struct
+	{
+		const char* text;
+		std::initializer_list<std::string> values;
+		const char* filled;
+	} cases[] = {
+		{"Tube {} reloaded", {"3"}, "Tube 3 reloaded"},
+		{"noise at {}°, {} dB", {"060", "56"}, "noise at 060°, 56 dB"},
+		{"no place", {"x"}, "no place"},
+		{"{} and {}", {"one"}, "one and {}"},
+		{"{}", {"a {} b", "z"}, "a {} b"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(texts::fill(c.text, c.values), c.filled) << c.text;
+}
