@@ -36,16 +36,9 @@
 #include "widgets/widget_button.h"
 #include "world/game.h"
 
-#include <cmath>
+#include <string>
 
 namespace {
-
-/// A display of the table, built with the interface.
-template <class display>
-user_display* make(user_interface& ui)
-{
-	return new display(ui);
-}
 
 // The deck gun's answers. (130 to 135 name the damage states of the damage-control station.)
 constexpr unsigned text_gun_not_ready = 1480, text_gun_not_manned = 1481, text_gun_blind_spot = 1482,
@@ -64,30 +57,9 @@ submarine_interface::submarine_interface(game& gm) : user_interface(gm)
 		throw error("the submarine interface needs a submarine as the game's player");
 	// Built in this order so that the loading screen's lines come in a fixed order; the
 	// table itself is indexed as the enumeration says.
-	using factory = user_display* (*)(user_interface&);
-	factory table[nr_of_displays] = {};
-	table[display_gauges] = make<sub_gauges_display>;
-	table[display_valves] = make<sub_valves_display>;
-	table[display_periscope] = make<sub_periscope_display>;
-	table[display_uzo] = make<sub_uzo_display>;
-	table[display_bridge] = make<sub_bridge_display>;
-	table[display_map] = make<map_display>;
-	table[display_torpedomanagement] = make<sub_torpedo_display>;
-	table[display_damagecontrol] = make<sub_damage_display>;
-	table[display_captainscabin] = make<sub_captainscabin_display>;
-	table[display_logbook] = make<logbook_display>;
-	table[display_successes] = make<sub_soldbuch_display>;
-	table[display_freeview] = make<freeview_display>;
-	table[display_tdc] = make<sub_tdc_display>;
-	table[display_torpedosettings] = make<sub_torpsetup_display>;
-	table[display_recogmanual] = make<sub_recogmanual_display>;
-
 	std::vector<std::unique_ptr<user_display>> built(nr_of_displays);
 	for (unsigned i : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 9u, 8u, 10u, 15u, 11u, 12u, 13u, 14u})
-		if (i == display_sonar)	// the boat's hearing device decides the desk
-			built[i] = make_hydrophone_display(*this, boat().get_hearing_device_type());
-		else
-			built[i].reset(table[i](*this));
+		built[i] = make_display(display_index(i));
 	for (auto& d : built)
 		displays.push_back(d.release());
 
@@ -124,6 +96,31 @@ submarine_interface::submarine_interface(game& gm) : user_interface(gm)
 }
 
 submarine_interface::~submarine_interface() = default;
+
+std::unique_ptr<user_display> submarine_interface::make_display(display_index i)
+{
+	switch (i) {
+	case display_gauges: return std::make_unique<sub_gauges_display>(*this);
+	case display_valves: return std::make_unique<sub_valves_display>(*this);
+	case display_periscope: return std::make_unique<sub_periscope_display>(*this);
+	case display_uzo: return std::make_unique<sub_uzo_display>(*this);
+	case display_bridge: return std::make_unique<sub_bridge_display>(*this);
+	case display_map: return std::make_unique<map_display>(*this);
+	case display_torpedomanagement: return std::make_unique<sub_torpedo_display>(*this);
+	case display_damagecontrol: return std::make_unique<sub_damage_display>(*this);
+	case display_captainscabin: return std::make_unique<sub_captainscabin_display>(*this);
+	case display_logbook: return std::make_unique<logbook_display>(*this);
+	case display_successes: return std::make_unique<sub_soldbuch_display>(*this);
+	// The boat's hearing device decides the desk.
+	case display_sonar: return make_hydrophone_display(*this, boat().get_hearing_device_type());
+	case display_freeview: return std::make_unique<freeview_display>(*this);
+	case display_tdc: return std::make_unique<sub_tdc_display>(*this);
+	case display_torpedosettings: return std::make_unique<sub_torpsetup_display>(*this);
+	case display_recogmanual: return std::make_unique<sub_recogmanual_display>(*this);
+	case nr_of_displays: break;
+	}
+	throw error("submarine interface: no display " + std::to_string(unsigned(i)));
+}
 
 submarine& submarine_interface::boat() const
 {

@@ -85,6 +85,8 @@ public:
 	static unsigned engine_sound_level(int throttle);
 
 private:
+	/// The display of table index i, newly built.
+	std::unique_ptr<user_display> make_display(display_index i);
 	/// The player; the game's player is checked to be a submarine on construction.
 	submarine& boat() const;
 	/// The boat is under water (submerged or crash diving): no one is on the bridge.

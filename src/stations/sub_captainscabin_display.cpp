@@ -2,11 +2,13 @@
 
 #include "foundation/datadirs.h"
 #include "foundation/texts.h"
+#include "interface/submarine_interface.h"
 #include "interface/user_interface.h"
 #include "render/font.h"
 #include "render/image.h"
 #include "render/system.h"
 #include "resources/global_data.h"
+#include "stations/instruments.h"
 
 sub_captainscabin_display::sub_captainscabin_display(user_interface& ui) : user_display(ui)
 {
@@ -33,29 +35,28 @@ const sub_captainscabin_display::clickable_area* sub_captainscabin_display::area
 
 void sub_captainscabin_display::goto_successes()
 {
-	ui.set_current_display(targets::pay_book);
+	ui.set_current_display(submarine_interface::display_successes);
 }
 
 void sub_captainscabin_display::goto_logbook()
 {
-	ui.set_current_display(targets::logbook);
+	ui.set_current_display(submarine_interface::display_logbook);
 }
 
 void sub_captainscabin_display::goto_torpedoes()
 {
-	ui.set_current_display(targets::torpedo_management);
+	ui.set_current_display(submarine_interface::display_torpedomanagement);
 }
 
 void sub_captainscabin_display::goto_recogmanual()
 {
-	ui.set_current_display(targets::recognition_manual);
+	ui.set_current_display(submarine_interface::display_recogmanual);
 }
 
 void sub_captainscabin_display::enter(bool is_day)
 {
 	background.reset();
-	background = std::make_unique<image>(get_data_dir() + "images/captainscabin_main_" +
-					     (is_day ? "daylight" : "redlight") + ".jpg");
+	background = load_station_image(light_prefix("captainscabin_main", is_day, "_daylight", "_redlight") + ".jpg");
 }
 
 void sub_captainscabin_display::leave()

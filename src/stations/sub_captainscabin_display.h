@@ -16,16 +16,6 @@ class image;
 class sub_captainscabin_display : public user_display
 {
 public:
-	/// Where the cabin's objects lead: the places of those displays in the submarine
-	/// interface's table.
-	struct targets
-	{
-		static constexpr unsigned torpedo_management = 6;
-		static constexpr unsigned logbook = 9;
-		static constexpr unsigned pay_book = 10;
-		static constexpr unsigned recognition_manual = 15;
-	};
-
 	/// A rectangle of the picture (both corners inclusive) with its caption and its action.
 	class clickable_area
 	{
@@ -59,6 +49,7 @@ public:
 	void enter(bool is_day) override;
 	void leave() override;
 
+	// Each opens its display of the submarine interface's table.
 	void goto_successes();
 	void goto_logbook();
 	void goto_torpedoes();

@@ -3,6 +3,7 @@
 // spreads over the real ship index and its page buttons.
 #include "station_fixture.h"
 
+#include "interface/submarine_interface.h"
 #include "stations/sub_captainscabin_display.h"
 #include "stations/sub_recogmanual_display.h"
 #include "stations/sub_recogmanual_popup.h"
@@ -111,15 +112,15 @@ TEST_F(cabin_test, a_left_release_on_a_thing_opens_its_display)
 		int x, y;
 		unsigned display;
 	} cases[] = {
-		{100, 600, sub_captainscabin_display::targets::pay_book},	// 10
-		{450, 510, sub_captainscabin_display::targets::logbook},	// 9, over the manual
-		{780, 400, sub_captainscabin_display::targets::torpedo_management},	// 6
-		{420, 450, sub_captainscabin_display::targets::recognition_manual},	// 15
+		{100, 600, submarine_interface::display_successes},	// 10
+		{450, 510, submarine_interface::display_logbook},	// 9, over the manual
+		{780, 400, submarine_interface::display_torpedomanagement},	// 6
+		{420, 450, submarine_interface::display_recogmanual},	// 15
 	};
-	EXPECT_EQ(sub_captainscabin_display::targets::pay_book, 10u);
-	EXPECT_EQ(sub_captainscabin_display::targets::logbook, 9u);
-	EXPECT_EQ(sub_captainscabin_display::targets::torpedo_management, 6u);
-	EXPECT_EQ(sub_captainscabin_display::targets::recognition_manual, 15u);
+	EXPECT_EQ(submarine_interface::display_successes, 10u);
+	EXPECT_EQ(submarine_interface::display_logbook, 9u);
+	EXPECT_EQ(submarine_interface::display_torpedomanagement, 6u);
+	EXPECT_EQ(submarine_interface::display_recogmanual, 15u);
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.display);
 		cabin_ui fresh(gm);
