@@ -88,6 +88,8 @@ public:
 			m->read_ovix_model_file(path);
 			m->compute_bounds();
 			m->read_phys_file(path);
+			// Collisions test the hulls as the game does.
+			m->get_base_mesh().compute_bv_tree();
 		}
 		return *m;
 	}

@@ -21,16 +21,6 @@ const char merchant_spec[] = R"(<ovix-ship>
 	<ai type="dumb"/>
 </ovix-ship>)";
 
-const char escort_spec[] = R"(<ovix-ship>
-	<classification identifier="escort" type="escort" country="GB"/>
-	<tonnage value="1000"/>
-	<mass value="1000000"/>
-	<description/>
-	<sensors><sensor type="lookout"/><sensor type="activesonar"/></sensors>
-	<motion maxspeed="16" maxrevspeed="5" acceleration="0.3" turnrate="1.5"/>
-	<ai type="escort"/>
-</ovix-ship>)";
-
 const char boat_spec[] = R"(<ovix-ship>
 	<classification identifier="boat" type="submarine" country="DE"/>
 	<tonnage value="769"/>
@@ -59,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	static const bool ready = [] {
 		fuzz::prepare_vessel_data();
 		fuzz::write_file("objects/ships/merchant.data", merchant_spec);
-		fuzz::write_file("objects/ships/escort.data", escort_spec);
+		fuzz::write_file("objects/ships/escort.data", fuzz::escort_spec);
 		fuzz::write_file("objects/submarines/boat.data", boat_spec);
 		data_file_handler::create_instance(new data_file_handler());
 		return true;

@@ -9,6 +9,18 @@
 
 namespace fuzz {
 
+/// An escort without a model, with its AI, sonar and fuel.
+inline const char escort_spec[] = R"(<ovix-ship>
+	<classification identifier="escort" type="escort" country="GB"/>
+	<tonnage value="1000"/>
+	<mass value="1000000"/>
+	<description/>
+	<sensors><sensor type="lookout"/><sensor type="activesonar"/></sensors>
+	<motion maxspeed="16" maxrevspeed="5" acceleration="0.3" turnrate="1.5"/>
+	<ai type="escort"/>
+	<fuel capacity="400" consumption_a="0.2" consumption_t="300"/>
+</ovix-ship>)";
+
 /// An empty world: the vessels read their specification against its time.
 class empty_game : public game
 {

@@ -5,25 +5,10 @@
 #include "foundation/xml.h"
 #include "vessels/ship.h"
 
-namespace {
-
-const char escort_spec[] = R"(<ovix-ship>
-	<classification identifier="escort" type="escort" country="GB"/>
-	<tonnage value="1000"/>
-	<mass value="1000000"/>
-	<description/>
-	<sensors><sensor type="lookout"/><sensor type="activesonar"/></sensors>
-	<motion maxspeed="16" maxrevspeed="5" acceleration="0.3" turnrate="1.5"/>
-	<ai type="escort"/>
-	<fuel capacity="400" consumption_a="0.2" consumption_t="300"/>
-</ovix-ship>)";
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzz::prepare_vessel_data();
-	static xml_doc spec(fuzz::write_file("escort.data", escort_spec));
+	static xml_doc spec(fuzz::write_file("escort.data", fuzz::escort_spec));
 	static const bool loaded = (spec.load(), true);
 	(void)loaded;
 	const std::string fn = fuzz::write_file("state.xml", data, size);

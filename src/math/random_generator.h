@@ -18,6 +18,8 @@ public:
 	/// rnd() / 4294967295 in [0, 1], computed in double and rounded to float.
 	virtual float rndf() { return float(double(rnd()) / 4294967295.0); }
 	virtual void set_seed(std::uint32_t s) { state = s; }
+	/// The state the next step starts from: set_seed(get_state()) resumes the sequence here.
+	std::uint32_t get_state() const { return state; }
 	/// The step: state = state * 9699691 + 223092870 (mod 2^32).
 	virtual std::uint32_t chaos()
 	{

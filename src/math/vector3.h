@@ -82,3 +82,10 @@ using vector3f = vector3t<float>;
 using vector3i = vector3t<int>;
 
 static_assert(sizeof(vector3f) == 3 * sizeof(float), "vector arrays go to OpenGL as they are");
+
+/// Whether every coordinate is a finite number (no NaN, no infinity).
+template <class T> bool is_finite(const vector2t<T>& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+template <class T> bool is_finite(const vector3t<T>& v)
+{
+	return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}

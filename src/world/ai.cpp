@@ -57,18 +57,6 @@ submarine* nearest_submarine(const List& subs, const ship* self, double& dist)
 	return best;
 }
 
-// Whether the object is still in one of the game's lists of vessels.
-bool game_holds(const game& gm, const sea_object* obj)
-{
-	auto in = [obj](const auto& list) { return std::find(list.begin(), list.end(), obj) != list.end(); };
-	return in(gm.get_ships()) || in(gm.get_submarines()) || in(gm.get_airplanes());
-}
-
-bool finite(const vector2t<double>& v)
-{
-	return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 }
 
 ai::ai(ship* parent_, types type_)
@@ -80,11 +68,11 @@ ai::~ai() = default;
 
 void ai::add_waypoint(const vector2t<double>& wp)
 {
-	if (finite(wp))
+	if (is_finite(wp))
 		waypoints.push_back(wp);
 }
 
-void ai::relax(game&)
+void ai::relax()
 {
 	has_contact = false;
 	state = followme ? followobject : followpath;
@@ -100,7 +88,7 @@ void ai::attack_contact(const vector3t<double>& pos)
 	state = attackcontact;
 }
 
-void ai::follow(sea_object*)
+void ai::follow()
 {
 	state = followme ? followobject : followpath;
 }
@@ -115,12 +103,8 @@ void ai::set_zigzag(bool on)
 		zigzagstate = 1;
 }
 
-sea_object* ai::living_followme(const game& gm)
+sea_object* ai::living_followme()
 {
-	// Only missions and saved games set the object, so this search is rare; it keeps a
-	// pointer to an object the game has already deleted from being read.
-	if (followme && !game_holds(gm, followme))
-		followme = nullptr;
 	if (followme && !followme->is_alive()) {
 		// Forgotten while it still exists: it is deleted only a few steps after its death.
 		followme = nullptr;
@@ -133,7 +117,7 @@ sea_object* ai::living_followme(const game& gm)
 void ai::act(game& gm, double delta_t)
 {
 	// Checked every step, not only at decisions, so the pointer never outlives its object.
-	living_followme(gm);
+	living_followme();
 
 	remaining_time -= delta_t;
 	if (remaining_time > 0)
@@ -145,13 +129,13 @@ void ai::act(game& gm, double delta_t)
 		return;
 	switch (type) {
 	case escort:
-		act_escort(gm, delta_t);
+		act_escort(gm);
 		break;
 	case convoy:
-		act_convoy(gm, delta_t);
+		act_convoy();
 		break;
 	default:
-		act_dumb(gm, delta_t);
+		act_dumb();
 		break;
 	}
 
@@ -166,35 +150,33 @@ void ai::act(game& gm, double delta_t)
 	}
 }
 
-void ai::act_dumb(game& gm, double)
-{
-	if (state == followobject) {
-		if (sea_object* f = living_followme(gm))
-			set_course_to_pos(gm, f->get_pos().xy());
-	} else if (state == followpath) {
-		if (waypoints.empty())
-			return;
-		const vector2t<double> wp = waypoints.front();
-		set_course_to_pos(gm, wp);
-		if (horizontal_distance(parent->get_pos(), wp) < waypoint_reached_m) {
-			waypoints.pop_front();
-			if (cyclewaypoints)
-				waypoints.push_back(wp);
-		}
-	}
-}
-
-void ai::act_convoy(game& gm, double)
+void ai::follow_waypoints(bool cycle)
 {
 	if (waypoints.empty())
 		return;
 	const vector2t<double> wp = waypoints.front();
-	set_course_to_pos(gm, wp);
-	if (horizontal_distance(parent->get_pos(), wp) < waypoint_reached_m)
+	set_course_to_pos(wp);
+	if (horizontal_distance(parent->get_pos(), wp) < waypoint_reached_m) {
 		waypoints.pop_front();
+		if (cycle)
+			waypoints.push_back(wp);
+	}
 }
 
-bool ai::set_course_to_pos(game&, const vector2t<double>& t)
+void ai::act_dumb()
+{
+	if (state == followobject) {
+		if (sea_object* f = living_followme())
+			set_course_to_pos(f->get_pos().xy());
+	} else if (state == followpath) {
+		follow_waypoints(cyclewaypoints);
+	}
+}
+
+// A convoy's ships pass each waypoint once: the convoy's route ends.
+void ai::act_convoy() { follow_waypoints(false); }
+
+bool ai::set_course_to_pos(const vector2t<double>& t)
 {
 	const vector2t<double> p = parent->get_pos().xy();
 	const angle h(parent->get_heading().value());
@@ -225,10 +207,10 @@ bool ai::set_course_to_pos(game&, const vector2t<double>& t)
 	return false;
 }
 
-void ai::act_escort(game& gm, double delta_t)
+void ai::act_escort(game& gm)
 {
 	if (!parent->is_alive()) {
-		act_dumb(gm, delta_t);
+		act_dumb();
 		return;
 	}
 
@@ -266,7 +248,7 @@ void ai::act_escort(game& gm, double delta_t)
 	switch (state) {
 	case followpath:
 	case followobject:
-		act_dumb(gm, delta_t);
+		act_dumb();
 		break;
 	case attackcontact:
 		attack_run(gm);
@@ -283,7 +265,7 @@ void ai::attack_run(game& gm)
 {
 	const vector2t<double> target = contact.xy();
 	if (!evasive_manouver || rem_manouver_time <= 0) {
-		evasive_manouver = !set_course_to_pos(gm, target);
+		evasive_manouver = !set_course_to_pos(target);
 		if (evasive_manouver) {
 			// The time of a half turn, rounded up to whole decisions. Astern or at rest the
 			// turn is slow or never ends by time; it is given up after a few minutes.
@@ -313,7 +295,7 @@ void ai::attack_run(game& gm)
 
 	if (d < drop_distance_m) {
 		gm.spawn_depth_charge(new depth_charge(gm, -contact.z, parent->get_pos()));
-		relax(gm);
+		relax();
 	}
 }
 
@@ -378,7 +360,7 @@ void ai::load(game& gm, const xml_elem& parent_elem)
 		fail("time is not a number");
 	if (parent_elem.has_child("contact")) {
 		const vector3t<double> c = parent_elem.child("contact").attrv3();
-		if (!finite(c.xy()) || !std::isfinite(c.z))
+		if (!is_finite(c))
 			fail("contact is not a number");
 		contact = c;
 		has_contact = true;
@@ -392,7 +374,7 @@ void ai::load(game& gm, const xml_elem& parent_elem)
 	cyclewaypoints = wps.attrb("cyclewaypoints");
 	for (auto it = wps.iterate("waypoint"); !it.end(); it.next()) {
 		const vector2t<double> wp = it.elem().attrv2();
-		if (!finite(wp))
+		if (!is_finite(wp))
 			fail("waypoint is not a number");
 		waypoints.push_back(wp);
 	}

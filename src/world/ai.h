@@ -39,22 +39,22 @@ public:
 
 	/// Drops the contact: back to the followed object or the waypoints at a quarter of full
 	/// speed.
-	virtual void relax(game& gm);
+	void relax();
 	/// Holds a contact at `pos` and attacks it (state 3).
-	virtual void attack_contact(const vector3t<double>& pos);
-	/// Chooses state 2 when an object to follow is held, else 1; the argument is not stored
-	/// (set_followme() sets the object).
-	virtual void follow(sea_object* t);
+	void attack_contact(const vector3t<double>& pos);
+	/// Chooses state 2 when an object to follow is held, else 1 (set_followme() sets the
+	/// object).
+	void follow();
 	/// One step of the decision timer, and a decision when it runs out.
 	virtual void act(game& gm, double delta_t);
 	/// Zig-zag on (from the start of the cycle) or off.
-	virtual void set_zigzag(bool state = true);
-	virtual void act_escort(game& gm, double delta_t);
-	virtual void act_dumb(game& gm, double delta_t);
-	virtual void act_convoy(game& gm, double delta_t);
+	void set_zigzag(bool state = true);
+	void act_escort(game& gm);
+	void act_dumb();
+	void act_convoy();
 	/// Steers towards a horizontal position; true when the ship can head straight for it,
 	/// false when it has to turn about first (main_course is then the reverse course).
-	virtual bool set_course_to_pos(game& gm, const vector2t<double>& t);
+	bool set_course_to_pos(const vector2t<double>& t);
 
 	/// Writes the AI's state into `parent` (the element "AI" of its ship); object references
 	/// go through game::save_ptr, the convoy as its number in the game's convoy list.
@@ -80,8 +80,6 @@ public:
 	unsigned get_state() const { return state; }
 	unsigned get_zigzagstate() const { return zigzagstate; }
 	bool is_attackrun() const { return attackrun; }
-	bool is_evasive_manouver() const { return evasive_manouver; }
-	double get_rem_manouver_time() const { return rem_manouver_time; }
 	ship* get_parent() const { return parent; }
 	sea_object* get_followme() const { return followme; }
 	::convoy* get_convoy() const { return myconvoy; }
@@ -109,7 +107,10 @@ protected:
 	ai() : ai(nullptr, dumb) {}
 
 	/// The followed object, or null once it is neither alive nor sinking.
-	sea_object* living_followme(const game& gm);
+	sea_object* living_followme();
+	/// Steers for the first waypoint and drops it once reached, to the end of the list when
+	/// `cycle`.
+	void follow_waypoints(bool cycle);
 	/// The escort's run-in on its contact (state 3).
 	void attack_run(game& gm);
 

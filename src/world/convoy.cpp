@@ -80,11 +80,6 @@ void save_members(game& gm, xml_elem& parent, const char* listname, const char* 
 	}
 }
 
-bool finite(const vector2t<double>& v)
-{
-	return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 }
 
 void convoy::save(xml_elem& parent) const
@@ -122,7 +117,7 @@ void convoy::load(const xml_elem& parent)
 			if (!s)
 				fail(std::string(entryname) + " " + std::to_string(nr) + " is no ship");
 			const vector2t<double> offset = e.attrv2();
-			if (!finite(offset))
+			if (!is_finite(offset))
 				fail(std::string("offset of ") + entryname + " " + std::to_string(nr) + " is not a number");
 			// A ship that was already gone when the game was saved is deleted by the next
 			// step before the convoy could drop it.
@@ -133,7 +128,7 @@ void convoy::load(const xml_elem& parent)
 
 	const vector2t<double> pos = parent.child("position").attrv2();
 	const double v = parent.child("velocity").attrf("value");
-	if (!finite(pos) || !std::isfinite(v))
+	if (!is_finite(pos) || !std::isfinite(v))
 		fail("position or velocity is not a number");
 	name = parent.attr("name");
 	position = pos;
@@ -144,7 +139,7 @@ void convoy::load(const xml_elem& parent)
 	waypoints.clear();
 	for (auto it = parent.child("waypoints").iterate("waypoint"); !it.end(); it.next()) {
 		const vector2t<double> wp = it.elem().attrv2();
-		if (!finite(wp))
+		if (!is_finite(wp))
 			fail("waypoint is not a number");
 		waypoints.push_back(wp);
 	}

@@ -67,7 +67,7 @@ constexpr int escort_sides[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
 // A draw in [-extent / 2, extent / 2] from one rand15.
 double jitter(double extent)
 {
-	return extent * rand15() / 32767.0 - extent / 2.0;
+	return rnd(extent) - extent / 2.0;
 }
 
 }
@@ -77,7 +77,7 @@ const char* get_random_ship(const ship_probability* table)
 	double sum = 0;
 	for (const ship_probability* p = table; p->name; ++p)
 		sum += p->prob;
-	double x = rand15() / 32767.0 * sum;
+	double x = rnd(sum);
 	for (const ship_probability* p = table; p->name; ++p) {
 		x -= p->prob;
 		if (x < 0)
@@ -103,10 +103,10 @@ convoy::convoy(game& gm_, types size, esctypes escort_strength, const ship_maker
 {
 	waypoints.emplace_back(0.0, 0.0);
 	for (unsigned i = 0; i < route_legs; ++i) {
-		const int r1 = rand15();
-		const int r2 = rand15();
-		waypoints.emplace_back(r2 / 32767.0 * 2 * route_half_extent_m - route_half_extent_m,
-				       r1 / 32767.0 * 2 * route_half_extent_m - route_half_extent_m);
+		// The first draw gives y, the second x.
+		const double y = rnd(2 * route_half_extent_m) - route_half_extent_m;
+		const double x = rnd(2 * route_half_extent_m) - route_half_extent_m;
+		waypoints.emplace_back(x, y);
 	}
 	const vector2t<double> start = waypoints.front();
 	const angle course(*std::next(waypoints.begin()) - start);
@@ -117,7 +117,7 @@ convoy::convoy(game& gm_, types size, esctypes escort_strength, const ship_maker
 		return;
 	}
 	name = "Custom";
-	const int knots = 4 + 4 * int(2 * rand15() / 32767.0);
+	const int knots = 4 + 4 * int(rnd(2));
 	velocity = knots * ship::knots_to_ms;
 
 	// Every ship is held here until it is spawned, so a ship file that fails to load leaves
@@ -148,7 +148,7 @@ convoy::convoy(game& gm_, types size, esctypes escort_strength, const ship_maker
 		into.emplace_back(sh, offset);
 	};
 
-	const unsigned n = (20u << size) - 5 + unsigned(10 * rand15() / 32767.0);
+	const unsigned n = (20u << size) - 5 + unsigned(rnd(10));
 	const unsigned g = unsigned(std::sqrt(double(n)));
 	const int h = int(g / 2);
 	unsigned placed = 0;

@@ -260,17 +260,14 @@ public:
 
 	// ---- collisions and hits (game_hits.cpp)
 
-	/// Tests every pair of vessels with a hull once (two torpedoes never) and pushes the
-	/// pairs that touch apart. Run once per sub-step, after every object has moved.
+	/// Tests every pair of submarines and ships with a hull once and pushes the pairs that
+	/// touch apart (torpedoes strike through check_torpedo_hit instead). Run once per
+	/// sub-step, after every object has moved.
 	void check_collisions();
 	/// Equal and opposite impulses on a and b at a world contact point, along the normal
 	/// that points towards a; nothing when the two already separate there or when the
 	/// normal has no direction.
 	void collision_response(sea_object& a, sea_object& b, const vector3t<double>& contact);
-	/// The first unit of `units` (ships or submarines, in list order, whatever their state)
-	/// whose hull the torpedo's hull touches; null for none.
-	template <class U>
-	ship* check_units(const torpedo* t, const ptrvector<U>& units) const;
 	/// Asked by a running torpedo's step: whether it struck a hull and must end. A dud
 	/// before arming or by a failed fuse is announced; a working hit damages the target,
 	/// sets it burning or records it sunk, and explodes. A live torpedo runs on past a hull
@@ -283,8 +280,6 @@ public:
 	unsigned save_ptr(const sea_object* s) const;
 	/// The object of a number (null for 0); `error` for a number out of range.
 	sea_object* load_ptr(unsigned nr) const;
-	/// The ship of a number (submarines and airplanes are no ships here); `error` otherwise.
-	ship* load_ship_ptr(unsigned nr) const;
 
 	// ---- saved games
 

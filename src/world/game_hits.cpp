@@ -4,6 +4,7 @@
 
 #include "math/bv_tree.h"
 #include "math/matrix4.h"
+#include "resources/model.h"
 #include "ocean/particle.h"
 #include "vessels/depth_charge.h"
 #include "vessels/ship.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -39,14 +41,44 @@ bv_tree::param placed_hull(const ship& s, const vector3t<double>& offset)
 	return p;
 }
 
-// Whether the hulls of a (at the frame's origin) and b touch; writes the contact relative to a.
-bool hulls_touch(const ship& a, const ship& b, vector3t<float>& contact)
+// Whether the hulls of a (at the frame's origin, with its hull operand pa) and b touch;
+// writes the contact relative to a.
+bool hulls_touch(const ship& a, const bv_tree::param& pa, const ship& b, vector3t<float>& contact)
 {
-	const bv_tree::param pa = a.compute_bv_tree_params();
 	// The difference of the positions is taken in double precision: far out on the map a
 	// single-precision position is off by half a metre.
 	const bv_tree::param pb = placed_hull(b, b.get_pos() - a.get_pos());
 	return bv_tree::closest_collision(pa, pb, contact);
+}
+
+// Whether the bounding spheres of two hulls overlap. A model's sphere about the origin holds
+// its hull in any orientation, so two vessels whose centres lie farther apart than the sum of
+// the radii cannot touch, and no transformation has to be built for them.
+bool spheres_meet(const ship& a, const ship& b)
+{
+	const double r = a.get_model().get_bounding_sphere_radius() + b.get_model().get_bounding_sphere_radius();
+	return a.get_pos().square_distance(b.get_pos()) <= r * r;
+}
+
+// The first unit of `units` (ships or submarines, in list order, whatever their state) whose
+// hull the torpedo's hull touches; null for none.
+template <class U>
+ship* torpedo_touches(const torpedo& t, const ptrvector<U>& units)
+{
+	if (!t.has_model())
+		return nullptr;
+	std::optional<bv_tree::param> pt;
+	for (U* u : units) {
+		// Whatever its state, and the boat that fired the torpedo too.
+		if (!u || !u->has_model() || !spheres_meet(t, *u))
+			continue;
+		if (!pt)
+			pt.emplace(t.compute_bv_tree_params());
+		vector3t<float> contact;
+		if (hulls_touch(t, *pt, *u, contact))
+			return u;
+	}
+	return nullptr;
 }
 
 // The unit vector of v, or false when it has no direction.
@@ -75,20 +107,25 @@ std::vector<ship*> game::get_all_ships() const
 
 void game::check_collisions()
 {
-	const std::vector<ship*> all = get_all_ships();
-	// Torpedoes stand first; two of them never collide with each other.
-	const std::size_t nr_torpedoes = torpedoes.size();
-	for (std::size_t i = 0; i < all.size(); ++i) {
-		ship* a = all[i];
+	// Submarines, then ships, as one list without building it. Torpedoes are left out: their
+	// strikes are check_torpedo_hit's, asked from their own steps.
+	const std::size_t nr_subs = submarines.size(), nr = nr_subs + ships.size();
+	auto at = [&](std::size_t i) -> ship* { return i < nr_subs ? submarines[i] : ships[i - nr_subs]; };
+	for (std::size_t i = 0; i < nr; ++i) {
+		ship* a = at(i);
 		// A vessel without a model has no hull to touch (the tests' bare vessels).
 		if (!a || !a->has_model())
 			continue;
-		for (std::size_t j = std::max(i + 1, nr_torpedoes); j < all.size(); ++j) {
-			ship* b = all[j];
-			if (!b || !b->has_model())
+		// a's hull operand, built once and only when some vessel comes near it.
+		std::optional<bv_tree::param> pa;
+		for (std::size_t j = i + 1; j < nr; ++j) {
+			ship* b = at(j);
+			if (!b || !b->has_model() || !spheres_meet(*a, *b))
 				continue;
+			if (!pa)
+				pa.emplace(a->compute_bv_tree_params());
 			vector3t<float> c;
-			if (!hulls_touch(*a, *b, c))
+			if (!hulls_touch(*a, *pa, *b, c))
 				continue;
 			// The contact lies in a's frame; added to a's position in double precision, so
 			// that the lever arms of the impulse are right anywhere on the map.
@@ -126,31 +163,12 @@ void game::collision_response(sea_object& a, sea_object& b, const vector3t<doubl
 
 // ---- torpedo strikes
 
-template <class U>
-ship* game::check_units(const torpedo* t, const ptrvector<U>& units) const
-{
-	if (!t->has_model())
-		return nullptr;
-	for (U* u : units) {
-		// Whatever its state, and the boat that fired the torpedo too.
-		if (!u || !u->has_model())
-			continue;
-		vector3t<float> contact;
-		if (hulls_touch(*t, *u, contact))
-			return u;
-	}
-	return nullptr;
-}
-
-template ship* game::check_units<ship>(const torpedo*, const ptrvector<ship>&) const;
-template ship* game::check_units<submarine>(const torpedo*, const ptrvector<submarine>&) const;
-
 bool game::check_torpedo_hit(torpedo* t, bool not_armed)
 {
-	ship* target = check_units(t, ships);
+	ship* target = torpedo_touches(*t, ships);
 	// Submarines are searched only when no ship is touched, even a sinking one.
 	if (!target)
-		target = check_units(t, submarines);
+		target = torpedo_touches(*t, submarines);
 	if (!target)
 		return false;
 	if (not_armed) {

@@ -61,28 +61,6 @@ void within(const std::string& file, const std::string& where, F f)
 	}
 }
 
-// The position of the game's random generator. It keeps its state private, but its step is
-// an affine map modulo 2^32 with an odd multiplier, which can be undone: step a copy once and
-// take the step back.
-constexpr std::uint32_t lcg_multiplier = 9699691u;
-constexpr std::uint32_t lcg_increment = 223092870u;
-
-constexpr std::uint32_t inverse_mod_2_32(std::uint32_t a)
-{
-	// Newton's iteration doubles the correct low bits each round: 5 rounds give 32 from 3.
-	std::uint32_t x = a;
-	for (int i = 0; i < 5; ++i)
-		x *= 2u - a * x;
-	return x;
-}
-static_assert(lcg_multiplier * inverse_mod_2_32(lcg_multiplier) == 1u);
-
-std::uint32_t state_of(const random_generator& r)
-{
-	random_generator copy(r);
-	return (copy.chaos() - lcg_increment) * inverse_mod_2_32(lcg_multiplier);
-}
-
 // The game clock must lie within the war's calendar, which the saved date can show.
 const double latest_time_s = double(date(1946, 1, 1).get_linear_time());
 
@@ -362,7 +340,7 @@ void game::save(const std::string& filename, const std::string& description) con
 	xml_elem ed = st.add_child("equipment_date");
 	equipment_date.save(ed);
 	st.set_attr(max_view_dist, "max_view_dist");
-	st.set_attr(unsigned(state_of(random_source)), "random_state");
+	st.set_attr(unsigned(random_source.get_state()), "random_state");
 
 	xml_elem pg = root.add_child("pings");
 	pg.set_attr(unsigned(pings.size()), "nr");
@@ -392,14 +370,4 @@ std::string game::read_description_of_savegame(const std::string& filename)
 		return "<ERROR> Invalid version";
 	const std::string d = root.attr("description");
 	return d.empty() ? "<ERROR> Empty description" : d;
-}
-
-// ---- numbering
-
-ship* game::load_ship_ptr(unsigned nr) const
-{
-	const std::size_t s = submarines.size();
-	if (nr > s && nr - s - 1 < ships.size())
-		return ships[nr - s - 1];
-	throw error("could not translate nr to ship ptr");
 }

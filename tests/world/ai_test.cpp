@@ -154,7 +154,7 @@ TEST_F(ai_test, steering_heads_straight_for_a_reachable_position_else_turns_abou
 		SCOPED_TRACE(c.what);
 		ai a(s, ai::dumb);
 		s->place(vector3t<double>(0, 0, 0), 0);
-		EXPECT_EQ(c.straight, a.set_course_to_pos(gm, c.target));
+		EXPECT_EQ(c.straight, a.set_course_to_pos(c.target));
 		EXPECT_NEAR(c.course, s->head_to.value(), 1e-6);
 		EXPECT_EQ(c.bits, s->head_to_fixed);
 		if (!c.straight)
@@ -165,7 +165,7 @@ TEST_F(ai_test, steering_heads_straight_for_a_reachable_position_else_turns_abou
 	// The reverse course is taken from the heading: heading 30 turns about onto 210 = 30 - 180.
 	ai a(s, ai::dumb);
 	s->place(vector3t<double>(0, 0, 0), 30);
-	EXPECT_FALSE(a.set_course_to_pos(gm, s->get_pos().xy() + angle(40).direction() * 100));
+	EXPECT_FALSE(a.set_course_to_pos(s->get_pos().xy() + angle(40).direction() * 100));
 	EXPECT_NEAR(-150.0, a.get_main_course().raw(), 1e-6);
 }
 
@@ -334,7 +334,7 @@ TEST_F(ai_test, a_sinking_escort_only_follows_its_route)
 	decide(gm, a);
 	EXPECT_EQ(0, e->head_to_fixed) << "in state 3 a sinking escort gives no orders";
 	EXPECT_FALSE(a.is_attackrun());
-	a.relax(gm);
+	a.relax();
 	a.add_waypoint({-3000, 0});
 	decide(gm, a);
 	EXPECT_NE(0, e->head_to_fixed) << "it still follows its route";
@@ -359,7 +359,7 @@ TEST_F(ai_test, a_followed_object_is_forgotten_once_it_dies)
 	ai& a = *s->get_ai();
 	a.set_zigzag(false);
 	a.set_followme(leader);
-	a.follow(nullptr);
+	a.follow();
 	ASSERT_EQ(ai::followobject, a.get_state());
 	decide(gm, a);
 	EXPECT_NEAR(45.0, s->head_to.value(), 1e-6) << "it steers for the leader";
@@ -371,13 +371,6 @@ TEST_F(ai_test, a_followed_object_is_forgotten_once_it_dies)
 	EXPECT_EQ(nullptr, a.get_followme());
 	EXPECT_EQ(ai::followpath, a.get_state());
 	decide(gm, a);
-
-	// A pointer the game no longer holds is dropped before it is read.
-	auto outside = std::make_unique<steered>(gm, files.root("outside.data", vessel_spec()));
-	a.set_followme(outside.get());
-	outside.reset();
-	a.act(gm, 0.01);
-	EXPECT_EQ(nullptr, a.get_followme());
 }
 
 TEST_F(ai_test, a_saved_ai_loads_back_with_its_contact_route_and_links)

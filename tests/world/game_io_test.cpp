@@ -186,10 +186,9 @@ TEST_F(game_io, objects_are_numbered_submarines_then_ships_then_airplanes)
 	EXPECT_EQ(loaded.load_ptr(3), loaded.get_ships()[0]);
 	EXPECT_EQ(loaded.load_ptr(6), loaded.get_airplanes()[0]);
 	EXPECT_THROW(loaded.load_ptr(7), error);
-	EXPECT_EQ(loaded.load_ship_ptr(3), loaded.get_ships()[0]);
-	EXPECT_EQ(loaded.load_ship_ptr(5), loaded.get_ships()[2]);
-	for (unsigned refused : {0u, 1u, 2u, 6u, 7u, 4000000000u})
-		EXPECT_THROW(loaded.load_ship_ptr(refused), error) << refused;
+	EXPECT_EQ(loaded.load_ptr(5), loaded.get_ships()[2]);
+	for (unsigned refused : {7u, 4000000000u})
+		EXPECT_THROW(loaded.load_ptr(refused), error) << refused;
 	for (const sea_object* o : loaded.get_all_ships())
 		EXPECT_EQ(loaded.load_ptr(loaded.save_ptr(o)), o);
 }
