@@ -9,54 +9,28 @@
 // Needs an X display (bench/CMakeLists.txt runs the program on a virtual one); without one
 // the benchmarks are skipped. Software GL: run it with LIBGL_ALWAYS_SOFTWARE=1 to measure the
 // rasterizer the tests use.
-#include "bench_window.h"
-
-#include "support/scene_page.h"
-
-#include "foundation/cfg.h"
-#include "render/system.h"
-
-#include <benchmark/benchmark.h>
-
-#include <ctime>
-#include <memory>
+#include "page_frame.h"
 
 namespace {
 
-constexpr double frame_s = 1.0 / 30.0;
-constexpr double noon = 12.0;
+using namespace page_frame;
 
-/// CPU time of the whole process so far, all threads, in milliseconds.
-double process_cpu_ms()
-{
-	timespec t{};
-	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-	return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
-}
-
-/// The window and the page, built once (the water's construction takes seconds).
+/// The window and the page, built once.
 scene_page* page()
 {
-	static std::unique_ptr<scene_page> p;
-	if (!p && bench_window::window()) {
-		cfg::instance().register_option("terrain_texture_resolution", 0.1f);
-		p = std::make_unique<scene_page>();
-		// Let the driver compile its shaders and every clipmap level fill.
+	return built_once<scene_page>([](scene_page& p) {
 		for (int i = 0; i < 3; ++i) {
-			p->draw(p->flank_view(), noon);
+			p.draw(p.flank_view(), noon);
 			glFinish();
 		}
-	}
-	return p.get();
+	});
 }
 
 void BM_scene_frame(benchmark::State& state)
 {
-	scene_page* sp = page();
-	if (!sp) {
-		state.SkipWithError("no display for the window");
+	scene_page* sp = or_skip(state, page());
+	if (!sp)
 		return;
-	}
 	const scene_page::camera cam = sp->flank_view();
 	const double cpu_start = process_cpu_ms();
 	for (auto _ : state) {
@@ -64,10 +38,7 @@ void BM_scene_frame(benchmark::State& state)
 		sp->draw(cam, noon);
 		glFinish();
 	}
-	state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-	// The work of every thread, the rasterizer's included: what a frame asks of a machine
-	// with fewer cores, and steadier than the time when others share this one.
-	state.counters["cpu_ms_all_threads"] = (process_cpu_ms() - cpu_start) / double(state.iterations());
+	frame_counters(state, cpu_start);
 	state.counters["ships"] = sp->nr_of_ships();
 	state.counters["particles"] = sp->nr_of_particles();
 }
@@ -75,11 +46,9 @@ BENCHMARK(BM_scene_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_scene_passes(benchmark::State& state)
 {
-	scene_page* sp = page();
-	if (!sp) {
-		state.SkipWithError("no display for the window");
+	scene_page* sp = or_skip(state, page());
+	if (!sp)
 		return;
-	}
 	const scene_page::camera cam = sp->flank_view();
 	scene_page::pass_times total{};
 	for (auto _ : state) {

@@ -123,14 +123,7 @@ raster portrait_photo(unsigned nr, unsigned out_w, unsigned out_h)
 
 	// an old print: sepia, grain, faded
 	raster pic = cv.to_raster(3);
-	for (unsigned y = 0; y < out_h; ++y)
-		for (unsigned x = 0; x < out_w; ++x) {
-			uint8_t* p = pic.at(x, y);
-			const double lum = 0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2];
-			p[0] = uint8_t(std::min(255.0, lum * 1.06 + 10));
-			p[1] = uint8_t(std::min(255.0, lum * 0.96 + 6));
-			p[2] = uint8_t(lum * 0.80);
-		}
+	tint_by_luminance(pic, {1.06, 0.96, 0.80}, {10, 6, 0});
 	add_grain(pic, 3500 + nr, 10);
 	return pic;
 }
@@ -142,4 +135,10 @@ raster portrait_mask(unsigned w, unsigned h)
 	rounded_rect(mask.cr(), 0, 0, w, h, 6);
 	cairo_fill(mask.cr());
 	return mask.to_raster(1);
+}
+
+void write_portrait(unsigned nr, unsigned w, unsigned h, const std::string& jpg, const std::string& png)
+{
+	write_jpeg(jpg, portrait_photo(nr, w, h), 90);
+	write_png(png, portrait_mask(w, h));
 }

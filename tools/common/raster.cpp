@@ -1,6 +1,7 @@
 // PNG and JPEG writing and reading for the asset tools.
 #include "common/raster.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -114,6 +115,29 @@ void write_jpeg(const std::string& filename, const raster& r, int quality)
 	jpeg_destroy_compress(&cinfo);
 	if (std::fflush(f.get()) != 0)
 		throw tool_error("failed to write " + filename);
+}
+
+void write_jpeg_with_alpha(const std::string& base, const raster& rgba, int quality)
+{
+	write_jpeg(base + ".jpg", convert_channels(rgba, 3), quality);
+	raster alpha(rgba.width, rgba.height, 1);
+	for (unsigned y = 0; y < rgba.height; ++y)
+		for (unsigned x = 0; x < rgba.width; ++x)
+			*alpha.at(x, y) = rgba.at(x, y)[3];
+	write_png(base + ".png", alpha);
+}
+
+void tint_by_luminance(raster& r, const std::array<double, 3>& gain, const std::array<double, 3>& lift)
+{
+	if (r.channels < 3)
+		return;
+	for (unsigned y = 0; y < r.height; ++y)
+		for (unsigned x = 0; x < r.width; ++x) {
+			uint8_t* p = r.at(x, y);
+			const double lum = 0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+			for (int c = 0; c < 3; ++c)
+				p[c] = uint8_t(std::min(255.0, lum * gain[c] + lift[c]));
+		}
 }
 
 namespace {

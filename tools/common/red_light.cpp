@@ -1,19 +1,29 @@
 #include "common/red_light.h"
 
-#include <algorithm>
-
 raster red_light(const raster& day)
 {
 	raster r = day;
-	if (r.channels < 3)
-		return r;
-	for (unsigned y = 0; y < r.height; ++y)
-		for (unsigned x = 0; x < r.width; ++x) {
-			uint8_t* p = r.at(x, y);
-			const double lum = 0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2];
-			p[0] = uint8_t(std::min(255.0, lum * 0.92));
-			p[1] = uint8_t(lum * 0.10);
-			p[2] = uint8_t(lum * 0.07);
-		}
+	tint_by_luminance(r, {0.92, 0.10, 0.07});
 	return r;
+}
+
+void write_day_and_red(const raster& day, const std::string& day_file, const std::string& red_file)
+{
+	write_png(day_file, day);
+	if (!red_file.empty())
+		write_png(red_file, red_light(day));
+}
+
+void write_jpeg_day_and_red(const raster& day, const std::string& day_base, const std::string& red_base,
+			    bool with_alpha)
+{
+	const raster red = red_light(day);
+	for (const auto& [base, pic] : {std::pair{&day_base, &day}, std::pair{&red_base, &red}}) {
+		if (base->empty())
+			continue;
+		if (with_alpha)
+			write_jpeg_with_alpha(*base, *pic);
+		else
+			write_jpeg(*base + ".jpg", convert_channels(*pic, 3), 92);
+	}
 }

@@ -13,23 +13,6 @@ namespace {
 /// Samples per cell edge along y and z; along x the inside intervals are exact.
 constexpr int samples = 4;
 
-/// Every triangle of every mesh of the tree, placed in model coordinates.
-void placed_triangles(const model::object& o, const matrix4t<float>& parent,
-		      const std::function<void(const vector3f&, const vector3f&, const vector3f&)>& f)
-{
-	const matrix4t<float> m = parent * o.get_transformation();
-	if (o.mymesh) {
-		const model::mesh& mesh = *o.mymesh;
-		for (unsigned t = 0; t < mesh.get_nr_of_triangles(); ++t) {
-			unsigned idx[3];
-			mesh.triangle(t, idx);
-			f(m * mesh.vertices[idx[0]], m * mesh.vertices[idx[1]], m * mesh.vertices[idx[2]]);
-		}
-	}
-	for (const model::object& c : o.children)
-		placed_triangles(c, m, f);
-}
-
 std::string number_list(const std::vector<float>& v)
 {
 	std::string text;

@@ -7,8 +7,27 @@
 #include "math/matrix3.h"
 #include "resources/model.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+/// Every triangle of every mesh of the object tree under `o`, placed in model coordinates
+/// (`parent` places the tree itself).
+inline void placed_triangles(const model::object& o, const matrix4t<float>& parent,
+			     const std::function<void(const vector3f&, const vector3f&, const vector3f&)>& f)
+{
+	const matrix4t<float> m = parent * o.get_transformation();
+	if (o.mymesh) {
+		const model::mesh& mesh = *o.mymesh;
+		for (unsigned t = 0; t < mesh.get_nr_of_triangles(); ++t) {
+			unsigned idx[3];
+			mesh.triangle(t, idx);
+			f(m * mesh.vertices[idx[0]], m * mesh.vertices[idx[1]], m * mesh.vertices[idx[2]]);
+		}
+	}
+	for (const model::object& c : o.children)
+		placed_triangles(c, m, f);
+}
 
 struct phys_data
 {

@@ -13,6 +13,7 @@
 //                               scopewatcher|playerselection_background> <output.jpg>
 //        gen_screenbackgrounds player_photo <number> <output.jpg> <output.png>
 #include "common/canvas.h"
+#include "common/noise.h"
 #include "common/portrait.h"
 #include "common/seascape.h"
 #include "common/tool_main.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <string>
 
 namespace {
@@ -47,13 +47,13 @@ void draw_foam(cairo_t* cr, double x, double y, double r, double squash, double 
 /// A column of spray: overlapping soft discs, wider and thinner towards the top.
 void draw_plume(cairo_t* cr, double x, double base, double h, double w, uint32_t seed)
 {
-	std::mt19937 rng(seed);
-	std::uniform_real_distribution<double> u(-1.0, 1.0);
+	rng draws(seed);
+	auto u = [&draws] { return draws.range(-1.0, 1.0); };
 	for (int i = 0; i < 260; ++i) {
 		const double t = std::pow((i % 130) / 130.0, 0.8);	// 0 at the sea, 1 at the top
-		const double cx = x + u(rng) * w * (0.25 + 0.6 * t);
-		const double cy = base - t * h + u(rng) * 12.0;
-		const double r = w * (0.12 + 0.2 * (1.0 - t)) * (0.7 + 0.3 * u(rng));
+		const double cx = x + u() * w * (0.25 + 0.6 * t);
+		const double cy = base - t * h + u() * 12.0;
+		const double r = w * (0.12 + 0.2 * (1.0 - t)) * (0.7 + 0.3 * u());
 		cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
 		const double a = 0.4 * (1.0 - 0.7 * t);
 		cairo_pattern_add_color_stop_rgba(p, 0, 0.86, 0.88, 0.88, a);
@@ -154,12 +154,13 @@ void krupp_docks(const std::string& out)
 	set_colour(cr, rgb::bytes(8, 10, 12));
 	cairo_rectangle(cr, 0, quay + 10, width, height - quay - 10);
 	cairo_fill(cr);
-	std::mt19937 rng(1941);
-	std::uniform_real_distribution<double> u(0.0, 1.0);
+	rng draws(1941);
+	auto u = [&draws] { return draws.range(0.0, 1.0); };
 	for (int i = 0; i < 90; ++i) {
-		set_colour(cr, rgb::bytes(200, 150, 90), 0.08 + 0.12 * u(rng));
-		const double y = quay + 20 + u(rng) * (height - quay - 30);
-		cairo_rectangle(cr, u(rng) * width, y, 20 + 60 * u(rng), 2);
+		set_colour(cr, rgb::bytes(200, 150, 90), 0.08 + 0.12 * u());
+		const double y = quay + 20 + u() * (height - quay - 30);
+		const double x = u() * width;
+		cairo_rectangle(cr, x, y, 20 + 60 * u(), 2);
 		cairo_fill(cr);
 	}
 	vignette(cr, width, height, 0.5);
@@ -179,10 +180,10 @@ void killed(const std::string& out)
 	cairo_paint(cr);
 	cairo_pattern_destroy(sea);
 	// Shafts of light from the surface.
-	std::mt19937 rng(1945);
-	std::uniform_real_distribution<double> u(0.0, 1.0);
+	rng draws(1945);
+	auto u = [&draws] { return draws.range(0.0, 1.0); };
 	for (int i = 0; i < 7; ++i) {
-		const double x = 80 + 900 * u(rng), w = 20 + 50 * u(rng);
+		const double x = 80 + 900 * u(), w = 20 + 50 * u();
 		cairo_pattern_t* shaft = cairo_pattern_create_linear(0, 0, 0, 500);
 		cairo_pattern_add_color_stop_rgba(shaft, 0, 0.45, 0.6, 0.55, 0.10);
 		cairo_pattern_add_color_stop_rgba(shaft, 1, 0.45, 0.6, 0.55, 0.0);
@@ -203,11 +204,11 @@ void killed(const std::string& out)
 	cairo_restore(cr);
 	// Air escaping from the hull, rising in a loose column towards the light.
 	for (int i = 0; i < 220; ++i) {
-		const double t = u(rng);
-		const double x = 330 + 120 * u(rng) + 60 * std::sin(t * 6.0) - 40 * t;
-		const double y = 420 - t * 420 + 20 * u(rng);
-		const double r = 1.5 + 5.0 * u(rng) * (0.4 + t);
-		set_colour(cr, rgb::bytes(150, 190, 180), 0.15 + 0.3 * u(rng));
+		const double t = u();
+		const double x = 330 + 120 * u() + 60 * std::sin(t * 6.0) - 40 * t;
+		const double y = 420 - t * 420 + 20 * u();
+		const double r = 1.5 + 5.0 * u() * (0.4 + t);
+		set_colour(cr, rgb::bytes(150, 190, 180), 0.15 + 0.3 * u());
 		cairo_set_line_width(cr, 1.2);
 		cairo_arc(cr, x, y, r, 0, 2 * M_PI);
 		cairo_stroke(cr);
@@ -478,19 +479,20 @@ void playerselection_background(const std::string& out)
 	const rgb wood = rgb::bytes(46, 30, 20);
 	set_colour(cr, wood);
 	cairo_paint(cr);
-	std::mt19937 rng(1939);
-	std::uniform_real_distribution<double> u(0.0, 1.0);
+	rng draws(1939);
+	auto u = [&draws] { return draws.range(0.0, 1.0); };
 	for (int i = 0; i < 16; ++i) {
 		const double x = i * 68.0;
-		set_colour(cr, wood.scaled(0.75 + 0.35 * u(rng)));
+		set_colour(cr, wood.scaled(0.75 + 0.35 * u()));
 		cairo_rectangle(cr, x, 0, 66, 560);
 		cairo_fill(cr);
 		for (int g = 0; g < 10; ++g) {	// grain lines
 			set_colour(cr, wood.scaled(0.6), 0.25);
 			cairo_set_line_width(cr, 1);
-			const double gx = x + 4 + 58 * u(rng);
+			const double gx = x + 4 + 58 * u();
 			cairo_move_to(cr, gx, 0);
-			cairo_curve_to(cr, gx + 6 * (u(rng) - 0.5), 180, gx + 8 * (u(rng) - 0.5), 380, gx, 560);
+			const double bend1 = 6 * (u() - 0.5);
+			cairo_curve_to(cr, gx + bend1, 180, gx + 8 * (u() - 0.5), 380, gx, 560);
 			cairo_stroke(cr);
 		}
 		set_colour(cr, rgb::bytes(16, 10, 6));
@@ -531,14 +533,6 @@ void playerselection_background(const std::string& out)
 	write_jpeg(out, cv.to_raster(3), 90);
 }
 
-/// The commander's photograph nr: the size of the screen's picture frame, corners cut round.
-void player_photo(unsigned nr, const std::string& jpg, const std::string& png)
-{
-	constexpr unsigned w = 190, h = 260;
-	write_jpeg(jpg, portrait_photo(nr, w, h), 90);
-	write_png(png, portrait_mask(w, h));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -550,7 +544,8 @@ int main(int argc, char** argv)
 		if (a[0] == "player_photo") {
 			if (a.size() < 4)
 				throw tool_error("player_photo needs <number> <output.jpg> <output.png>");
-			player_photo(unsigned(std::stoul(a[1])), a[2], a[3]);
+			// the size of the screen's picture frame
+			write_portrait(unsigned(std::stoul(a[1])), 190, 260, a[2], a[3]);
 		} else if (a[0] == "depthcharge")
 			depthcharge(a[1]);
 		else if (a[0] == "sunken_destroyer")

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/canvas.h"
+#include "common/instrument_drawing.h"
 #include "common/red_light.h"
 #include "common/text.h"
 #include "common/textures.h"
@@ -43,88 +44,32 @@ const font_face* bold = nullptr;
 
 void save_png_lights(const canvas& cv, const std::string& day, const std::string& red)
 {
-	const raster pic = cv.to_raster(4);
-	write_png(images + day, pic);
-	if (!red.empty())
-		write_png(images + red, red_light(pic));
+	write_day_and_red(cv.to_raster(4), images + day, red.empty() ? "" : images + red);
 }
 
 // Colour JPEG per light (base + ".jpg"; no red twin for an empty red base), and with `alpha` the transparency as a greyscale PNG
 // of the same base name.
 void save_jpeg_lights(const canvas& cv, const std::string& day_base, const std::string& red_base, bool alpha)
 {
-	const raster day = cv.to_raster(4);
-	const raster red = red_light(day);
-	for (const auto* p : {&day, &red}) {
-		const std::string& base = p == &day ? day_base : red_base;
-		if (base.empty())
-			continue;
-		write_jpeg(images + base + ".jpg", convert_channels(*p, 3), 92);
-		if (alpha) {
-			raster a(p->width, p->height, 1);
-			for (unsigned y = 0; y < p->height; ++y)
-				for (unsigned x = 0; x < p->width; ++x)
-					*a.at(x, y) = p->at(x, y)[3];
-			write_png(images + base + ".png", a);
-		}
-	}
+	write_jpeg_day_and_red(cv.to_raster(4), images + day_base, red_base.empty() ? "" : images + red_base, alpha);
 }
 
 // ---- drawing helpers ------------------------------------------------------------------------
 
-double deg2rad(double d)
-{
-	return d * M_PI / 180.0;
-}
-
-// The point at radius r and screen bearing b (0 up, clockwise) around (cx, cy).
-void at_bearing(double cx, double cy, double r, double b, double& x, double& y)
-{
-	x = cx + r * std::sin(deg2rad(b));
-	y = cy - r * std::cos(deg2rad(b));
-}
-
 void label(cairo_t* cr, double size, double x, double y, const std::string& s, const rgb& c = ink_white)
 {
-	set_colour(cr, c);
-	draw_text(cr, *bold, size, x, y + size * 0.35, s, align::centre);
+	centred_text(cr, *bold, size, x, y, s, c);
 }
 
-void painted_steel(canvas& cv, uint32_t seed, const rgb& base)
-{
-	metal_style st;
-	st.base = base;
-	st.scratches = 80;
-	st.tileable = false;
-	paint_raster(cv.cr(), metal_texture(cv.width(), cv.height(), seed, st), 0, 0);
-	vignette(cv.cr(), cv.width(), cv.height(), 0.4);
-}
 
 // A gauge's brass ring from r to r + w, bevelled: lit upper left, shaded lower right, with
 // four screws.
-void brass_ring(cairo_t* cr, double cx, double cy, double r, double w)
+void ring(cairo_t* cr, double cx, double cy, double r, double w)
 {
-	cairo_pattern_t* g = cairo_pattern_create_linear(cx - r - w, cy - r - w, cx + r + w, cy + r + w);
-	cairo_pattern_add_color_stop_rgb(g, 0, brass_light.r, brass_light.g, brass_light.b);
-	cairo_pattern_add_color_stop_rgb(g, 0.55, brass_mid.r, brass_mid.g, brass_mid.b);
-	cairo_pattern_add_color_stop_rgb(g, 1, brass_dark.r, brass_dark.g, brass_dark.b);
-	cairo_new_path(cr);
-	cairo_arc(cr, cx, cy, r + w, 0, 2 * M_PI);
-	cairo_arc_negative(cr, cx, cy, r, 2 * M_PI, 0);
-	cairo_set_source(cr, g);
-	cairo_fill(cr);
-	cairo_pattern_destroy(g);
-	// the inner lip, shaded the other way
-	cairo_new_path(cr);
-	cairo_arc(cr, cx, cy, r + 1.5, 0, 2 * M_PI);
-	cairo_set_line_width(cr, 3);
-	set_colour(cr, brass_dark);
-	cairo_stroke(cr);
-	for (int i = 0; i < 4; ++i) {
-		double x, y;
-		at_bearing(cx, cy, r + w / 2, 45 + 90 * i, x, y);
-		screw(cr, x, y, std::max(2.0, w * 0.2), 0.7 * i, brass_mid.scaled(0.85));
-	}
+	const brass_look look{.light = brass_light, .mid = brass_mid, .dark = brass_dark, .mid_stop = 0.55,
+			      .outer_light = true, .lip = true, .screw = brass_mid.scaled(0.85), .screw_part = 0.2,
+			      .screw_min = 2, .slot_step = 0.7};
+	brass_ring(cr, cx, cy, r, w, look);
 }
 
 void black_face(cairo_t* cr, double cx, double cy, double r)
@@ -159,15 +104,15 @@ void draw_ticks(cairo_t* cr, double cx, double cy, double r, const ticks& t, con
 		const bool major = t.fig_every > 0 && n % t.fig_every == 0;
 		const double b = t.bearing(v);
 		double x0, y0, x1, y1;
-		at_bearing(cx, cy, r, b, x0, y0);
-		at_bearing(cx, cy, r - (major ? t.long_len : t.short_len), b, x1, y1);
+		polar(cx, cy, r, b, x0, y0);
+		polar(cx, cy, r - (major ? t.long_len : t.short_len), b, x1, y1);
 		cairo_set_line_width(cr, major ? 2.4 : 1.1);
 		cairo_move_to(cr, x0, y0);
 		cairo_line_to(cr, x1, y1);
 		cairo_stroke(cr);
 		if (major && t.figure) {
 			double fx, fy;
-			at_bearing(cx, cy, r - t.long_len - t.fig_size * 0.95, b, fx, fy);
+			polar(cx, cy, r - t.long_len - t.fig_size * 0.95, b, fx, fy);
 			label(cr, t.fig_size, fx, fy, t.figure(v), c);
 		}
 	}
@@ -186,7 +131,7 @@ void gauge(cairo_t* cr, double cx, double cy, double r, const std::vector<ticks>
 	cairo_arc(cr, cx + 5, cy + 6, r + r * 0.12 + 4, 0, 2 * M_PI);
 	cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
 	cairo_fill(cr);
-	brass_ring(cr, cx, cy, r, std::max(8.0, r * 0.12));
+	ring(cr, cx, cy, r, std::max(8.0, r * 0.12));
 	black_face(cr, cx, cy, r);
 	for (const ticks& t : scales)
 		draw_ticks(cr, cx, cy, r - 4, t);
@@ -198,38 +143,16 @@ void gauge(cairo_t* cr, double cx, double cy, double r, const std::vector<ticks>
 // and a brass hub.
 void needle_at(cairo_t* cr, double px, double py, double b, double len, double width, const rgb& c = ink_white)
 {
-	cairo_save(cr);
-	cairo_translate(cr, px, py);
-	cairo_rotate(cr, deg2rad(b));
-	const double tail = len * 0.2;
-	cairo_move_to(cr, 0, -len);
-	cairo_line_to(cr, width * 0.5, -len * 0.2);
-	cairo_line_to(cr, width * 0.75, tail);
-	cairo_line_to(cr, -width * 0.75, tail);
-	cairo_line_to(cr, -width * 0.5, -len * 0.2);
-	cairo_close_path(cr);
-	set_colour(cr, c);
-	cairo_fill_preserve(cr);
-	cairo_set_line_width(cr, 1);
-	set_colour(cr, face_black);
-	cairo_stroke(cr);
-	cairo_restore(cr);
-	cairo_new_path(cr);
-	cairo_arc(cr, px, py, width * 1.3, 0, 2 * M_PI);
-	set_colour(cr, brass_mid);
-	cairo_fill(cr);
-	rivet(cr, px, py, width * 0.6, brass_dark.mixed(brass_mid, 0.5));
+	const needle_look look{.shoulder = 0.2, .foot = 0.75, .colour = c, .outline = face_black, .hub = brass_mid,
+			       .hub_rivet = brass_dark.mixed(brass_mid, 0.5), .rivet_part = 0.6 / 1.3};
+	instrument_needle(cr, px, py, b, len, width, len * 0.2, width * 1.3, look);
 }
 
-void name_plate(cairo_t* cr, double cx, double cy, const std::string& s, double size = 12)
+void plate(cairo_t* cr, double cx, double cy, const std::string& s, double size = 12)
 {
-	const double w = text_width(cr, *bold, size, s) + 20;
-	rounded_rect(cr, cx - w / 2, cy - size, w, size * 2, 3);
-	set_colour(cr, face_black.scaled(1.6));
-	cairo_fill(cr);
-	label(cr, size, cx, cy, s, ink_white.scaled(0.88));
-	rivet(cr, cx - w / 2 + 5, cy, 2, brass_mid);
-	rivet(cr, cx + w / 2 - 5, cy, 2, brass_mid);
+	const plate_look look{.plate = face_black.scaled(1.6), .text = ink_white.scaled(0.88), .rivet = brass_mid,
+			      .margin = 20, .half_height = 1, .corner = 3};
+	name_plate(cr, *bold, cx, cy, s, size, look);
 }
 
 // ---- gauges screen ------------------------------------------------------------------------
@@ -269,13 +192,13 @@ void telegraph_dial(cairo_t* cr)
 		const rgb c = m.bearing == 180 ? ink_white : astern ? rgb::bytes(210, 70, 60) : ink_white;
 		const double half = 8;
 		cairo_new_path(cr);
-		cairo_arc(cr, cx, cy, r - 3, deg2rad(m.bearing - half - 90), deg2rad(m.bearing + half - 90));
-		cairo_arc_negative(cr, cx, cy, r - 24, deg2rad(m.bearing + half - 90), deg2rad(m.bearing - half - 90));
+		cairo_arc(cr, cx, cy, r - 3, rad(m.bearing - half - 90), rad(m.bearing + half - 90));
+		cairo_arc_negative(cr, cx, cy, r - 24, rad(m.bearing + half - 90), rad(m.bearing - half - 90));
 		cairo_close_path(cr);
 		set_colour(cr, c, 0.22);
 		cairo_fill(cr);
 		double x, y;
-		at_bearing(cx, cy, r - 13, m.bearing, x, y);
+		polar(cx, cy, r - 13, m.bearing, x, y);
 		label(cr, std::string(m.text).size() > 3 ? 9 : 11, x, y, m.text, c);
 	}
 	label(cr, 9, cx - 30, cy + 34, "VORAUS", ink_white.scaled(0.7));
@@ -286,7 +209,7 @@ void gauges_background()
 {
 	canvas cv(1024, 768);
 	cairo_t* cr = cv.cr();
-	painted_steel(cv, 4101, steel_grey);
+	painted_steel(cv, 4101, steel_grey, 80, 0.4);
 	// frames and pipes behind the instruments
 	for (double y : {40.0, 520.0}) {
 		cairo_rectangle(cr, 0, y, 1024, 10);
@@ -304,7 +227,7 @@ void gauges_background()
 		cairo_arc(cr, cx + 6, cy + 7, r + 22, 0, 2 * M_PI);
 		cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
 		cairo_fill(cr);
-		brass_ring(cr, cx, cy, r, 20);
+		ring(cr, cx, cy, r, 20);
 		black_face(cr, cx, cy, r);
 		cairo_move_to(cr, cx, cy - r + 14);
 		cairo_line_to(cr, cx - 9, cy - r - 6);
@@ -313,7 +236,7 @@ void gauges_background()
 		set_colour(cr, rgb::bytes(220, 60, 40));
 		cairo_fill(cr);
 		// beside the lubber's mark, which must stay in sight
-		name_plate(cr, cx + 95, compass_sq.y - 22, "KURS");
+		plate(cr, cx + 95, compass_sq.y - 22, "KURS");
 	}
 	// depth: 1.36 degrees per metre from 0 m at 224 degrees, to 260 m (its figure would
 	// stand on the 0)
@@ -324,14 +247,14 @@ void gauges_background()
 	{
 		// the stop pin between the scale's end and its start
 		double px, py;
-		at_bearing(depth_sq.cx(), depth_sq.cy(), depth_sq.r() - 24, 221, px, py);
+		polar(depth_sq.cx(), depth_sq.cy(), depth_sq.r() - 24, 221, px, py);
 		rivet(cr, px, py, 4, brass_mid);
 	}
-	name_plate(cr, depth_sq.cx(), depth_sq.y + depth_sq.s + 8, "TIEFE");
+	plate(cr, depth_sq.cx(), depth_sq.y + depth_sq.s + 8, "TIEFE");
 	// speed in knots: 22.33512 degrees per m/s from 0 at 229 degrees, to 24 kn
 	gauge(cr, speed_sq.cx(), speed_sq.cy(), speed_sq.r() - 2,
 	      {{0, 24, 1, [](double kn) { return 229 + 22.33512 * kn * knot; }, 4, whole, 11, 9, 4}}, "kn");
-	name_plate(cr, speed_sq.cx(), speed_sq.y + speed_sq.s + 10, "FAHRT");
+	plate(cr, speed_sq.cx(), speed_sq.y + speed_sq.s + 10, "FAHRT");
 	// rudder: 2.25 degrees per degree, 40 to either side
 	gauge(cr, rudder_sq.cx(), rudder_sq.cy(), rudder_sq.r() - 2,
 	      {{-40, 40, 5, [](double a) { return 2.25 * a; }, 2,
@@ -339,7 +262,7 @@ void gauges_background()
 	      "");
 	label(cr, 10, rudder_sq.cx() - 30, rudder_sq.cy() + 30, "BB", rgb::bytes(220, 70, 60));
 	label(cr, 10, rudder_sq.cx() + 30, rudder_sq.cy() + 30, "STB", rgb::bytes(90, 200, 100));
-	name_plate(cr, rudder_sq.cx(), rudder_sq.y + rudder_sq.s + 8, "RUDER");
+	plate(cr, rudder_sq.cx(), rudder_sq.y + rudder_sq.s + 8, "RUDER");
 	// planes: 2 degrees per degree of plane from their rest mark, 30 up and down
 	const auto plane = [&](const square& sq, double rest, double sign, const char* name) {
 		gauge(cr, sq.cx(), sq.cy(), sq.r() - 2,
@@ -348,12 +271,12 @@ void gauges_background()
 		      "");
 		label(cr, 9, sq.cx() - sign * 6, sq.cy() - 34, "OBEN", ink_white.scaled(0.7));
 		label(cr, 9, sq.cx() - sign * 6, sq.cy() + 34, "UNTEN", ink_white.scaled(0.7));
-		name_plate(cr, sq.cx(), sq.y - 10, name);
+		plate(cr, sq.cx(), sq.y - 10, name);
 	};
 	plane(bow_sq, 270, -1, "VORNE");
 	plane(stern_sq, 90, 1, "HINTEN");
 	telegraph_dial(cr);
-	name_plate(cr, telegraph_sq.cx(), telegraph_sq.y + telegraph_sq.s + 12, "MASCHINE");
+	plate(cr, telegraph_sq.cx(), telegraph_sq.y + telegraph_sq.s + 12, "MASCHINE");
 	save_jpeg_lights(cv, "daylight_typevii_controlscreen_background", "redlight_typevii_controlscreen_background",
 			 false);
 }
@@ -375,8 +298,8 @@ void compass_card()
 	for (int v = 0; v < 360; ++v) {
 		const bool major = v % 10 == 0, mid = v % 5 == 0;
 		double x0, y0, x1, y1;
-		at_bearing(cx, cy, r - 3, v, x0, y0);
-		at_bearing(cx, cy, r - 3 - (major ? 16 : mid ? 10 : 5), v, x1, y1);
+		polar(cx, cy, r - 3, v, x0, y0);
+		polar(cx, cy, r - 3 - (major ? 16 : mid ? 10 : 5), v, x1, y1);
 		cairo_set_line_width(cr, major ? 2.2 : 1);
 		cairo_move_to(cr, x0, y0);
 		cairo_line_to(cr, x1, y1);
@@ -384,9 +307,9 @@ void compass_card()
 		if (v % 30 == 0) {
 			cairo_save(cr);
 			double fx, fy;
-			at_bearing(cx, cy, r - 34, v, fx, fy);
+			polar(cx, cy, r - 34, v, fx, fy);
 			cairo_translate(cr, fx, fy);
-			cairo_rotate(cr, deg2rad(v));
+			cairo_rotate(cr, rad(v));
 			label(cr, 17, 0, 0, whole(v));
 			cairo_restore(cr);
 		}
@@ -396,7 +319,7 @@ void compass_card()
 	for (int k = 0; k < 4; ++k) {
 		cairo_save(cr);
 		cairo_translate(cr, cx, cy);
-		cairo_rotate(cr, deg2rad(90 * k));
+		cairo_rotate(cr, rad(90 * k));
 		cairo_move_to(cr, 0, -r + 62);
 		cairo_line_to(cr, 14, -20);
 		cairo_line_to(cr, 0, 0);
@@ -512,7 +435,7 @@ void damage_background()
 	canvas cv(1024, 768);
 	cairo_t* cr = cv.cr();
 	// a chart table with a sheet of drawing paper over it
-	painted_steel(cv, 4202, rgb::bytes(64, 58, 50));
+	painted_steel(cv, 4202, rgb::bytes(64, 58, 50), 80, 0.4);
 	paint_raster(cr, paper_texture(984, 560, 4203, rgb::bytes(226, 222, 204)), 20, 104);
 	cairo_rectangle(cr, 20, 104, 984, 560);
 	cairo_set_line_width(cr, 3);
@@ -525,7 +448,7 @@ void damage_background()
 			cairo_set_line_width(cr, 0.6);
 			cairo_stroke(cr);
 		}
-	name_plate(cr, 512, 60, "LECKSICHERUNG", 18);
+	plate(cr, 512, 60, "LECKSICHERUNG", 18);
 	save_jpeg_lights(cv, "damage_screen_backg", "", false);
 }
 
@@ -552,7 +475,7 @@ void repair_symbol(const std::string& name, const rgb& colour, bool wrecked)
 	} else {
 		cairo_save(cr);
 		cairo_translate(cr, 32, 32);
-		cairo_rotate(cr, deg2rad(45));
+		cairo_rotate(cr, rad(45));
 		set_colour(cr, rgb::bytes(30, 30, 30));
 		cairo_rectangle(cr, -4, -14, 8, 30);
 		cairo_fill(cr);
@@ -582,7 +505,7 @@ void hand_wheel(cairo_t* cr, double cx, double cy, double r, const rgb& c)
 	cairo_set_line_width(cr, r * 0.14);
 	for (int k = 0; k < 5; ++k) {
 		double x, y;
-		at_bearing(cx, cy, r, 72 * k + 10, x, y);
+		polar(cx, cy, r, 72 * k + 10, x, y);
 		cairo_move_to(cr, cx, cy);
 		cairo_line_to(cr, x, y);
 	}
@@ -597,7 +520,7 @@ void valves_panel()
 {
 	canvas cv(1024, 768);
 	cairo_t* cr = cv.cr();
-	painted_steel(cv, 4301, rgb::bytes(96, 104, 94));
+	painted_steel(cv, 4301, rgb::bytes(96, 104, 94), 80, 0.4);
 	// the manifold pipes
 	const rgb pipe = rgb::bytes(150, 150, 140);
 	for (double y : {150.0, 390.0, 630.0}) {
@@ -625,7 +548,7 @@ void valves_panel()
 			// bright enough to stay readable in the red night lighting
 			const rgb c = row == 1 ? rgb::bytes(70, 120, 200) : row == 0 ? valve_red : rgb::bytes(96, 96, 92);
 			hand_wheel(cr, cx, cy, 54, c);
-			name_plate(cr, cx, cy + 80, names[row][k], 11);
+			plate(cr, cx, cy + 80, names[row][k], 11);
 		}
 	// two air pressure gauges
 	gauge(cr, 940, 270, 46, {{0, 250, 10, [](double v) { return 225 + 1.08 * v; }, 5, whole, 9, 8, 4}}, "atü");
@@ -654,7 +577,7 @@ void popup_plate(canvas& cv, uint32_t seed, const rgb& base, const std::string& 
 	for (double x : {20.0, w - 20})
 		for (double y : {20.0, h - 20})
 			screw(cr, x, y, 5, x + y, brass_mid);
-	name_plate(cr, w / 2, 30, title, 14);
+	plate(cr, w / 2, 30, title, 14);
 }
 
 void popup_control()
@@ -770,13 +693,13 @@ void popup_recognition_card()
 	cairo_stroke(cr);
 	for (int b = 0; b < 360; b += 30) {
 		double x0, y0, x1, y1;
-		at_bearing(cx, cy, 70, b, x0, y0);
-		at_bearing(cx, cy, 62, b, x1, y1);
+		polar(cx, cy, 70, b, x0, y0);
+		polar(cx, cy, 62, b, x1, y1);
 		cairo_move_to(cr, x0, y0);
 		cairo_line_to(cr, x1, y1);
 		cairo_stroke(cr);
 		double fx, fy;
-		at_bearing(cx, cy, 84, b, fx, fy);
+		polar(cx, cy, 84, b, fx, fy);
 		label(cr, 10, fx, fy, whole(b <= 180 ? b : 360 - b), ink);
 	}
 	cairo_move_to(cr, cx, cy - 40);

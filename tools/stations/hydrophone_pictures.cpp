@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/canvas.h"
+#include "common/instrument_drawing.h"
 #include "common/red_light.h"
 #include "common/text.h"
 #include "common/textures.h"
@@ -30,80 +31,38 @@ const rgb desk_grey = rgb::bytes(70, 76, 74);
 std::string out_dir;
 const font_face* face = nullptr;
 
-double rad(double deg)
-{
-	return deg * M_PI / 180.0;
-}
-
-// The point at radius r and screen angle deg (0 up, clockwise) about (cx, cy).
-void at(double cx, double cy, double r, double deg, double& x, double& y)
-{
-	x = cx + r * std::sin(rad(deg));
-	y = cy - r * std::cos(rad(deg));
-}
-
-
 // Writes images/<device>_daylight<suffix> and its red twin <device>_redlight<suffix> (PNG).
 void save_both(const canvas& cv, const std::string& device, const std::string& suffix)
 {
-	const raster day = cv.to_raster(4);
-	write_png(out_dir + device + "_daylight" + suffix, day);
-	write_png(out_dir + device + "_redlight" + suffix, red_light(day));
+	write_day_and_red(cv.to_raster(4), out_dir + device + "_daylight" + suffix, out_dir + device + "_redlight" + suffix);
 }
 
 // The desk as <device>_<light>_background.jpg, with a greyscale alpha PNG beside it when
 // the desk has windows.
 void save_desk(const canvas& cv, const std::string& device, bool with_alpha)
 {
-	const raster day = cv.to_raster(4);
-	for (const auto& [light, pic] : {std::pair{"_daylight", day}, std::pair{"_redlight", red_light(day)}}) {
-		const std::string base = out_dir + device + light + "_background";
-		write_jpeg(base + ".jpg", convert_channels(pic, 3), 92);
-		if (with_alpha) {
-			raster alpha(pic.width, pic.height, 1);
-			for (unsigned y = 0; y < pic.height; ++y)
-				for (unsigned x = 0; x < pic.width; ++x)
-					*alpha.at(x, y) = pic.at(x, y)[3];
-			write_png(base + ".png", alpha);
-		}
-	}
+	write_jpeg_day_and_red(cv.to_raster(4), out_dir + device + "_daylight_background",
+			       out_dir + device + "_redlight_background", with_alpha);
 }
 
 void write(cairo_t* cr, double size, double x, double y, const std::string& s, const rgb& c = figure_white)
 {
-	set_colour(cr, c);
-	draw_text(cr, *face, size, x, y + size * 0.35, s, align::centre);
+	centred_text(cr, *face, size, x, y, s, c);
 }
 
 // Painted steel filling the canvas.
 void desk(canvas& cv, uint32_t seed)
 {
-	metal_style st;
-	st.base = desk_grey;
-	st.scratches = 70;
-	st.tileable = false;
-	paint_raster(cv.cr(), metal_texture(cv.width(), cv.height(), seed, st), 0, 0);
-	vignette(cv.cr(), cv.width(), cv.height(), 0.4);
+	painted_steel(cv, seed, desk_grey, 70, 0.4);
 }
 
 // A brass ring from r to r + w lit from the upper left, with four screws.
-void brass_ring(cairo_t* cr, double cx, double cy, double r, double w)
+void ring(cairo_t* cr, double cx, double cy, double r, double w)
 {
-	cairo_pattern_t* p = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
-	cairo_pattern_add_color_stop_rgb(p, 0, brass.r * 1.3, brass.g * 1.3, brass.b * 1.25);
-	cairo_pattern_add_color_stop_rgb(p, 0.5, brass.r, brass.g, brass.b);
-	cairo_pattern_add_color_stop_rgb(p, 1, brass.r * 0.45, brass.g * 0.45, brass.b * 0.4);
-	cairo_new_path(cr);
-	cairo_arc(cr, cx, cy, r + w, 0, 2 * M_PI);
-	cairo_arc_negative(cr, cx, cy, r, 2 * M_PI, 0);
-	cairo_set_source(cr, p);
-	cairo_fill(cr);
-	cairo_pattern_destroy(p);
-	for (int i = 0; i < 4; ++i) {
-		double x, y;
-		at(cx, cy, r + w / 2, 45 + 90 * i, x, y);
-		screw(cr, x, y, std::max(2.0, w * 0.22), 0.5 + i, brass.scaled(0.8));
-	}
+	brass_look look = plain_brass(brass, 1.3);
+	look.screw_min = 2;
+	look.slot0 = 0.5;
+	brass_ring(cr, cx, cy, r, w, look);
 }
 
 // A black dial face of radius r with ticks from a0 to a1 degrees (screen angles) every
@@ -112,7 +71,7 @@ template <class Figure>
 void bearing_dial(cairo_t* cr, double cx, double cy, double r, double a0, double a1, double tick, double every,
 		  double fsize, Figure fig)
 {
-	brass_ring(cr, cx, cy, r, 16);
+	ring(cr, cx, cy, r, 16);
 	cairo_new_path(cr);
 	cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
 	set_colour(cr, dial_black);
@@ -123,15 +82,15 @@ void bearing_dial(cairo_t* cr, double cx, double cy, double r, double a0, double
 		const bool big = k < 1e-6 || every - k < 1e-6;
 		const bool mid = !big && std::fmod(std::fabs(a), every / 2) < 1e-6;
 		double x0, y0, x1, y1;
-		at(cx, cy, r - 5, a, x0, y0);
-		at(cx, cy, r - 5 - (big ? 18 : mid ? 12 : 7), a, x1, y1);
+		polar(cx, cy, r - 5, a, x0, y0);
+		polar(cx, cy, r - 5 - (big ? 18 : mid ? 12 : 7), a, x1, y1);
 		cairo_set_line_width(cr, big ? 2.6 : 1.2);
 		cairo_move_to(cr, x0, y0);
 		cairo_line_to(cr, x1, y1);
 		cairo_stroke(cr);
 		if (big) {
 			double tx, ty;
-			at(cx, cy, r - 26 - fsize * 0.8, a, tx, ty);
+			polar(cx, cy, r - 26 - fsize * 0.8, a, tx, ty);
 			write(cr, fsize, tx, ty, fig(a));
 		}
 	}
@@ -140,21 +99,9 @@ void bearing_dial(cairo_t* cr, double cx, double cy, double r, double a0, double
 // A white needle of `length` up from (px, py) with a counterweight and a brass hub.
 void needle(cairo_t* cr, double px, double py, double length, double width, double tail)
 {
-	cairo_move_to(cr, px, py - length);
-	cairo_line_to(cr, px + width / 2, py - length * 0.3);
-	cairo_line_to(cr, px + width * 0.8, py + tail);
-	cairo_line_to(cr, px - width * 0.8, py + tail);
-	cairo_line_to(cr, px - width / 2, py - length * 0.3);
-	cairo_close_path(cr);
-	set_colour(cr, figure_white);
-	cairo_fill_preserve(cr);
-	cairo_set_line_width(cr, 1);
-	set_colour(cr, dial_black);
-	cairo_stroke(cr);
-	cairo_arc(cr, px, py, width * 1.4, 0, 2 * M_PI);
-	set_colour(cr, brass);
-	cairo_fill(cr);
-	rivet(cr, px, py, width * 0.7, brass.scaled(0.8));
+	const needle_look look{.shoulder = 0.3, .foot = 0.8, .colour = figure_white, .outline = dial_black,
+			       .hub = brass, .hub_rivet = brass.scaled(0.8)};
+	instrument_needle(cr, px, py, 0, length, width, tail, width * 1.4, look);
 }
 
 void pointer_picture(const std::string& device, int w, int h, double px, double py, double length, double width)
@@ -170,37 +117,17 @@ void pointer_picture(const std::string& device, int w, int h, double px, double 
 void knob(cairo_t* cr, double cx, double cy, double r, int grips, double deg, bool bar = false)
 {
 	cairo_save(cr);
-	cairo_arc(cr, cx + 3, cy + 4, r, 0, 2 * M_PI);
-	cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-	cairo_fill(cr);
-	cairo_new_path(cr);
 	const int n = grips * 12;
-	for (int i = 0; i <= n; ++i) {
+	bakelite_knob(cr, cx, cy, r, bakelite, 2.4, n, [&](int i) {
 		const double a = deg + 360.0 * i / n;
-		const double bump = 0.9 + 0.1 * std::cos(rad(a - deg) * grips);
-		double x, y;
-		at(cx, cy, r * bump, a, x, y);
-		if (i == 0)
-			cairo_move_to(cr, x, y);
-		else
-			cairo_line_to(cr, x, y);
-	}
-	cairo_close_path(cr);
-	cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.4, r * 0.1, cx, cy, r);
-	cairo_pattern_add_color_stop_rgb(p, 0, bakelite.r * 2.4, bakelite.g * 2.4, bakelite.b * 2.4);
-	cairo_pattern_add_color_stop_rgb(p, 1, bakelite.r * 0.6, bakelite.g * 0.6, bakelite.b * 0.6);
-	cairo_set_source(cr, p);
-	cairo_fill(cr);
-	cairo_pattern_destroy(p);
-	cairo_arc(cr, cx, cy, r * 0.55, 0, 2 * M_PI);
-	set_colour(cr, bakelite.scaled(1.4));
-	cairo_fill(cr);
+		return std::pair{a, r * (0.9 + 0.1 * std::cos(rad(a - deg) * grips))};
+	}, r * 0.55, 1.4);
 	set_colour(cr, figure_white);
 	if (bar) {
 		for (int end : {0, 180}) {
 			double x0, y0, x1, y1;
-			at(cx, cy, r * 0.15, deg + end, x0, y0);
-			at(cx, cy, r * 0.85, deg + end, x1, y1);
+			polar(cx, cy, r * 0.15, deg + end, x0, y0);
+			polar(cx, cy, r * 0.85, deg + end, x1, y1);
 			cairo_move_to(cr, x0, y0);
 			cairo_line_to(cr, x1, y1);
 		}
@@ -209,7 +136,7 @@ void knob(cairo_t* cr, double cx, double cy, double r, int grips, double deg, bo
 	} else {
 		for (int g = 0; g < grips; ++g) {
 			double x, y;
-			at(cx, cy, r * 0.75, deg + 360.0 * g / grips, x, y);
+			polar(cx, cy, r * 0.75, deg + 360.0 * g / grips, x, y);
 			cairo_arc(cr, x, y, r * 0.06, 0, 2 * M_PI);
 			cairo_fill(cr);
 		}
@@ -233,22 +160,16 @@ void knob_frames(const std::string& device, const std::string& stem, int w, int 
 // An engraved black plate with white letters centred on (cx, cy).
 void plate(cairo_t* cr, double cx, double cy, const std::string& s, double size = 14)
 {
-	const double w = text_width(cr, *face, size, s) + 22;
-	rounded_rect(cr, cx - w / 2, cy - size * 0.95, w, size * 1.9, 4);
-	set_colour(cr, dial_black.scaled(1.5));
-	cairo_fill_preserve(cr);
-	cairo_set_line_width(cr, 2);
-	set_colour(cr, brass.scaled(0.8));
-	cairo_stroke(cr);
-	write(cr, size, cx, cy, s, figure_white.scaled(0.92));
-	rivet(cr, cx - w / 2 + 6, cy, 2.2, brass);
-	rivet(cr, cx + w / 2 - 6, cy, 2.2, brass);
+	const plate_look look{.plate = dial_black.scaled(1.5), .text = figure_white.scaled(0.92), .rivet = brass,
+			      .margin = 22, .half_height = 0.95, .rivet_inset = 6, .rivet_r = 2.2, .rim = true,
+			      .rim_colour = brass.scaled(0.8)};
+	name_plate(cr, *face, cx, cy, s, size, look);
 }
 
 // A brass collar where a knob of radius r sits, at (cx, cy).
 void knob_seat(cairo_t* cr, double cx, double cy, double r)
 {
-	brass_ring(cr, cx, cy, r + 4, 10);
+	ring(cr, cx, cy, r + 4, 10);
 	cairo_arc(cr, cx, cy, r + 4, 0, 2 * M_PI);
 	set_colour(cr, dial_black.scaled(1.3));
 	cairo_fill(cr);
@@ -277,7 +198,7 @@ void kdb()
 		cairo_arc(cr, 770 + 60 * i, 250, 12, 0, 2 * M_PI);
 		set_colour(cr, dial_black);
 		cairo_fill(cr);
-		brass_ring(cr, 770 + 60 * i, 250, 12, 5);
+		ring(cr, 770 + 60 * i, 250, 12, 5);
 	}
 	// The knob frames sit at (166, 682) and (683, 667), 96 x 86 and 128 x 100.
 	const double tkx = 166 + 48, tky = 682 + 43, vkx = 683 + 64, vky = 667 + 50;
@@ -287,8 +208,8 @@ void kdb()
 	set_colour(cr, figure_white);
 	for (int i = 0; i <= 10; ++i) {
 		double x0, y0, x1, y1;
-		at(vkx, vky, 62, -120 + 24 * i, x0, y0);
-		at(vkx, vky, 70, -120 + 24 * i, x1, y1);
+		polar(vkx, vky, 62, -120 + 24 * i, x0, y0);
+		polar(vkx, vky, 70, -120 + 24 * i, x1, y1);
 		cairo_set_line_width(cr, i % 5 ? 1.5 : 3);
 		cairo_move_to(cr, x0, y0);
 		cairo_line_to(cr, x1, y1);
@@ -344,7 +265,7 @@ void ghg()
 	// The volume dial turns beneath a window above its centre (849, 605); an index at the
 	// window's top.
 	const double vx = 849, vy = 605;
-	brass_ring(cr, vx, vy, 132, 12);
+	ring(cr, vx, vy, 132, 12);
 	cairo_arc(cr, vx, vy, 132, 0, 2 * M_PI);
 	set_colour(cr, desk_grey.scaled(0.8));
 	cairo_fill(cr);
@@ -377,7 +298,7 @@ void ghg()
 		cairo_t* k = cv.cr();
 		knob(k, 67, 67, 60, 12, 0);
 		double hx, hy;
-		at(67, 67, 44, 0, hx, hy);
+		polar(67, 67, 44, 0, hx, hy);
 		cairo_arc(k, hx, hy, 10, 0, 2 * M_PI);
 		set_colour(k, bakelite.scaled(2.2));
 		cairo_fill(k);
@@ -397,15 +318,15 @@ void ghg()
 		for (int u = 0; u <= 252; u += 6) {
 			const bool big = u % 42 == 0;
 			double x0, y0, x1, y1;
-			at(px, py, 124, 18 + u, x0, y0);
-			at(px, py, big ? 106 : 114, 18 + u, x1, y1);
+			polar(px, py, 124, 18 + u, x0, y0);
+			polar(px, py, big ? 106 : 114, 18 + u, x1, y1);
 			cairo_set_line_width(d, big ? 2.5 : 1.2);
 			cairo_move_to(d, x0, y0);
 			cairo_line_to(d, x1, y1);
 			cairo_stroke(d);
 			if (big) {
 				double tx, ty;
-				at(px, py, 90, 18 + u, tx, ty);
+				polar(px, py, 90, 18 + u, tx, ty);
 				cairo_save(d);
 				cairo_translate(d, tx, ty);
 				cairo_rotate(d, rad(18 + u));

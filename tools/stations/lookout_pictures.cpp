@@ -20,6 +20,7 @@
 #include <string>
 
 #include "common/canvas.h"
+#include "common/instrument_drawing.h"
 #include "common/red_light.h"
 #include "common/text.h"
 #include "common/textures.h"
@@ -46,22 +47,6 @@ constexpr double uzo_strip_top = 705;
 std::string images, textures;
 const font_face* face = nullptr;
 
-double rad(double deg)
-{
-	return deg * M_PI / 180.0;
-}
-
-// A colour picture as JPEG and its alpha as a grey PNG beside it (the loader joins them).
-void save_jpeg_with_alpha(const raster& pic, const std::string& base)
-{
-	write_jpeg(base + ".jpg", convert_channels(pic, 3), 92);
-	raster alpha(pic.width, pic.height, 1);
-	for (unsigned y = 0; y < pic.height; ++y)
-		for (unsigned x = 0; x < pic.width; ++x)
-			*alpha.at(x, y) = pic.at(x, y)[3];
-	write_png(base + ".png", alpha);
-}
-
 // The graduated cross-hair of the optics: a vertical post and a horizontal line with ticks
 // every `step` units, longer every fifth, drawn in thin black over the field.
 void cross_hair(cairo_t* cr, double cx, double cy, double r, double step)
@@ -86,15 +71,6 @@ void cross_hair(cairo_t* cr, double cx, double cy, double r, double step)
 	cairo_stroke(cr);
 }
 
-// A painted housing: worn grey steel over the whole canvas.
-void paint_housing(canvas& cv, uint32_t seed)
-{
-	metal_style st;
-	st.base = housing_grey;
-	st.tileable = false;
-	paint_raster(cv.cr(), metal_texture(cv.width(), cv.height(), seed, st), 0, 0);
-	vignette(cv.cr(), cv.width(), cv.height(), 0.45);
-}
 
 // Cuts a hole with straight alpha 0: the view shows through it.
 void clear_path(cairo_t* cr)
@@ -137,7 +113,7 @@ void periscope()
 {
 	canvas cv(1024, 768);
 	cairo_t* cr = cv.cr();
-	paint_housing(cv, 1941);
+	painted_steel(cv, 1941, housing_grey, metal_style().scratches, 0.45);	// the housing
 
 	// The eyecup: a thick rubber ring round the field, a thin brass bezel inside it.
 	set_colour(cr, rubber);
@@ -194,9 +170,7 @@ void periscope()
 		for (double y : {30.0, 738.0})
 			screw(cr, x, y, 9, x * 0.01 + y * 0.02, housing_grey.scaled(1.1));
 
-	const raster day = cv.to_raster(4);
-	save_jpeg_with_alpha(day, images + "periscope_daylight");
-	save_jpeg_with_alpha(red_light(day), images + "periscope_redlight");
+	write_jpeg_day_and_red(cv.to_raster(4), images + "periscope_daylight", images + "periscope_redlight", true);
 	write_png(images + "periscope_compassbar.png", bearing_strip(scope_strip_w, unsigned(strip_h)));
 
 	// The hands, pointing up about the picture's centre, each with a short tail.

@@ -398,13 +398,6 @@ void paybook_stamp(unsigned year)
 	write_png(images + "stamp" + std::to_string(year) + ".png", pic);
 }
 
-// The pay book's photographs: drawn portraits of invented officers with round-cut corners.
-void portrait(unsigned nr)
-{
-	constexpr unsigned w = 150, h = 200;
-	write_jpeg(images + "photo_stamp" + std::to_string(nr) + ".jpg", portrait_photo(nr, w, h), 90);
-	write_png(images + "photo_stamp" + std::to_string(nr) + ".png", portrait_mask(w, h));
-}
 
 // ---- the recognition manual ---------------------------------------------------------------
 
@@ -541,7 +534,8 @@ int main(int argc, char** argv)
 				 for (unsigned year = 1939; year <= 1945; ++year)
 					 paybook_stamp(year);
 				 for (unsigned nr = 1; nr <= 11; ++nr)
-					 portrait(nr);
+					 write_portrait(nr, 150, 200, images + "photo_stamp" + std::to_string(nr) + ".jpg",
+							images + "photo_stamp" + std::to_string(nr) + ".png");
 				 manual_book();
 				 logbook();
 				 clouds();

@@ -8,12 +8,12 @@
 //        writes <output folder>/<name>_silhouette.png for each pair
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/canvas.h"
 #include "common/tool_main.h"
+#include "models/physics.h"
 
 #include "resources/model.h"
 
@@ -24,39 +24,13 @@ constexpr double margin = 5;
 // The page types the previous ship's last lines over the top of the picture: keep it clear.
 constexpr double top_clear = 24;
 
-using triangle_fn = std::function<void(const vector3f&, const vector3f&, const vector3f&)>;
-
-// Every triangle of every mesh of the object tree, in model coordinates.
-void each_triangle(const model::object& o, const matrix4t<float>& parent, const triangle_fn& f)
-{
-	const matrix4t<float> m = parent * o.get_transformation();
-	if (o.mymesh) {
-		const model::mesh& mesh = *o.mymesh;
-		for (unsigned t = 0; t < mesh.get_nr_of_triangles(); ++t) {
-			unsigned idx[3];
-			mesh.triangle(t, idx);
-			f(m * mesh.vertices[idx[0]], m * mesh.vertices[idx[1]], m * mesh.vertices[idx[2]]);
-		}
-	}
-	for (const model::object& c : o.children)
-		each_triangle(c, m, f);
-}
-
 void silhouette(const std::string& out, const std::string& model_file)
 {
 	model m(model::no_render);
 	m.read_ovix_model_file(model_file);
 	m.compute_bounds();
 	// Seen from starboard: the length (y, bow ahead) runs to the right, z up.
-	float ymin = 1e30f, ymax = -1e30f, zmin = 1e30f, zmax = -1e30f;
-	each_triangle(m.scene, matrix4t<float>::identity(), [&](const vector3f& a, const vector3f& b, const vector3f& c) {
-		for (const vector3f* p : {&a, &b, &c}) {
-			ymin = std::min(ymin, p->y);
-			ymax = std::max(ymax, p->y);
-			zmin = std::min(zmin, p->z);
-			zmax = std::max(zmax, p->z);
-		}
-	});
+	const float ymin = m.get_min().y, ymax = m.get_max().y, zmin = m.get_min().z, zmax = m.get_max().z;
 	if (!(ymax > ymin && zmax > zmin))
 		throw tool_error(model_file + ": a model without triangles");
 	const double scale = std::min((width - 2 * margin) / double(ymax - ymin), (height - top_clear - margin) / double(zmax - zmin));
@@ -66,7 +40,7 @@ void silhouette(const std::string& out, const std::string& model_file)
 	canvas cv(width, height);
 	cairo_t* cr = cv.cr();
 	// One path of all triangles, each turned the same way, filled at once: no seams.
-	each_triangle(m.scene, matrix4t<float>::identity(), [&](const vector3f& a, const vector3f& b, const vector3f& c) {
+	placed_triangles(m.scene, matrix4t<float>::identity(), [&](const vector3f& a, const vector3f& b, const vector3f& c) {
 		double px[3], py[3];
 		const vector3f* p[3] = {&a, &b, &c};
 		for (int k = 0; k < 3; ++k) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/canvas.h"
+#include "common/instrument_drawing.h"
 #include "common/noise.h"
 #include "common/red_light.h"
 #include "common/text.h"
@@ -35,83 +36,31 @@ const rgb panel_green = rgb::bytes(74, 82, 72);
 std::string out_dir;
 const font_face* face = nullptr;
 
-double rad(double deg)
-{
-	return deg * M_PI / 180.0;
-}
-
-// Screen angle (0 up, clockwise) to the Cairo point at radius r around (cx, cy).
-void polar(double cx, double cy, double r, double deg, double& x, double& y)
-{
-	x = cx + r * std::sin(rad(deg));
-	y = cy - r * std::cos(rad(deg));
-}
-
-
 // Writes the day picture under the day name and its twin under the red-light name (none
 // for pictures that are the same in both lights).
 void write_pair(const canvas& cv, const std::string& day_name, const std::string& red_name)
 {
-	const raster day = cv.to_raster(4);
-	write_png(out_dir + day_name, day);
-	if (!red_name.empty())
-		write_png(out_dir + red_name, red_light(day));
-}
-
-// A background as colour JPEG (+ greyscale PNG of the alpha when with_alpha).
-void write_background(const canvas& cv, const std::string& day_base, const std::string& red_base, bool with_alpha)
-{
-	const raster rgba = cv.to_raster(4);
-	const raster reds = red_light(rgba);
-	for (const auto& [base, pic] : {std::pair{day_base, &rgba}, std::pair{red_base, &reds}}) {
-		write_jpeg(out_dir + base + ".jpg", convert_channels(*pic, 3), 92);
-		if (with_alpha) {
-			raster alpha(pic->width, pic->height, 1);
-			for (unsigned y = 0; y < pic->height; ++y)
-				for (unsigned x = 0; x < pic->width; ++x)
-					*alpha.at(x, y) = pic->at(x, y)[3];
-			write_png(out_dir + base + ".png", alpha);
-		}
-	}
+	write_day_and_red(cv.to_raster(4), out_dir + day_name, red_name.empty() ? "" : out_dir + red_name);
 }
 
 void text_at(cairo_t* cr, double size, double x, double y, const std::string& s, const rgb& c = figure_white)
 {
-	set_colour(cr, c);
-	// centred on (x, y): the baseline a third of the size below the middle
-	draw_text(cr, *face, size, x, y + size * 0.35, s, align::centre);
+	centred_text(cr, *face, size, x, y, s, c);
 }
 
 // ---- panels and dials --------------------------------------------------------------------
 
 void panel(canvas& cv, uint32_t seed, const rgb& base)
 {
-	metal_style st;
-	st.base = base;
-	st.scratches = 60;
-	st.tileable = false;
-	paint_raster(cv.cr(), metal_texture(cv.width(), cv.height(), seed, st), 0, 0);
-	vignette(cv.cr(), cv.width(), cv.height(), 0.35);
+	painted_steel(cv, seed, base, 60, 0.35);
 }
 
 // A brass bezel ring from r to r + w, lit from the upper left.
 void bezel(cairo_t* cr, double cx, double cy, double r, double w)
 {
-	cairo_pattern_t* p = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
-	cairo_pattern_add_color_stop_rgb(p, 0, brass.r * 1.35, brass.g * 1.35, brass.b * 1.3);
-	cairo_pattern_add_color_stop_rgb(p, 0.5, brass.r, brass.g, brass.b);
-	cairo_pattern_add_color_stop_rgb(p, 1, brass.r * 0.45, brass.g * 0.45, brass.b * 0.4);
-	cairo_new_path(cr);
-	cairo_arc(cr, cx, cy, r + w, 0, 2 * M_PI);
-	cairo_arc_negative(cr, cx, cy, r, 2 * M_PI, 0);
-	cairo_set_source(cr, p);
-	cairo_fill(cr);
-	cairo_pattern_destroy(p);
-	for (int i = 0; i < 4; ++i) {
-		double x, y;
-		polar(cx, cy, r + w / 2, 45 + 90 * i, x, y);
-		screw(cr, x, y, w * 0.22, 0.4 + i, brass.scaled(0.8));
-	}
+	brass_look look = plain_brass(brass, 1.35);
+	look.slot0 = 0.4;
+	brass_ring(cr, cx, cy, r, w, look);
 }
 
 void face_disc(cairo_t* cr, double cx, double cy, double r)
@@ -225,13 +174,8 @@ void rect_window(cairo_t* cr, double x, double y, double w, double h)
 // An engraved name plate.
 void plate(cairo_t* cr, double cx, double cy, const std::string& s, double size = 13)
 {
-	const double w = text_width(cr, *face, size, s) + 18;
-	rounded_rect(cr, cx - w / 2, cy - size * 0.9, w, size * 1.8, 4);
-	set_colour(cr, dial_black.scaled(1.4));
-	cairo_fill(cr);
-	text_at(cr, size, cx, cy, s, figure_white.scaled(0.9));
-	rivet(cr, cx - w / 2 + 5, cy, 2, brass);
-	rivet(cr, cx + w / 2 - 5, cy, 2, brass);
+	const plate_look look{.plate = dial_black.scaled(1.4), .text = figure_white.scaled(0.9), .rivet = brass};
+	name_plate(cr, *face, cx, cy, s, size, look);
 }
 
 // ---- rotating pieces -------------------------------------------------------------------
@@ -242,26 +186,13 @@ void needle(const std::string& day, const std::string& red, int w, int h, double
 	    const rgb& colour = figure_white, double width = 7)
 {
 	canvas cv(w, h);
-	cairo_t* cr = cv.cr();
 	const double tail = std::min(double(h) - py - 2, length * 0.22);
-	cairo_move_to(cr, px, py - length);
-	cairo_line_to(cr, px + width / 2, py - length * 0.25);
-	cairo_line_to(cr, px + width * 0.7, py + tail);
-	cairo_line_to(cr, px - width * 0.7, py + tail);
-	cairo_line_to(cr, px - width / 2, py - length * 0.25);
-	cairo_close_path(cr);
-	set_colour(cr, colour);
-	cairo_fill_preserve(cr);
-	cairo_set_line_width(cr, 1);
-	set_colour(cr, dial_black);
-	cairo_stroke(cr);
-	const double hub = std::min({width * 1.3, px - 1, double(w) - px - 1});
-	if (hub > 2 && py + hub < h && py - hub > 0) {
-		cairo_arc(cr, px, py, hub, 0, 2 * M_PI);
-		set_colour(cr, brass);
-		cairo_fill(cr);
-		rivet(cr, px, py, hub * 0.5, brass.scaled(0.8));
-	}
+	const needle_look look{.colour = colour, .outline = dial_black, .hub = brass, .hub_rivet = brass.scaled(0.8)};
+	// the hub where the picture leaves room for it
+	double hub = std::min({width * 1.3, px - 1, double(w) - px - 1});
+	if (!(hub > 2 && py + hub < h && py - hub > 0))
+		hub = 0;
+	instrument_needle(cv.cr(), px, py, 0, length, width, tail, hub, look);
 	write_pair(cv, day, red);
 }
 
@@ -311,29 +242,9 @@ void disc(const std::string& day, const std::string& red, int w, int h, double p
 void knob_at(cairo_t* cr, double cx, double cy, double r, double deg)
 {
 	cairo_save(cr);
-	cairo_arc(cr, cx + 3, cy + 4, r, 0, 2 * M_PI);
-	cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-	cairo_fill(cr);
 	const int flutes = 24;
-	cairo_new_path(cr);
-	for (int i = 0; i <= 2 * flutes; ++i) {
-		double x, y;
-		polar(cx, cy, i % 2 ? r : r * 0.93, deg + i * 180.0 / flutes, x, y);
-		if (i == 0)
-			cairo_move_to(cr, x, y);
-		else
-			cairo_line_to(cr, x, y);
-	}
-	cairo_close_path(cr);
-	cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.4, r * 0.1, cx, cy, r);
-	cairo_pattern_add_color_stop_rgb(p, 0, bakelite.r * 2.2, bakelite.g * 2.2, bakelite.b * 2.2);
-	cairo_pattern_add_color_stop_rgb(p, 1, bakelite.r * 0.6, bakelite.g * 0.6, bakelite.b * 0.6);
-	cairo_set_source(cr, p);
-	cairo_fill(cr);
-	cairo_pattern_destroy(p);
-	cairo_arc(cr, cx, cy, r * 0.62, 0, 2 * M_PI);
-	set_colour(cr, bakelite.scaled(1.3));
-	cairo_fill(cr);
+	bakelite_knob(cr, cx, cy, r, bakelite, 2.2, 2 * flutes,
+		      [&](int i) { return std::pair{deg + i * 180.0 / flutes, i % 2 ? r : r * 0.93}; }, r * 0.62, 1.3);
 	double x0, y0, x1, y1;
 	polar(cx, cy, r * 0.2, deg, x0, y0);
 	polar(cx, cy, r * 0.9, deg, x1, y1);
@@ -483,7 +394,7 @@ void tdc_screen1()
 	cairo_set_line_width(cr, 1.5);
 	set_colour(cr, figure_white);
 	cairo_stroke(cr);
-	write_background(cv, tdc1_day + "_Base_image", tdc1_red + "_Base_image", true);
+	write_jpeg_day_and_red(cv.to_raster(4), out_dir + tdc1_day + "_Base_image", out_dir + tdc1_red + "_Base_image", true);
 
 	tdc_needle("_Lagenwinkel_pointer_rotating.png", 484, 426, 512, 551, 138, 56, 160);
 	tdc_needle("_parallaxwinkel_pointer_rotating.png", 820, 104, 846, 201, 96, 52, 120);
@@ -586,7 +497,7 @@ void tdc_screen2()
 	// brightness
 	dial(cr, 911, 526, 55, {{0, 300, 30, [](double v) { return v - 150 + 45; }, 5, nullptr}});
 	plate(cr, 911, 600, "HELLIGKEIT", 11);
-	write_background(cv, tdc2_day + "_base_image", tdc2_red + "_base_image", false);
+	write_jpeg_day_and_red(cv.to_raster(4), out_dir + tdc2_day + "_base_image", out_dir + tdc2_red + "_base_image", false);
 
 	for (int i = 1; i <= 6; ++i)
 		lamp(tdc2_day + "_tube" + std::to_string(i) + "_on.png", tdc2_red + "_tube" + std::to_string(i) + "_on.png",
@@ -644,7 +555,7 @@ void torpsetup()
 	plate(cr, 863, 540, "KURZ   LANG", 11);
 	plate(cr, 770, 365, "VORWÄRMUNG", 11);
 	plate(cr, 874, 240, "FAHRT", 11);
-	write_background(cv, ts_day + "_background", ts_red + "_background", true);
+	write_jpeg_day_and_red(cv.to_raster(4), out_dir + ts_day + "_background", out_dir + ts_red + "_background", true);
 
 	needle(ts_day + "_rundepthptr.png", ts_red + "_rundepthptr.png", 58, 130, 29, 103, 122);
 	needle(ts_day + "_secondaryrangeptr.png", ts_red + "_secondaryrangeptr.png", 58, 130, 29, 105, 100,
