@@ -1,61 +1,70 @@
-// What the three hydrophone desks (KDB, GHG, BG) share: the frame a knob cut into six
-// pictures shows, the knobs' turn rules and press-drag-release handling, and the choice of
-// desk by the boat's hearing device. Knob angles are degrees as the desk keeps them; a
-// mouse motion turns a knob by 0.703125 degrees a pixel, so 256 pixels are half a turn.
+// What the three hydrophone desks (KDB, GHG, BG) share: the desk's picture set for the light,
+// loaded in enter() and dropped in leave(); the frame drawn around the desk; the knobs' turns
+// and their press-drag-release handling; and the choice of desk by the boat's hearing device.
+// Knob angles are degrees as the desk keeps them; a mouse motion turns a knob by 0.703125
+// degrees a pixel, so 256 pixels are half a turn. Knob 0 is the turn knob; the pointer stands
+// at half its angle.
 #pragma once
 
 #include "interface/user_display.h"
+#include "stations/instruments.h"
 
 #include <SDL.h>
 
 #include <memory>
 #include <vector>
 
-/// The picture (0..5) of a knob drawn in six frames for v, the knob's angle scaled as the
-/// station turns it (frames step every 15 units and repeat every 90; as v falls the frame
-/// rises).
-unsigned hydrophone_knob_frame(float v);
-/// A turn knob that goes round: a reduced to [0, 720).
-float wrap_hydrophone_turn(float a);
-/// The knob `knob` turned by a mouse motion of xrel pixels: xrel * 0.703125 degrees added,
-/// then wrapped into [0, 720) when `wraps`, else limited to [lo, hi].
-float turn_hydrophone_knob(float knob, int xrel, bool wraps, float lo = 0, float hi = 0);
+class image;
 
-/// How a knob of a hydrophone desk turns: round through [0, 720) when `wraps`, else between
-/// lo and hi.
-struct hydrophone_knob_rule
+class hydrophone_desk : public user_display
 {
-	bool wraps = false;
-	float lo = 0, hi = 0;
+public:
+	~hydrophone_desk() override;
+
+	void display(game& gm) const override;
+	/// A press picks the knob under it; any release drops it; a motion with the left button
+	/// held turns the picked knob.
+	void process_input(game& gm, const SDL_Event& event) override;
+	using user_display::process_input;
+	/// Loads the desk's pictures for the light; the set is built whole before it replaces the
+	/// old one, so a picture that fails keeps the old set.
+	void enter(bool is_day) override;
+	void leave() override;
+
+	/// -1 none, else the knob held.
+	int get_dragged_knob() const { return dragged_knob; }
+	float get_knob_angle(unsigned i = 0) const { return knobs.at(i).angle; }
+	/// The pointer's angle (degrees, clockwise from the bow): half the turn knob.
+	double pointer_angle() const { return knobs[0].angle / 2.0; }
+
+protected:
+	/// A desk's picture set: its background and the instruments a desk adds.
+	struct pictures
+	{
+		virtual ~pictures();
+		std::unique_ptr<image> background;
+	};
+
+	/// `name` names the desk in its errors; `knobs` are its knobs with their stops.
+	hydrophone_desk(user_interface& ui, const char* name, std::vector<knob_turn> knobs);
+
+	virtual std::unique_ptr<pictures> load(bool is_day) const = 0;
+	/// Draws the desk between the frame's 2D set-up and the info panel.
+	virtual void draw(const pictures& p) const = 0;
+	/// The knob a press at (x, y) picks; -1 none.
+	virtual int pick(const pictures& p, int x, int y) const = 0;
+	/// The player has let go of knob k.
+	virtual void dropped(game& /*gm*/, int /*k*/) {}
+
+	std::vector<knob_turn> knobs;
+
+private:
+	const pictures& current(const char* what) const;
+
+	const char* name;
+	int dragged_knob = -1;
+	std::unique_ptr<pictures> pics;
 };
-
-/// The knob handling the desks share. A press picks the knob `pick(x, y)` names (-1 none); any
-/// release drops it; a motion with the left button held turns the picked knob by its rule.
-/// Returns the knob a release dropped, else -1.
-template <class Pick>
-int hydrophone_knob_event(const SDL_Event& event, int& dragged_knob, std::vector<float>& knob_angles,
-			  const std::vector<hydrophone_knob_rule>& rules, Pick pick)
-{
-	switch (event.type) {
-	case SDL_MOUSEBUTTONDOWN:
-		dragged_knob = pick(event.button.x, event.button.y);
-		return -1;
-	case SDL_MOUSEBUTTONUP: {
-		const int dropped = dragged_knob;
-		dragged_knob = -1;
-		return dropped;
-	}
-	case SDL_MOUSEMOTION:
-		if ((event.motion.state & SDL_BUTTON(1)) && dragged_knob >= 0) {
-			const hydrophone_knob_rule& r = rules.at(dragged_knob);
-			float& a = knob_angles.at(dragged_knob);
-			a = turn_hydrophone_knob(a, event.motion.xrel, r.wraps, r.lo, r.hi);
-		}
-		return -1;
-	default:
-		return -1;
-	}
-}
 
 /// The hydrophone desk a boat carries: its station for the hearing device type (0 KDB, 2 BG,
 /// any other GHG).

@@ -2,6 +2,7 @@
 
 #include "foundation/datadirs.h"
 #include "math/angle.h"
+#include "render/image.h"
 #include "render/sdl_image.h"
 
 #include <algorithm>
@@ -14,7 +15,12 @@ std::string light_prefix(const std::string& base, bool is_day, const char* day, 
 
 std::unique_ptr<texture> load_station_texture(const std::string& name)
 {
-	return std::make_unique<texture>(get_data_dir() + "images/" + name, texture::NEAREST, texture::REPEAT);
+	return user_display::rotat_tex::load(name);
+}
+
+std::unique_ptr<image> load_station_image(const std::string& name)
+{
+	return std::make_unique<image>(get_data_dir() + "images/" + name);
 }
 
 double turn_deg(double v)
@@ -63,9 +69,27 @@ int fixed_tex::height() const
 	return tex ? int(tex->get_height()) : 0;
 }
 
+bool pointer_dial::contains(int mx, int my, int margin) const
+{
+	if (!pic.tex)
+		return false;
+	const int w = int(pic.tex->get_width()), h = int(pic.tex->get_height());
+	return mx >= pic.left - margin && mx < pic.left + w + margin && my >= pic.top - margin &&
+	       my < pic.top + h + margin;
+}
+
 float knob_turn::turn(int xrel)
 {
-	angle = std::clamp(angle + float(xrel) * deg_per_unit, lo, hi);
+	const float a = angle + float(xrel) * deg_per_unit;
+	if (!wraps) {
+		angle = std::clamp(a, lo, hi);
+		return angle;
+	}
+	const float span = hi - lo;
+	angle = a - std::floor((a - lo) / span) * span;
+	// A tiny step below lo rounds up to a full hi.
+	if (angle >= hi)
+		angle = lo;
 	return angle;
 }
 
@@ -81,10 +105,11 @@ void knob::set_strip(const std::string& name, int left_, int top_)
 	top = top_;
 }
 
-unsigned knob::frame_of(float angle_deg)
+unsigned knob::frame_of(float angle_deg, rounding r)
 {
 	const float w = angle_deg - 360.0f * std::floor(angle_deg / 360.0f);
-	return unsigned(std::trunc(w / deg_per_frame + 0.5f)) % nr_frames;
+	// A tiny negative angle rounds w up to 360: that is frame 0 of the next turn.
+	return unsigned(std::trunc(w / deg_per_frame + (r == nearest ? 0.5f : 0.0f))) % nr_frames;
 }
 
 void knob::draw(float angle_deg) const

@@ -19,12 +19,17 @@
 #include <string>
 #include <vector>
 
+class image;
+
 /// base + day when is_day, else base + red ("TDCScreen1" + "_Daylight" / "_Redlight").
 std::string light_prefix(const std::string& base, bool is_day, const char* day = "_Daylight",
 			 const char* red = "_Redlight");
 
 /// Loads images/<name> as the stations load every picture: 2D, nearest filtering, repeat.
 std::unique_ptr<texture> load_station_texture(const std::string& name);
+/// Loads images/<name> as an image (backgrounds and other whole pictures); "a.jpg|png" joins
+/// a colour and an alpha picture as image does.
+std::unique_ptr<image> load_station_image(const std::string& name);
 
 /// v reduced to one turn, [0, 360).
 double turn_deg(double v);
@@ -59,35 +64,35 @@ public:
 	int x = 0, y = 0;
 };
 
-/// A pointer (or dial disc) turning about a fixed screen point over a scale.
+/// A pointer (or dial disc) turning about a fixed screen point; the station turns a value
+/// into its angle (see dial_scale::angle_of).
 class pointer_dial
 {
 public:
-	pointer_dial() = default;
-	explicit pointer_dial(const dial_scale& s) : scale(s) {}
 	/// Loads the picture; see user_display::rotat_tex::set.
 	void set(const std::string& name, int left, int top, int centerx, int centery)
 	{
 		pic.set(name, left, top, centerx, centery);
 	}
-	/// Draws at the angle of `value` on the scale.
-	void draw_value(double value) const { pic.draw(scale.angle_of(value)); }
-	/// Draws at a fixed angle (pointers that show no value).
+	/// Draws at an angle (degrees, clockwise).
 	void draw_at(double angle_deg) const { pic.draw(angle_deg); }
+	/// Whether (mx, my) lies on the unrotated picture, widened by a margin.
+	bool contains(int mx, int my, int margin = 0) const;
 
 	user_display::rotat_tex pic;
-	dial_scale scale;
 };
 
 /// A knob's turn: its angle in degrees (kept by the station, not by the pictures, so that it
-/// survives leave and enter) between two stops.
+/// survives leave and enter) between two stops, or round and round through [lo, hi) when it
+/// wraps.
 struct knob_turn
 {
 	float angle = 0;
 	float lo = 0, hi = 360;
+	bool wraps = false;
 
 	/// Mouse motion turns the knob by xrel * 0.703125 degrees (256 units are half a turn),
-	/// stopped at lo and hi; returns the new angle.
+	/// stopped at lo and hi or wrapped into [lo, hi); returns the new angle.
 	float turn(int xrel);
 	/// Degrees per unit of horizontal mouse motion.
 	static constexpr float deg_per_unit = 0.703125f;
@@ -105,8 +110,10 @@ public:
 	/// Cuts the frames out of images/<name> (at least 192 x 1152).
 	void set_strip(const std::string& name, int left_, int top_);
 	void draw(float angle_deg) const;
+	/// How an angle between two frames picks one: the nearer frame, or the one below.
+	enum rounding { nearest, truncated };
 	/// The frame shown at an angle.
-	static unsigned frame_of(float angle_deg);
+	static unsigned frame_of(float angle_deg, rounding r = nearest);
 	/// Whether (mx, my) lies on the frame's picture (no margin).
 	bool contains(int mx, int my) const;
 

@@ -48,6 +48,23 @@ bool is_zoom_key(const SDL_Event& event)
 	return event.type == SDL_KEYDOWN && cfg::instance().getkey(KEY_TOGGLE_ZOOM_OF_VIEW).equal(event.key.keysym);
 }
 
+bool lookout_zoom::handle(const SDL_Event& event)
+{
+	if (is_zoom_key(event)) {
+		zoomed = !zoomed;
+		return false;
+	}
+	if (event.type != SDL_MOUSEBUTTONDOWN)
+		return false;
+	if (event.button.button == SDL_BUTTON_WHEELUP)
+		zoomed = true;
+	else if (event.button.button == SDL_BUTTON_WHEELDOWN)
+		zoomed = false;
+	else
+		return false;
+	return true;
+}
+
 bool is_eye_moving_key(const SDL_Event& event)
 {
 	if (event.type != SDL_KEYDOWN)

@@ -35,6 +35,20 @@ void show_target_marker(user_interface& ui, const freeview_display::projection_d
 
 /// A key press of the zoom binding (KEY_TOGGLE_ZOOM_OF_VIEW).
 bool is_zoom_key(const SDL_Event& event);
+
+/// The two magnifications the periscope and the binoculars share: the zoom key switches
+/// between them, the wheel turned up zooms in and turned down zooms out.
+struct lookout_zoom
+{
+	static constexpr double fov_wide_deg = 50.05, fov_zoomed_deg = 13.31;
+
+	bool zoomed = false;
+
+	double fov_deg() const { return zoomed ? fov_zoomed_deg : fov_wide_deg; }
+	/// Follows a zoom key or a wheel turn. True for a wheel turn, which the view consumes
+	/// (the free view's wheel would move the eye); the key also goes on to the free view.
+	bool handle(const SDL_Event& event);
+};
 /// A key press of the free view's eye-moving keypad keys (1, 2, 3, 4, 6, 8), which a view
 /// fixed to its instrument swallows.
 bool is_eye_moving_key(const SDL_Event& event);

@@ -1,22 +1,15 @@
 #include "stations/sub_bg_display.h"
 
-#include "foundation/datadirs.h"
-#include "foundation/error.h"
-#include "interface/user_interface.h"
 #include "render/image.h"
-#include "render/system.h"
-#include "stations/instruments.h"
-#include "stations/hydrophone.h"
 
 #include <string>
 
-class sub_bg_display::scheme
+struct sub_bg_display::scheme : hydrophone_desk::pictures
 {
-public:
 	explicit scheme(bool is_day)
 	{
 		const std::string p = light_prefix("BG", is_day, "_daylight", "_redlight");
-		background = std::make_unique<image>(get_data_dir() + "images/" + p + "_background.jpg");
+		background = load_station_image(p + "_background.jpg");
 		pointer.set(p + "_pointer.png", 341, 153, 373, 346);
 		std::vector<std::string> frames;
 		for (unsigned n = 1; n <= 6; ++n)
@@ -24,50 +17,32 @@ public:
 		turnknob.set(frames, 110, 641);
 	}
 
-	std::unique_ptr<image> background;
 	pointer_dial pointer;
 	switch_pics turnknob;	// six frames at one place
 };
 
-sub_bg_display::sub_bg_display(user_interface& ui) : user_display(ui), knob_angles(1, 0.0f)
+// The turn knob goes round and round: [0, 720), the pointer at half of it.
+sub_bg_display::sub_bg_display(user_interface& ui) : hydrophone_desk(ui, "sub_bg_display", {{0, 0, 720, true}})
 {
 }
 
 sub_bg_display::~sub_bg_display() = default;
 
-void sub_bg_display::enter(bool is_day)
+std::unique_ptr<hydrophone_desk::pictures> sub_bg_display::load(bool is_day) const
 {
-	auto s = std::make_unique<scheme>(is_day);
-	myscheme = std::move(s);
+	return std::make_unique<scheme>(is_day);
 }
 
-void sub_bg_display::leave()
+void sub_bg_display::draw(const pictures& p) const
 {
-	myscheme.reset();
-}
-
-void sub_bg_display::display(game& /*gm*/) const
-{
-	class system& sys = system::instance();
-	sys.prepare_2d_drawing();
-	if (!myscheme) {
-		sys.unprepare_2d_drawing();
-		throw error("sub_bg_display::display without scheme!");
-	}
-	const scheme& s = *myscheme;
+	const scheme& s = static_cast<const scheme&>(p);
 	s.background->draw(0, 0);
-	s.turnknob.draw(hydrophone_knob_frame(-2.0f * knob_angles[0]));
+	s.turnknob.draw(knob::frame_of(-knobs[0].angle, knob::truncated));
 	s.pointer.draw_at(pointer_angle());
-	ui.draw_infopanel(false);
-	sys.unprepare_2d_drawing();
 }
 
-void sub_bg_display::process_input(game& /*gm*/, const SDL_Event& event)
+int sub_bg_display::pick(const pictures& p, int x, int y) const
 {
-	if (!myscheme)
-		throw error("sub_bg_display::process_input without scheme!");
-	const scheme& s = *myscheme;
-	static const std::vector<hydrophone_knob_rule> rules = {{true, 0, 0}};
-	hydrophone_knob_event(event, dragged_knob, knob_angles, rules,
-			      [&s](int x, int y) { return s.turnknob.contains(x, y, turn_knob_margin) ? 0 : -1; });
+	const scheme& s = static_cast<const scheme&>(p);
+	return s.turnknob.contains(x, y, turn_knob_margin) ? 0 : -1;
 }

@@ -3,36 +3,21 @@
 // The desk shows the direction only; it does not listen to the sea.
 #pragma once
 
-#include "interface/user_display.h"
+#include "stations/hydrophone.h"
 
-#include <memory>
-#include <vector>
-
-class sub_bg_display : public user_display
+class sub_bg_display : public hydrophone_desk
 {
 public:
 	explicit sub_bg_display(user_interface& ui);
 	~sub_bg_display() override;
 
-	void display(game& gm) const override;
-	void process_input(game& gm, const SDL_Event& event) override;
-	using user_display::process_input;
-	void enter(bool is_day) override;
-	void leave() override;
-
-	/// -1 none, 0 the turn knob.
-	int get_dragged_knob() const { return dragged_knob; }
-	float get_knob_angle() const { return knob_angles[0]; }
-	/// The pointer's angle (degrees, clockwise from the bow): half the turn knob, 0..360.
-	double pointer_angle() const { return knob_angles[0] / 2.0; }
-
 	/// Margin around the turn-knob picture where a press still picks it.
 	static constexpr int turn_knob_margin = 128;
 
 private:
-	class scheme;
+	struct scheme;
 
-	std::unique_ptr<scheme> myscheme;
-	int dragged_knob = -1;
-	std::vector<float> knob_angles;	// [0] turn 0..720
+	std::unique_ptr<pictures> load(bool is_day) const override;
+	void draw(const pictures& p) const override;
+	int pick(const pictures& p, int x, int y) const override;
 };

@@ -8,6 +8,7 @@
 #include "render/primitives.h"
 #include "render/system.h"
 #include "resources/global_data.h"
+#include "stations/instruments.h"
 #include "stations/tube_orders.h"
 #include "vessels/submarine.h"
 #include "world/game.h"
@@ -130,8 +131,8 @@ void sub_damage_display::note_corner(bool atleft, bool atbottom, int& x0, int& y
 void sub_damage_display::enter(bool)
 {
 	const std::string dir = get_data_dir();
-	background = std::make_unique<image>(dir + "images/damage_screen_backg.jpg");
-	scheme = std::make_unique<image>(dir + "images/sub_damage_scheme_all.png");
+	background = load_station_image("damage_screen_backg.jpg");
+	scheme = load_station_image("sub_damage_scheme_all.png");
 	const char* names[] = {"repairlight.png", "repairmedium.png", "repairheavy.png", "repaircritical.png",
 			       "repairwrecked.png"};
 	for (unsigned i = 0; i < repair_symbols.size(); ++i)
@@ -143,6 +144,8 @@ void sub_damage_display::leave()
 {
 	background.reset();
 	scheme.reset();
+	for (auto& t : repair_symbols)
+		t.reset();
 }
 
 void sub_damage_display::display_popup(int x, int y, const std::string& text, bool atleft, bool atbottom) const

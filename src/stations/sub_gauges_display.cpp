@@ -40,11 +40,6 @@ void sub_gauges_display::indicator::display(double angle_deg) const
 	tex->draw_rot(int(x + w / 2), int(y + h / 2), angle_deg, int(w / 2), int(h / 2));
 }
 
-bool sub_gauges_display::indicator::is_over(int mx, int my) const
-{
-	return mx >= int(x) && mx < int(x + w) && my >= int(y) && my < int(y + h);
-}
-
 namespace {
 
 double bearing_in(const sub_gauges_display::rect& r, int mx, int my)
@@ -55,11 +50,6 @@ double bearing_in(const sub_gauges_display::rect& r, int mx, int my)
 	return 90.0 - std::atan2(double(dy), double(dx)) * 180.0 / M_PI;
 }
 
-}
-
-double sub_gauges_display::indicator::get_angle(int mx, int my) const
-{
-	return bearing_in(rect{x, y, w, h}, mx, my);
 }
 
 sub_gauges_display::sub_gauges_display(user_interface& ui) : user_display(ui)
@@ -181,11 +171,11 @@ void sub_gauges_display::apply(submarine& sub, const click_order& o)
 
 void sub_gauges_display::enter(bool is_day)
 {
+	const std::string light = light_prefix("", is_day, "daylight", "redlight");
+	background = load_station_image(light + "_typevii_controlscreen_background.jpg");
 	const std::string dir = get_data_dir() + "images/";
-	background = std::make_unique<image>(dir + (is_day ? "daylight" : "redlight") +
-					     "_typevii_controlscreen_background.jpg");
 	const sdl_image card(dir + "compass_outer_masked.png");
-	const sdl_image pointers(dir + (is_day ? "daylight" : "redlight") + "_controlscreen_pointers.png");
+	const sdl_image pointers(dir + light + "_controlscreen_pointers.png");
 	for (unsigned i = 0; i < nr_instruments; ++i) {
 		const rect& r = places[i];
 		needles[i] = std::make_unique<indicator>(i == compass ? card : pointers, r.x, r.y, r.w, r.h);

@@ -25,10 +25,6 @@ public:
 	public:
 		indicator(const sdl_image& pic, unsigned x, unsigned y, unsigned w, unsigned h);
 		void display(double angle_deg) const;
-		bool is_over(int mx, int my) const;
-		/// The bearing of (mx, my) from the centre: 0 up, clockwise, -90 to 270; 0 at the
-		/// centre itself.
-		double get_angle(int mx, int my) const;
 
 		std::unique_ptr<texture> tex;
 		unsigned x, y, w, h;
@@ -82,7 +78,7 @@ public:
 		double value = 0;
 	};
 	static click_order order_at(int mx, int my);
-	/// The order of a click at bearing a (as get_angle) on an instrument.
+	/// The order of a click at bearing a (0 up, clockwise, -90 to 270) on an instrument.
 	static click_order order_of_bearing(instrument on, double a);
 	/// Gives the boat the order.
 	static void apply(submarine& sub, const click_order& order);

@@ -1,89 +1,54 @@
 #include "stations/sub_ghg_display.h"
 
-#include "foundation/datadirs.h"
-#include "foundation/error.h"
-#include "interface/user_interface.h"
 #include "render/image.h"
-#include "render/system.h"
-#include "stations/instruments.h"
-#include "stations/hydrophone.h"
 
 #include <string>
 
-class sub_ghg_display::scheme
+struct sub_ghg_display::scheme : hydrophone_desk::pictures
 {
-public:
 	explicit scheme(bool is_day)
 	{
 		const std::string p = light_prefix("GHG", is_day, "_daylight", "_redlight");
 		// The panel is open where the volume dial beneath shows through.
-		background = std::make_unique<image>(get_data_dir() + "images/" + p + "_background.jpg|png");
+		background = load_station_image(p + "_background.jpg|png");
 		pointer.set(p + "_pointer.png", 242, 89, 376, 372);
 		turnknob.set(p + "_knob.png", 306, 516, 373, 583);
 		volume_dial.set(p + "_volume_dial.png", 711, 470, 849, 605);
 		volumeknob.set(p + "_volumeknob.png", 783, 550);
 	}
 
-	/// The turn knob's picture rectangle (unrotated) widened by a margin.
-	bool on_turnknob(int x, int y, int margin) const
-	{
-		const user_display::rotat_tex& t = turnknob.pic;
-		if (!t.tex)
-			return false;
-		const int w = int(t.tex->get_width()), h = int(t.tex->get_height());
-		return x >= t.left - margin && x < t.left + w + margin && y >= t.top - margin && y < t.top + h + margin;
-	}
-
-	std::unique_ptr<image> background;
 	pointer_dial pointer, turnknob, volume_dial;
 	fixed_tex volumeknob;
 };
 
-sub_ghg_display::sub_ghg_display(user_interface& ui) : user_display(ui), knob_angles(2, 0.0f)
+// Knob 0 turns between its stops, -320..320; knob 1 is the volume, 0..252.
+sub_ghg_display::sub_ghg_display(user_interface& ui)
+	: hydrophone_desk(ui, "sub_ghg_display", {{0, -turn_stop, turn_stop}, {0, 0, volume_stop}})
 {
 }
 
 sub_ghg_display::~sub_ghg_display() = default;
 
-void sub_ghg_display::enter(bool is_day)
+std::unique_ptr<hydrophone_desk::pictures> sub_ghg_display::load(bool is_day) const
 {
-	auto s = std::make_unique<scheme>(is_day);
-	myscheme = std::move(s);
+	return std::make_unique<scheme>(is_day);
 }
 
-void sub_ghg_display::leave()
+void sub_ghg_display::draw(const pictures& p) const
 {
-	myscheme.reset();
-}
-
-void sub_ghg_display::display(game& /*gm*/) const
-{
-	class system& sys = system::instance();
-	sys.prepare_2d_drawing();
-	if (!myscheme) {
-		sys.unprepare_2d_drawing();
-		throw error("sub_ghg_display::display without scheme!");
-	}
-	const scheme& s = *myscheme;
+	const scheme& s = static_cast<const scheme&>(p);
 	// The dial lies under the panel and shows through its window.
 	s.volume_dial.draw_at(volume_dial_angle());
 	s.background->draw(0, 0);
 	s.volumeknob.draw();
 	s.pointer.draw_at(pointer_angle());
-	s.turnknob.draw_at(knob_angles[0]);
-	ui.draw_infopanel(false);
-	sys.unprepare_2d_drawing();
+	s.turnknob.draw_at(knobs[0].angle);
 }
 
-void sub_ghg_display::process_input(game& /*gm*/, const SDL_Event& event)
+int sub_ghg_display::pick(const pictures& p, int x, int y) const
 {
-	if (!myscheme)
-		throw error("sub_ghg_display::process_input without scheme!");
-	const scheme& s = *myscheme;
-	static const std::vector<hydrophone_knob_rule> rules = {{false, -turn_stop, turn_stop}, {false, 0, volume_stop}};
-	hydrophone_knob_event(event, dragged_knob, knob_angles, rules, [&s](int x, int y) {
-		if (s.on_turnknob(x, y, turn_knob_margin))
-			return 0;
-		return s.volumeknob.contains(x, y) ? 1 : -1;
-	});
+	const scheme& s = static_cast<const scheme&>(p);
+	if (s.turnknob.contains(x, y, turn_knob_margin))
+		return 0;
+	return s.volumeknob.contains(x, y) ? 1 : -1;
 }

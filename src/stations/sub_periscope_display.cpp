@@ -1,5 +1,6 @@
 #include "stations/sub_periscope_display.h"
 
+#include "stations/instruments.h"
 #include "stations/lookout_view.h"
 
 #include "foundation/cfg.h"
@@ -56,7 +57,7 @@ void sub_periscope_display::enter(bool is_day)
 	// draws half a housing.
 	leave();
 	const std::string images = get_data_dir() + "images/";
-	auto bg = std::make_unique<image>(images + (is_day ? "periscope_daylight.jpg|png" : "periscope_redlight.jpg|png"));
+	auto bg = load_station_image(light_prefix("periscope", is_day, "_daylight", "_redlight") + ".jpg|png");
 	auto minutes = std::make_unique<texture>(images + "clock_minutes_pointer.png");
 	auto hours = std::make_unique<texture>(images + "clock_hours_pointer.png");
 	auto strip = std::make_unique<texture>(images + "periscope_compassbar.png", texture::NEAREST, texture::CLAMP);
@@ -73,11 +74,6 @@ void sub_periscope_display::leave()
 	clock_hours_pointer.reset();
 	compassbar.reset();
 	freeview_display::leave();
-}
-
-void sub_periscope_display::display(game& gm) const
-{
-	freeview_display::display(gm);
 }
 
 // ---- the layout
@@ -136,7 +132,7 @@ vector3t<double> sub_periscope_display::get_viewpos(game& gm) const
 freeview_display::projection_data sub_periscope_display::get_projection_data(game& gm) const
 {
 	projection_data pd = viewport_on(current_area_2d());
-	pd.fov_x = zoomed ? fov_zoomed_deg : fov_wide_deg;
+	pd.fov_x = zoom.fov_deg();
 	pd.near_z = near_z_m;
 	pd.far_z = gm.get_max_view_distance();
 	pd.fullscreen = false;
@@ -222,18 +218,10 @@ void sub_periscope_display::post_display(game& gm) const
 
 void sub_periscope_display::process_input(game& gm, const SDL_Event& event)
 {
+	zoom.handle(event);
 	switch (event.type) {
-	case SDL_KEYDOWN:
-		if (is_zoom_key(event))
-			zoomed = !zoomed;
-		freeview_display::process_input(gm, event);
-		return;
 	case SDL_MOUSEBUTTONDOWN:
-		// The wheel zooms; no press reaches the free view, whose wheel would move the eye.
-		if (event.button.button == SDL_BUTTON_WHEELUP)
-			zoomed = true;
-		else if (event.button.button == SDL_BUTTON_WHEELDOWN)
-			zoomed = false;
+		// No press reaches the free view: its wheel would move the eye.
 		return;
 	case SDL_MOUSEMOTION:
 		if ((event.motion.state & SDL_BUTTON_LMASK) && event.motion.yrel != 0) {

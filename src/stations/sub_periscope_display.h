@@ -11,6 +11,7 @@
 
 #include "interface/freeview_display.h"
 #include "render/system.h"
+#include "stations/lookout_view.h"
 
 #include <memory>
 #include <vector>
@@ -27,7 +28,6 @@ public:
 	explicit sub_periscope_display(user_interface& ui);
 	~sub_periscope_display() override;
 
-	void display(game& gm) const override;
 	/// Zoom (key and wheel), raising and lowering by vertical drags, the free view's keys.
 	void process_input(game& gm, const SDL_Event& event) override;
 	/// Every pop-up may open over the periscope.
@@ -48,7 +48,7 @@ public:
 	/// The boat's position, the eye offset and the scope's lift.
 	vector3t<double> get_viewpos(game& gm) const override;
 
-	bool is_zoomed() const { return zoomed; }
+	bool is_zoomed() const { return zoom.zoomed; }
 	bool uses_hqsfx() const { return use_hqsfx; }
 	bool holds_pictures() const { return background != nullptr; }
 	/// Frames the lens pass has drawn with its program bound (it runs only with "use_hqsfx").
@@ -58,7 +58,6 @@ public:
 
 	// ---- the layout and its arithmetic
 
-	static constexpr double fov_wide_deg = 50.05, fov_zoomed_deg = 13.31;
 	static constexpr double near_z_m = 1.0;
 	static constexpr double eye_height_m = 8.0;	///< above the boat's reference point, scope down
 	static constexpr double scope_lift_m = 6.0;	///< the eye's rise from scope down to fully up
@@ -89,7 +88,7 @@ private:
 	std::unique_ptr<texture> compassbar;
 	std::unique_ptr<texture> clock_hours_pointer;
 	std::unique_ptr<texture> clock_minutes_pointer;
-	bool zoomed = false;
+	lookout_zoom zoom;
 	bool use_hqsfx = false;
 	std::unique_ptr<texture> view_texture;
 	std::unique_ptr<texture> blur_texture;

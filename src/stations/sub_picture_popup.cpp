@@ -3,12 +3,12 @@
 #include "foundation/datadirs.h"
 #include "render/image.h"
 #include "render/system.h"
+#include "stations/instruments.h"
 #include "world/game.h"
 
 sub_picture_popup::sub_picture_popup(user_interface& ui, int x, int y, const std::string& day_name,
 				     const std::string& night_name)
-	: user_popup(ui, x, y), picture_day(std::make_unique<image>(get_data_dir() + "images/" + day_name)),
-	  picture_night(std::make_unique<image>(get_data_dir() + "images/" + night_name))
+	: user_popup(ui, x, y), picture_day(load_station_image(day_name)), picture_night(load_station_image(night_name))
 {
 }
 

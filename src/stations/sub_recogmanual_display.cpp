@@ -7,67 +7,79 @@
 #include "render/image.h"
 #include "render/system.h"
 #include "resources/global_data.h"
+#include "stations/instruments.h"
 
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <optional>
 
 // ---- the content --------------------------------------------------------------------------
 
+namespace {
+
+// The lines of a ship's manual entry, or none when its definition can't be read. Parsed once
+// per file: the book is opened again on every change of light.
+const std::optional<std::vector<std::string>>& manual_lines(const std::string& filename)
+{
+	static std::map<std::string, std::optional<std::vector<std::string>>> parsed;
+	auto it = parsed.find(filename);
+	if (it != parsed.end())
+		return it->second;
+	std::optional<std::vector<std::string>> lines;
+	try {
+		xml_doc doc(filename);
+		doc.load();
+		const xml_elem m = doc.child("ovix-ship").child("shipmanual");
+		lines = std::vector<std::string>{m.attr("class"),
+						 "Length: " + m.attr("length") + "   Displacement:" + m.attr("displacement"),
+						 "Countries: " + m.attr("countries"), "Weapons: " + m.attr("weapons")};
+	} catch (const std::exception&) {
+	}
+	return parsed.emplace(filename, std::move(lines)).first->second;
+}
+
+}
+
 void recognition_entries::clear()
 {
-	silhouettes.clear();
-	classes.clear();
-	lengths.clear();
-	displacements.clear();
-	weapons.clear();
-	countries.clear();
+	ships.clear();
 }
 
 void recognition_entries::load()
 {
 	clear();
 	const data_file_handler& files = data_file_handler::instance();
-	const std::list<std::string> names = files.ships;
-	for (const std::string& name : names) {
+	for (const std::string& name : files.ships) {
 		// A ship enters the book whole or not at all; the book then just has fewer ships.
+		const auto& lines = manual_lines(files.get_filename(name));
+		if (!lines)
+			continue;
 		try {
-			auto silhouette = std::make_unique<image>(files.get_path(name) + name + "_silhouette.png");
-			xml_doc doc(files.get_filename(name));
-			doc.load();
-			const xml_elem manual = doc.child("ovix-ship").child("shipmanual");
-			std::string displacement = manual.attr("displacement"), length = manual.attr("length"),
-				    cls = manual.attr("class"), weapon = manual.attr("weapons"),
-				    country = manual.attr("countries");
-			silhouettes.reserve(silhouettes.size() + 1);
-			classes.reserve(classes.size() + 1);
-			lengths.reserve(lengths.size() + 1);
-			displacements.reserve(displacements.size() + 1);
-			weapons.reserve(weapons.size() + 1);
-			countries.reserve(countries.size() + 1);
-			// Nothing below can fail: the lists stay in step.
-			silhouettes.push_back(std::move(silhouette));
-			classes.push_back(std::move(cls));
-			lengths.push_back(std::move(length));
-			displacements.push_back(std::move(displacement));
-			weapons.push_back(std::move(weapon));
-			countries.push_back(std::move(country));
+			ships.push_back({std::make_unique<image>(files.get_path(name) + name + "_silhouette.png"), *lines});
 		} catch (const std::exception&) {
 		}
 	}
 }
 
-std::vector<std::string> recognition_entries::lines(unsigned i) const
+std::shared_ptr<const recognition_entries> recognition_entries::shared()
 {
-	return {classes.at(i), "Length: " + lengths.at(i) + "   Displacement:" + displacements.at(i),
-		"Countries: " + countries.at(i), "Weapons: " + weapons.at(i)};
+	static std::weak_ptr<const recognition_entries> loaded;
+	if (auto e = loaded.lock())
+		return e;
+	auto e = std::make_shared<recognition_entries>();
+	e->load();
+	loaded = e;
+	return e;
 }
 
 void recognition_entries::draw_ship(unsigned i, int picture_x, int text_x) const
 {
 	const int o = 199 * int(i % 3);
-	silhouettes.at(i)->draw(picture_x, 82 + o, colorf(1, 1, 1, 0.75));
+	const entry& e = ships.at(i);
+	e.silhouette->draw(picture_x, 82 + o, colorf(1, 1, 1, 0.75));
 	int y = 237 + o;
-	for (const std::string& line : lines(i)) {
+	for (const std::string& line : e.lines) {
 		font_vtremington12->print(text_x, y, line, color(0, 0, 0, 255));
 		y += 15;
 	}
@@ -138,15 +150,23 @@ std::pair<unsigned, unsigned> sub_recogmanual_display::ships_on_spread(int sprea
 
 void sub_recogmanual_display::enter(bool)
 {
-	background.reset();
-	background = std::make_unique<image>(get_data_dir() + "images/shiprecogmanual_background.jpg");
-	entries.load();
+	background = load_station_image("shiprecogmanual_background.jpg");
+	// Shared with the pop-up; the definition files are parsed only once, so a change of
+	// light at most fetches the silhouettes again.
+	if (!entries)
+		entries = recognition_entries::shared();
 }
 
 void sub_recogmanual_display::leave()
 {
 	background.reset();
-	entries.clear();
+	entries.reset();
+}
+
+const recognition_entries& sub_recogmanual_display::get_entries() const
+{
+	static const recognition_entries none;
+	return entries ? *entries : none;
 }
 
 void sub_recogmanual_display::display(game&) const
@@ -154,11 +174,12 @@ void sub_recogmanual_display::display(game&) const
 	class system& sys = system::instance();
 	sys.prepare_2d_drawing();
 	background->draw(0, 0);
-	const auto [first, end] = ships_on_spread(page, entries.size());
+	const recognition_entries& e = get_entries();
+	const auto [first, end] = ships_on_spread(page, e.size());
 	for (unsigned i = first; i < end; ++i) {
 		// The first three of a spread stand on the left page, the others on the right one.
 		const int right = (i - first < 3) ? 0 : 450;
-		entries.draw_ship(i, 82 + right, 112 + right);
+		e.draw_ship(i, 82 + right, 112 + right);
 	}
 	btn_left.draw();
 	btn_right.draw();
@@ -169,5 +190,5 @@ void sub_recogmanual_display::display(game&) const
 void sub_recogmanual_display::process_input(game&, const SDL_Event& event)
 {
 	widget_button_next::dispatch(btn_left, btn_right, event);
-	page = std::clamp(page, 0, last_spread(entries.size()));
+	page = std::clamp(page, 0, last_spread(get_entries().size()));
 }

@@ -6,7 +6,8 @@
 //
 // The ships are read from their definition files ("shipmanual" of the root "ovix-ship") and
 // the silhouette picture beside each file; a ship whose entry or picture can't be read is
-// left out, and the ships after it keep their own data.
+// left out, and the ships after it keep their own data. The lines under each silhouette are
+// built once, when the ships are read.
 #pragma once
 
 #include "interface/user_display.h"
@@ -18,25 +19,35 @@
 
 class image;
 
-/// The manual's content: entry i of every list belongs to ship i, in the order of the object
-/// index's ship list.
+/// The manual's content: one entry per ship, in the order of the object index's ship list.
 class recognition_entries
 {
 public:
-	/// Reads every ship of the object index; empties the lists first.
+	struct entry
+	{
+		std::unique_ptr<image> silhouette;
+		/// The four lines printed under the silhouette: the class; length and displacement;
+		/// countries; weapons. The labels are the book's own print, the same in every language.
+		std::vector<std::string> lines;
+	};
+
+	/// Reads every ship of the object index; empties the list first. A definition file is
+	/// parsed once in the program's run; later loads only fetch the silhouettes again.
 	void load();
 	void clear();
-	unsigned size() const { return unsigned(classes.size()); }
+	unsigned size() const { return unsigned(ships.size()); }
 
-	/// The four lines printed under a silhouette: the class; length and displacement;
-	/// countries; weapons. The labels are the book's own print, the same in every language.
-	std::vector<std::string> lines(unsigned i) const;
+	const std::vector<std::string>& lines(unsigned i) const { return ships.at(i).lines; }
+	const std::string& ship_class(unsigned i) const { return ships.at(i).lines.at(0); }
 	/// Draws ship i: its silhouette at (picture_x, 82 + o) and its lines at text_x from
 	/// 237 + o on, where o = 199 (i mod 3).
 	void draw_ship(unsigned i, int picture_x, int text_x) const;
 
-	std::vector<std::unique_ptr<image>> silhouettes;
-	std::vector<std::string> classes, lengths, displacements, weapons, countries;
+	/// The loaded manual the book and its pop-up share while either holds it; loaded anew
+	/// when neither does.
+	static std::shared_ptr<const recognition_entries> shared();
+
+	std::vector<entry> ships;
 };
 
 class sub_recogmanual_display : public user_display
@@ -76,7 +87,8 @@ public:
 	void display(game& gm) const override;
 	void process_input(game& gm, const SDL_Event& event) override;
 	using user_display::process_input;
-	/// Loads the book's picture and every ship; the manual looks the same by day and night.
+	/// Loads the book's picture and takes the shared manual; the manual looks the same by
+	/// day and night.
 	void enter(bool is_day) override;
 	void leave() override;
 
@@ -86,11 +98,12 @@ public:
 	static std::pair<unsigned, unsigned> ships_on_spread(int spread, unsigned n);
 
 	int get_page() const { return page; }
-	const recognition_entries& get_entries() const { return entries; }
+	/// The ships while the book is entered; none after leave().
+	const recognition_entries& get_entries() const;
 
 private:
 	int page = 0;	// the spread shown
 	widget_button_next btn_left, btn_right;
 	std::unique_ptr<image> background;
-	recognition_entries entries;
+	std::shared_ptr<const recognition_entries> entries;
 };

@@ -1,5 +1,5 @@
 // The recognition manual as a panel over the periscope view: the same ships as the manual's
-// display, one page of three at a time, loaded once when the interface is built. It has a
+// display, one page of three at a time, loaded when the pop-up is first used and kept. It has a
 // day and a red-light picture and consumes no event, so clicks also reach the view beneath.
 #pragma once
 
@@ -28,11 +28,12 @@ public:
 	static int last_page(unsigned n) { return n == 0 ? 0 : int((n - 1) / ships_per_page); }
 
 	int get_page() const { return page; }
-	const recognition_entries& get_entries() const { return entries; }
+	/// The ships, loaded on the first call.
+	const recognition_entries& get_entries() const;
 
 private:
 	int page = 0;
 	std::unique_ptr<image> background_daylight, background_redlight;
-	recognition_entries entries;
+	mutable std::shared_ptr<const recognition_entries> entries;
 	widget_button_next btn_left, btn_right;
 };

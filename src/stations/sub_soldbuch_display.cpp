@@ -8,6 +8,7 @@
 #include "render/image.h"
 #include "render/system.h"
 #include "resources/global_data.h"
+#include "stations/instruments.h"
 #include "world/game.h"
 
 #include <sstream>
@@ -17,11 +18,6 @@ namespace {
 // The colour of the ink of the entries.
 constexpr color ink(20, 20, 30, 255);
 
-std::unique_ptr<image> load_picture(const std::string& name)
-{
-	return std::make_unique<image>(get_data_dir() + "images/" + name);
-}
-
 }
 
 sub_soldbuch_display::sub_soldbuch_display(user_interface& ui) : user_display(ui) {}
@@ -30,11 +26,7 @@ sub_soldbuch_display::~sub_soldbuch_display() = default;
 
 std::string sub_soldbuch_display::flotilla_line(const std::string& text, unsigned flotilla)
 {
-	std::string s = text;
-	const auto p = s.find('#');
-	if (p != std::string::npos)
-		s.replace(p, 1, std::to_string(flotilla));
-	return s;
+	return texts::fill_number_mark(text, flotilla);
 }
 
 std::string sub_soldbuch_display::a_label(unsigned n)
@@ -52,10 +44,35 @@ std::string sub_soldbuch_display::stamp_name(double game_time)
 void sub_soldbuch_display::enter(bool)
 {
 	const game& gm = ui.get_game();
-	background = load_picture("soldbuchscreen_background.jpg");
-	primary_overlay = load_picture("soldbuch_primaryoverlay.png");
-	photo_image = load_picture("photo_stamp" + gm.get_player_info().photo + ".jpg|png");
-	stamp_image = load_picture(stamp_name(gm.get_time()));
+	background = load_station_image("soldbuchscreen_background.jpg");
+	primary_overlay = load_station_image("soldbuch_primaryoverlay.png");
+	photo_image = load_station_image("photo_stamp" + gm.get_player_info().photo + ".jpg|png");
+	stamp_image = load_station_image(stamp_name(gm.get_time()));
+	entries = handwriting(gm);
+}
+
+std::vector<sub_soldbuch_display::entry> sub_soldbuch_display::handwriting(const game& gm)
+{
+	const game::player_info& pi = gm.get_player_info();
+	std::vector<entry> e = {{740, 215, pi.soldbuch_nr}, {630, 249, texts::get(rank_text(0))}, {830, 251, a_label(2)}};
+	// A single promotion is the rank the book was issued with: only later ones get a line.
+	if (pi.promotions.size() >= 2) {
+		unsigned k = 1;
+		for (const std::string& when : pi.promotions) {
+			const int y = promotion_y(k);
+			e.push_back({625, y, when});
+			e.push_back({700, y, texts::get(rank_text(k))});
+			e.push_back({870, y, a_label(k + 2)});
+			++k;
+		}
+	}
+	e.push_back({620, 440, pi.name});
+	e.push_back({670, 510, pi.bloodgroup});
+	e.push_back({690, 534, pi.gasmask_size});
+	e.push_back({725, 559, pi.marine_roll});
+	e.push_back({695, 608, flotilla_line(texts::get(164), pi.flotilla)});
+	e.push_back({725, 483, pi.name + "/" + pi.soldbuch_nr});
+	return e;
 }
 
 void sub_soldbuch_display::leave()
@@ -64,9 +81,10 @@ void sub_soldbuch_display::leave()
 	photo_image.reset();
 	stamp_image.reset();
 	primary_overlay.reset();
+	entries.clear();
 }
 
-void sub_soldbuch_display::display(game& gm) const
+void sub_soldbuch_display::display(game&) const
 {
 	class system& sys = system::instance();
 	sys.prepare_2d_drawing();
@@ -75,28 +93,8 @@ void sub_soldbuch_display::display(game& gm) const
 	primary_overlay->draw(600, 170);
 	stamp_image->draw(600, 170);
 
-	const game::player_info& pi = gm.get_player_info();
-	const font& f = *font_jphsl;
-	f.print(740, 215, pi.soldbuch_nr, ink);
-	f.print(630, 249, texts::get(rank_text(0)), ink);
-	f.print(830, 251, a_label(2), ink);
-	// A single promotion is the rank the book was issued with: only later ones get a line.
-	if (pi.promotions.size() >= 2) {
-		unsigned k = 1;
-		for (const std::string& when : pi.promotions) {
-			const int y = promotion_y(k);
-			f.print(625, y, when, ink);
-			f.print(700, y, texts::get(rank_text(k)), ink);
-			f.print(870, y, a_label(k + 2), ink);
-			++k;
-		}
-	}
-	f.print(620, 440, pi.name, ink);
-	f.print(670, 510, pi.bloodgroup, ink);
-	f.print(690, 534, pi.gasmask_size, ink);
-	f.print(725, 559, pi.marine_roll, ink);
-	f.print(695, 608, flotilla_line(texts::get(164), pi.flotilla), ink);
-	f.print(725, 483, pi.name + "/" + pi.soldbuch_nr, ink);
+	for (const entry& e : entries)
+		font_jphsl->print(e.x, e.y, e.text, ink);
 	ui.draw_infopanel(false);
 	sys.unprepare_2d_drawing();
 }

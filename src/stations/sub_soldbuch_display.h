@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 class image;
 
@@ -20,8 +21,8 @@ public:
 	void display(game& gm) const override;
 	void process_input(game& gm, const SDL_Event& event) override;
 	using user_display::process_input;
-	/// Loads the page, the overlay, the record's photo and the stamp of the game's year; the
-	/// book has one picture set for day and night.
+	/// Loads the page, the overlay, the record's photo and the stamp of the game's year and
+	/// writes the record's entries; the book has one picture set for day and night.
 	void enter(bool is_day) override;
 	void leave() override;
 
@@ -42,5 +43,15 @@ public:
 	bool has_pictures() const { return background != nullptr; }
 
 private:
+	/// One handwritten entry of the page.
+	struct entry
+	{
+		int x, y;
+		std::string text;
+	};
+	/// The entries of the game's player record, as they stand on the page.
+	static std::vector<entry> handwriting(const game& gm);
+
 	std::unique_ptr<image> background, photo_image, primary_overlay, stamp_image;
+	std::vector<entry> entries;
 };

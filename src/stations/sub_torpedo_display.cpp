@@ -94,8 +94,7 @@ std::string sub_torpedo_display::desc_text::str(unsigned first_line, unsigned co
 // ---- the station
 
 sub_torpedo_display::sub_torpedo_display(user_interface& ui)
-	: user_display(ui), desc_texts(get_data_dir()),
-	  notepadsheet(global_data::instance().get_texturecache(), "notepadsheet.png")
+	: user_display(ui), notepadsheet(global_data::instance().get_texturecache(), "notepadsheet.png")
 {
 }
 
@@ -108,8 +107,7 @@ void sub_torpedo_display::enter(bool is_day)
 	tube_unload = load_station_texture("torpmanage_tubeunload.png");
 	for (std::size_t i = 0; i < torpedo_pictures.size(); ++i)
 		torpedo_pics[i] = load_station_texture(torpedo_pictures[i].file);
-	background = std::make_unique<image>(get_data_dir() + "images/" +
-					     (is_day ? "tmanage_cleanbase_daylight.jpg" : "tmanage_cleanbase_redlight.jpg"));
+	background = load_station_image(light_prefix("tmanage_cleanbase", is_day, "_daylight", "_redlight") + ".jpg");
 	// The boat's own picture is a decoration: without it the screen works all the same.
 	sub_picture.reset();
 	try {
@@ -136,6 +134,7 @@ void sub_torpedo_display::leave()
 		t.reset();
 	background.reset();
 	sub_picture.reset();
+	descriptions.clear();
 }
 
 std::vector<vector2t<int>> sub_torpedo_display::get_tubecoords(const submarine& sub)
@@ -181,20 +180,27 @@ sub_torpedo_display::clock_angles sub_torpedo_display::clock_of(double t)
 	return {std::trunc(s) * 6, m * 6, h * 30};
 }
 
+namespace {
+
+// The place of a torpedo type in the picture table; `error` for a type without a picture.
+std::size_t picture_index(const std::string& type)
+{
+	for (std::size_t i = 0; i < torpedo_pictures.size(); ++i)
+		if (type == torpedo_pictures[i].type)
+			return i;
+	throw error("illegal torpedo type " + type);
+}
+
+}
+
 const char* sub_torpedo_display::torpedo_picture_name(const std::string& type)
 {
-	for (const torpedo_picture& p : torpedo_pictures)
-		if (type == p.type)
-			return p.file;
-	throw error("illegal torpedo type " + type);
+	return torpedo_pictures[picture_index(type)].file;
 }
 
 const texture& sub_torpedo_display::torptex(const std::string& type) const
 {
-	for (std::size_t i = 0; i < torpedo_pictures.size(); ++i)
-		if (type == torpedo_pictures[i].type)
-			return *torpedo_pics[i];
-	throw error("illegal torpedo type " + type);
+	return *torpedo_pics[picture_index(type)];
 }
 
 void sub_torpedo_display::draw_torpedo(bool usebow, const vector2t<int>& pos, const submarine::stored_torpedo& st) const
@@ -225,19 +231,29 @@ void sub_torpedo_display::draw_torpedo(bool usebow, const vector2t<int>& pos, co
 
 const sub_torpedo_display::desc_text* sub_torpedo_display::description(const std::string& type) const
 {
+	// Read once per type, a type without a description too, so hovering over a torpedo
+	// doesn't open files every frame.
+	auto it = descriptions.find(type);
+	if (it == descriptions.end())
+		it = descriptions.emplace(type, read_description(type)).first;
+	return it->second.get();
+}
+
+std::unique_ptr<sub_torpedo_display::desc_text> sub_torpedo_display::read_description(const std::string& type)
+{
 	std::string folder;
 	try {
-		folder = data_file_handler::instance().get_rel_path(type);
+		folder = data_file_handler::instance().get_path(type);
 	} catch (const error&) {
 		return nullptr;
 	}
 	try {
-		return desc_texts.ref(folder + type + "_" + texts::get_language_code() + ".txt");
+		return std::make_unique<desc_text>(folder + type + "_" + texts::get_language_code() + ".txt");
 	} catch (const error&) {
 	}
 	// A torpedo without any description shows an empty sheet rather than ending the game.
 	try {
-		return desc_texts.ref(folder + type + "_en.txt");
+		return std::make_unique<desc_text>(folder + type + "_en.txt");
 	} catch (const error&) {
 		return nullptr;
 	}

@@ -12,6 +12,7 @@
 #include "vessels/submarine.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,8 +67,9 @@ private:
 	const texture& torptex(const std::string& type) const;
 	void draw_torpedo(bool usebow, const vector2t<int>& pos, const submarine::stored_torpedo& st) const;
 	/// The description of a torpedo type in the current language, else in English; null
-	/// when neither file can be read.
+	/// when neither file can be read. Read on first use and kept until leave().
 	const desc_text* description(const std::string& type) const;
+	static std::unique_ptr<desc_text> read_description(const std::string& type);
 
 	int drag_source = -1;
 	std::unique_ptr<texture> tube_empty, tube_load, tube_unload;
@@ -75,7 +77,7 @@ private:
 	std::unique_ptr<image> background;
 	std::unique_ptr<image> sub_picture;
 	user_display::rotat_tex seconds_pointer, minutes_pointer, hours_pointer;
-	mutable objcachet<desc_text> desc_texts;
+	mutable std::map<std::string, std::unique_ptr<desc_text>> descriptions;	// by type; null: none
 	int mouse_x = 0, mouse_y = 0, mouse_buttons = 0;
 	unsigned desc_first_line = 0;
 	objcachet<texture>::reference notepadsheet;

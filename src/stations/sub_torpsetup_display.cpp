@@ -43,7 +43,7 @@ public:
 	explicit scheme(bool is_day)
 	{
 		const std::string p = light_prefix("torpsetup", is_day, "_daylight", "_redlight");
-		background = std::make_unique<image>(get_data_dir() + "images/" + p + "_background.jpg|png");
+		background = load_station_image(p + "_background.jpg|png");
 		rundepth_ptr.set(p + "_rundepthptr.png", 609, 66, 638, 169);
 		secrange_ptr.set(p + "_secondaryrangeptr.png", 228, 157, 257, 262);
 		primrange_ptr.set(p + "_primaryrangeptr.png", 241, 90, 260, 263);

@@ -1,5 +1,6 @@
 #include "stations/sub_uzo_display.h"
 
+#include "stations/instruments.h"
 #include "stations/lookout_view.h"
 
 #include "foundation/datadirs.h"
@@ -30,7 +31,7 @@ void sub_uzo_display::enter(bool is_day)
 	leave();
 	const std::string textures = get_data_dir() + "textures/";
 	auto overlay = std::make_unique<texture>(textures + "uzo.png", texture::NEAREST, texture::REPEAT);
-	compass = std::make_unique<texture>(textures + (is_day ? "uzo_compass_daylight.png" : "uzo_compass_redlight.png"),
+	compass = std::make_unique<texture>(textures + light_prefix("uzo_compass", is_day, "_daylight", "_redlight") + ".png",
 					    texture::NEAREST, texture::REPEAT);
 	uzo_overlay = std::move(overlay);
 	compass_window_width = int(std::trunc(compass->get_width() / 3.6));
@@ -92,7 +93,7 @@ freeview_display::projection_data sub_uzo_display::get_projection_data(game& gm)
 	pd.y = a.y;
 	pd.w = unsigned(std::max(a.w, 0));
 	pd.h = unsigned(std::max(a.h, 0));
-	pd.fov_x = zoomed ? fov_zoomed_deg : fov_wide_deg;
+	pd.fov_x = zoom.fov_deg();
 	pd.near_z = near_z_m;
 	pd.far_z = gm.get_max_view_distance();
 	pd.fullscreen = true;
@@ -130,25 +131,10 @@ void sub_uzo_display::post_display(game& gm) const
 
 void sub_uzo_display::process_input(game& gm, const SDL_Event& event)
 {
-	switch (event.type) {
-	case SDL_KEYDOWN:
-		if (is_zoom_key(event))
-			zoomed = !zoomed;
-		else if (is_eye_moving_key(event))
-			return;
-		break;
-	case SDL_MOUSEBUTTONDOWN:
-		if (event.button.button == SDL_BUTTON_WHEELUP) {
-			zoomed = true;
-			return;
-		}
-		if (event.button.button == SDL_BUTTON_WHEELDOWN) {
-			zoomed = false;
-			return;
-		}
-		break;
-	default:
-		break;
-	}
+	if (zoom.handle(event))
+		return;
+	// The eye stays at the binoculars.
+	if (is_eye_moving_key(event) && !is_zoom_key(event))
+		return;
 	freeview_display::process_input(gm, event);
 }

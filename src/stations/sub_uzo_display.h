@@ -5,6 +5,7 @@
 #pragma once
 
 #include "interface/freeview_display.h"
+#include "stations/lookout_view.h"
 
 #include <memory>
 #include <vector>
@@ -34,14 +35,13 @@ public:
 	/// Target marker, bearing window, the double field, message lines.
 	void post_display(game& gm) const override;
 
-	bool is_zoomed() const { return zoomed; }
+	bool is_zoomed() const { return zoom.zoomed; }
 	bool holds_pictures() const { return uzo_overlay != nullptr; }
 	int get_compass_window_width() const { return compass_window_width; }
 	int get_compass_window_left() const { return compass_window_left; }
 	int get_compass_window_top() const { return compass_window_top; }
 	int get_compass_window_half() const { return compass_window_half; }
 
-	static constexpr double fov_wide_deg = 50.05, fov_zoomed_deg = 13.31;
 	static constexpr double near_z_m = 1.0;
 	/// The interface's elevation (90 level) is drawn within these.
 	static constexpr double min_elevation_deg = 70.0, max_elevation_deg = 110.0;
@@ -69,5 +69,5 @@ private:
 	int compass_window_left = 0;
 	int compass_window_top = 0;
 	int compass_window_half = 0;
-	bool zoomed = false;
+	lookout_zoom zoom;
 };

@@ -4,6 +4,7 @@
 #include "interface/user_interface.h"
 #include "render/image.h"
 #include "render/system.h"
+#include "stations/instruments.h"
 
 sub_valves_display::sub_valves_display(user_interface& ui) : user_display(ui)
 {
@@ -13,12 +14,12 @@ sub_valves_display::~sub_valves_display() = default;
 
 std::string sub_valves_display::picture_name(bool is_day)
 {
-	return std::string("valves_screen_") + (is_day ? "daylight" : "redlight") + "_t7cv1.jpg";
+	return light_prefix("valves_screen", is_day, "_daylight", "_redlight") + "_t7cv1.jpg";
 }
 
 void sub_valves_display::enter(bool is_day)
 {
-	background = std::make_unique<image>(get_data_dir() + "images/" + picture_name(is_day));
+	background = load_station_image(picture_name(is_day));
 }
 
 void sub_valves_display::leave()

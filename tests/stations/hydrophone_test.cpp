@@ -4,6 +4,7 @@
 #include "hydrophone_fixture.h"
 
 #include "stations/hydrophone.h"
+#include "stations/instruments.h"
 #include "stations/sub_bg_display.h"
 #include "stations/sub_ghg_display.h"
 #include "stations/sub_kdb_display.h"
@@ -64,15 +65,15 @@ TEST(hydrophone_knobs, the_frame_follows_the_scaled_angle_and_repeats)
 		{"a tiny negative value rounds to a full period", -1e-6f, 0},
 	};
 	for (const hydrophone_frame_case& c : cases)
-		EXPECT_EQ(c.frame, hydrophone_knob_frame(c.v)) << c.what;
+		EXPECT_EQ(c.frame, knob::frame_of(c.v / 2, knob::truncated)) << c.what;
 }
 
 TEST(hydrophone_knobs, knobs_turn_by_mouse_motion_and_wrap_or_stop)
 {
 	const std::vector<hydrophone_turn_case> cases = {
-		{"KDB turn 10 right over 720", 715.5f, 10, true, 0, 0, 2.53125f},
-		{"KDB turn 1 left of 0 wraps", 0, -1, true, 0, 0, 719.296875f},
-		{"BG turn 20 left of 0", 0, -20, true, 0, 0, 705.9375f},
+		{"KDB turn 10 right over 720", 715.5f, 10, true, 0, 720, 2.53125f},
+		{"KDB turn 1 left of 0 wraps", 0, -1, true, 0, 720, 719.296875f},
+		{"BG turn 20 left of 0", 0, -20, true, 0, 720, 705.9375f},
 		{"KDB volume stops at 360", 350, 100, false, 0, 360, 360},
 		{"KDB volume stops at 0", 5, -100, false, 0, 360, 0},
 		{"GHG turn stops at 320", 300, 1000, false, -320, 320, 320},
@@ -81,7 +82,10 @@ TEST(hydrophone_knobs, knobs_turn_by_mouse_motion_and_wrap_or_stop)
 		{"256 pixels are 180 degrees", 0, 256, false, -320, 320, 180},
 	};
 	for (const hydrophone_turn_case& c : cases)
-		EXPECT_FLOAT_EQ(c.expected, turn_hydrophone_knob(c.from, c.xrel, c.wraps, c.lo, c.hi)) << c.what;
+		{
+		knob_turn k{c.from, c.lo, c.hi, c.wraps};
+		EXPECT_FLOAT_EQ(c.expected, k.turn(c.xrel)) << c.what;
+	}
 }
 
 TEST(hydrophone_desk, the_device_and_its_station_follow_the_date)
@@ -110,47 +114,6 @@ TEST(hydrophone_desk, the_device_and_its_station_follow_the_date)
 	hydrophone_fixture::world w;
 	station_fixture::station_ui ui(w.gm);
 	EXPECT_NE(nullptr, dynamic_cast<sub_ghg_display*>(make_hydrophone_display(ui, 7).get()));
-}
-
-TEST(hydrophone_peak_search, climbs_to_the_nearest_peak_and_stops_at_the_first_drop)
-{
-	hydrophone_fixture::world w;
-	w.add_convoy(60);
-	// A louder group to port is on the other array and never heard to starboard.
-	w.add_ship(-80, 800);
-	w.add_ship(-80, 900);
-	const double at_convoy = heard_strength(w, 60);
-	ASSERT_GT(at_convoy, heard_strength(w, 30));
-
-	// Range 0: the start and its strength, nothing more.
-	auto [b0, s0] = find_peak_noise(angle(50), 1, 0, w.gm);
-	EXPECT_DOUBLE_EQ(50, b0.raw());
-	EXPECT_EQ(heard_strength(w, 50), s0);
-
-	// From below the climb rises to the convoy's level and stops at the first drop.
-	auto [b, s] = find_peak_noise(angle(45), 0.5, 45, w.gm);
-	EXPECT_EQ(at_convoy, s);
-	EXPECT_EQ(at_convoy, heard_strength(w, b.raw())) << "found " << b.raw();
-	// From above, the first step is level and counts as rising: the climb walks away from
-	// the convoy and stops at the shoulder's far edge.
-	ASSERT_EQ(heard_strength(w, 75), heard_strength(w, 75.5));
-	auto [b3, s3] = find_peak_noise(angle(75), 0.5, 45, w.gm);
-	EXPECT_GT(b3.raw(), 75);
-	EXPECT_LT(s3, at_convoy);
-
-	// Right on the peak: both ways fall, so the start comes back with its strength.
-	hydrophone_fixture::world lone;
-	lone.add_ship(60, 600);
-	const double peak = heard_strength(lone, 60);
-	ASSERT_GT(peak, heard_strength(lone, 55));
-	ASSERT_GT(peak, heard_strength(lone, 65));
-	auto [b1, s1] = find_peak_noise(angle(60), 5, 20, lone.gm);
-	EXPECT_DOUBLE_EQ(60, b1.raw());
-	EXPECT_EQ(peak, s1);
-
-	// A step of no length ends instead of sampling for ever.
-	auto [b2, s2] = find_peak_noise(angle(60), 0, 10, lone.gm);
-	EXPECT_DOUBLE_EQ(60, b2.value());
 }
 
 TEST(hydrophone_peak_search, the_station_finds_a_convoys_bearing_within_its_step)

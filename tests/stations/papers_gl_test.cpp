@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -159,7 +160,7 @@ TEST_F(papers_gl, the_manual_holds_every_ship_of_the_index_with_its_own_data)
 		xml_doc doc(data_file_handler::instance().get_filename(name));
 		doc.load();
 		const xml_elem m = doc.child("ovix-ship").child("shipmanual");
-		EXPECT_EQ(e.classes[i], m.attr("class")) << name;
+		EXPECT_EQ(e.ship_class(i), m.attr("class")) << name;
 		EXPECT_EQ(e.lines(i)[1], "Length: " + m.attr("length") + "   Displacement:" + m.attr("displacement")) << name;
 		EXPECT_EQ(e.lines(i)[2], "Countries: " + m.attr("countries")) << name;
 		++i;
@@ -246,10 +247,10 @@ TEST_F(papers_gl, a_ship_without_its_entry_or_its_picture_is_left_out_and_the_ot
 	data_file_handler::create_instance(new data_file_handler());
 
 	ASSERT_EQ(e.size(), 2u);
-	ASSERT_EQ(e.silhouettes.size(), 2u);
+	ASSERT_EQ(std::count_if(e.ships.begin(), e.ships.end(), [](const auto& s) { return s.silhouette != nullptr; }), 2);
 	// The index lists the files in its own order; find each by its class.
-	const unsigned a = e.classes[0] == "A" ? 0 : 1, d = 1 - a;
-	EXPECT_EQ(e.classes[d], "D");
+	const unsigned a = e.ship_class(0) == "A" ? 0 : 1, d = 1 - a;
+	EXPECT_EQ(e.ship_class(d), "D");
 	EXPECT_EQ(e.lines(a)[1], "Length: 1 m   Displacement:2 t");
 	EXPECT_EQ(e.lines(d)[1], "Length: 4 m   Displacement:");
 	EXPECT_EQ(e.lines(d)[2], "Countries: ") << "a missing attribute shows the bare label";
