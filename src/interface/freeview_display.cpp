@@ -54,12 +54,6 @@ double horizontal_distance(const vector3t<double>& a, const vector3t<double>& b)
 	return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-/// An angle reduced by whole turns toward zero, its sign kept (-370 gives -10).
-double whole_turns_off(angle a)
-{
-	return a.raw() - 360.0 * std::trunc(a.raw() / 360.0);
-}
-
 void translate(const vector3t<double>& d)
 {
 	glTranslated(d.x, d.y, d.z);
@@ -198,17 +192,21 @@ const sea_object* freeview_display::get_carrier(game& gm) const
 	return gm.get_player();
 }
 
-void freeview_display::set_modelview_matrix(game& gm, const vector3t<double>& /*viewpos*/) const
+void freeview_display::load_view_rotation(double tilt_deg, double bearing_deg, const sea_object* carrier)
 {
 	glLoadIdentity();
-	glRotated(-whole_turns_off(ui.get_elevation()), 1, 0, 0);
+	glRotated(tilt_deg, 1, 0, 0);
+	glRotated(bearing_deg, 0, 0, 1);
+	if (carrier)
+		carrier->get_orientation().rotation_matrix().transpose().multiply_gl();
+}
+
+void freeview_display::set_modelview_matrix(game& gm, const vector3t<double>& /*viewpos*/) const
+{
+	// Aboard, the bearing is relative to the carrier, which turns the view with it.
 	const sea_object* carrier = aboard ? get_carrier(gm) : nullptr;
-	if (!carrier) {
-		glRotated(whole_turns_off(ui.get_absolute_bearing()), 0, 0, 1);
-		return;
-	}
-	glRotated(whole_turns_off(ui.get_relative_bearing()), 0, 0, 1);
-	carrier->get_orientation().rotation_matrix().transpose().multiply_gl();
+	load_view_rotation(-ui.get_elevation().whole_turns_off(),
+			   (carrier ? ui.get_relative_bearing() : ui.get_absolute_bearing()).whole_turns_off(), carrier);
 }
 
 freeview_display::scene_light freeview_display::compute_light(game& gm, const vector3t<double>& viewpos) const
@@ -273,10 +271,11 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 	if (sea_object* p = gm.get_player();
 	    p && p != carrier && std::find(objs.begin(), objs.end(), p) == objs.end())
 		objs.insert(objs.begin(), p);
+	const scene_extras extras = gather_extras(gm, viewpos);
 	pass_done(sky_colours);
 
 	if (w)
-		draw_reflection(gm, viewpos, objs, light, dist, side);
+		draw_reflection(gm, viewpos, objs, extras, light, dist, side);
 	pass_done(reflection);
 
 	glFogi(GL_FOG_MODE, GL_EXP);
@@ -342,9 +341,9 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 	// can show through it.
 	const double hidden_below = side > 0 && w ? double(w->get_wave_extent().low)
 						  : -std::numeric_limits<double>::infinity();
-	ui.draw_terrain(viewpos, ui.get_absolute_bearing(), dist, false, side, hidden_below);
+	ui.draw_terrain(viewpos, false, side, hidden_below);
 	pass_done(land);
-	draw_objects(gm, viewpos, objs, light.color, side < 0, false);
+	draw_objects(gm, viewpos, objs, extras, light.color, side < 0, false);
 
 	if (aboard && draw_conning_tower && conning_tower) {
 		if (carrier) {
@@ -359,7 +358,6 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 	}
 
 	glDisable(GL_FOG);
-	ui.draw_weather_effects();
 	glsl_shader_setup::use_fixed();
 	glActiveTexture(GL_TEXTURE0);
 	pass_done(particles);
@@ -371,8 +369,8 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 }
 
 void freeview_display::draw_reflection(game& gm, const vector3t<double>& viewpos,
-				       const std::vector<sea_object*>& objects, const scene_light& light,
-				       double max_view_dist, int side) const
+				       const std::vector<sea_object*>& objects, const scene_extras& extras,
+				       const scene_light& light, double max_view_dist, int side) const
 {
 	water& w = *ui.get_water();
 	w.refltex_render_bind();
@@ -396,7 +394,7 @@ void freeview_display::draw_reflection(game& gm, const vector3t<double>& viewpos
 	const GLdouble sea_surface[4] = {0, 0, -1, -viewpos.z};
 	glClipPlane(GL_CLIP_PLANE0, sea_surface);
 	glEnable(GL_CLIP_PLANE0);
-	ui.draw_terrain(mirrored_eye, ui.get_absolute_bearing(), max_view_dist, true, side);
+	ui.draw_terrain(mirrored_eye, true, side);
 	glDisable(GL_CLIP_PLANE0);
 
 	std::vector<sea_object*> near;
@@ -405,7 +403,7 @@ void freeview_display::draw_reflection(game& gm, const vector3t<double>& viewpos
 			near.push_back(o);
 	glPushMatrix();
 	glScalef(1, 1, -1);
-	draw_objects(gm, mirrored_eye, near, light.color, false, true);
+	draw_objects(gm, mirrored_eye, near, extras, light.color, false, true);
 	glCullFace(GL_BACK);
 	glPopMatrix();
 	w.refltex_render_unbind();
@@ -463,8 +461,23 @@ void freeview_display::draw_underwater_background(const colorf& light_color) con
 
 // ---- objects
 
-std::vector<particle*> freeview_display::particles_in_view(game& gm, const vector3t<double>& viewpos,
-							   double max_dist) const
+freeview_display::scene_extras freeview_display::gather_extras(game& gm, const vector3t<double>& viewpos)
+{
+	const sea_object* player = gm.get_player();
+	scene_extras e;
+	e.depth_charges = gm.visible_depth_charges(player);
+	e.gun_shells = gm.visible_gun_shells(player);
+	e.particles = gm.visible_particles(player);
+	e.splashes = gm.visible_water_splashes(player);
+	const vector3t<double> from = player ? player->get_pos() : viewpos;
+	std::stable_sort(e.splashes.begin(), e.splashes.end(), [&](const water_splash* a, const water_splash* b) {
+		return horizontal_distance(a->get_pos(), from) > horizontal_distance(b->get_pos(), from);
+	});
+	return e;
+}
+
+std::vector<particle*> freeview_display::particles_in_view(const std::vector<particle*>& all,
+							   const vector3t<double>& viewpos, double max_dist) const
 {
 	// Every particle is a draw of its own, so those outside the view are left out here: a
 	// sphere around each (its size as radius) against the side planes of the view, in eye
@@ -473,7 +486,7 @@ std::vector<particle*> freeview_display::particles_in_view(game& gm, const vecto
 	const double nx = 1.0 / std::sqrt(1.0 + tan_half_fov_x * tan_half_fov_x);
 	const double ny = 1.0 / std::sqrt(1.0 + tan_half_fov_y * tan_half_fov_y);
 	std::vector<particle*> pts;
-	for (particle* p : gm.visible_particles(gm.get_player())) {
+	for (particle* p : all) {
 		if (!p || horizontal_distance(p->get_pos(), viewpos) >= max_dist)
 			continue;
 		const vector3t<double> e = mv * (p->get_pos() - viewpos);
@@ -488,13 +501,12 @@ std::vector<particle*> freeview_display::particles_in_view(game& gm, const vecto
 }
 
 void freeview_display::draw_objects(game& gm, const vector3t<double>& viewpos,
-				    const std::vector<sea_object*>& objects, const colorf& light_color,
-				    bool under_water, bool mirrored) const
+				    const std::vector<sea_object*>& objects, const scene_extras& extras,
+				    const colorf& light_color, bool under_water, bool mirrored) const
 {
 	const caustics* cst = ui.get_caustics();
 	const texture* caustic_map = under_water && cst ? cst->get_map() : nullptr;
 	const sea_object* carrier = aboard ? get_carrier(gm) : nullptr;
-	const sea_object* player = gm.get_player();
 
 	// Vessels. In the reflection only what stands above the water may show: the hulls are cut
 	// at the waterline, which lies -viewpos.z (the real eye's height) above the mirrored eye.
@@ -524,18 +536,18 @@ void freeview_display::draw_objects(game& gm, const vector3t<double>& viewpos,
 
 	// Depth charges; in the reflection only while still in the air.
 	if (draw_underwater_weapons) {
-		for (const depth_charge* dc : gm.visible_depth_charges(player)) {
+		for (const depth_charge* dc : extras.depth_charges) {
 			if (mirrored && dc->get_pos().z < 0)
 				continue;
 			glPushMatrix();
 			translate(dc->get_pos() - viewpos);
-			glRotated(-whole_turns_off(dc->get_heading()), 0, 0, 1);
+			glRotated(-dc->get_heading().whole_turns_off(), 0, 0, 1);
 			dc->display(caustic_map);
 			glPopMatrix();
 		}
 	}
 	// Gun shells turn themselves into their flight direction.
-	for (const gun_shell* gs : gm.visible_gun_shells(player)) {
+	for (const gun_shell* gs : extras.gun_shells) {
 		if (mirrored && gs->get_pos().z < 0)
 			continue;
 		glPushMatrix();
@@ -549,19 +561,14 @@ void freeview_display::draw_objects(game& gm, const vector3t<double>& viewpos,
 	glsl_shader_setup::use_fixed();
 	// The particles' mirror images end where the vessels' do: the smoke of a whole convoy
 	// would cost as much again as in the main pass.
-	particle::display_all(particles_in_view(gm, viewpos,
+	particle::display_all(particles_in_view(extras.particles, viewpos,
 						mirrored ? mirrored_objects_max_dist_m : gm.get_max_view_distance()),
 			      viewpos, gm, light_color);
 
 	// Water splashes, farthest from the player first (they are blended).
-	std::vector<water_splash*> splashes = gm.visible_water_splashes(player);
-	if (!splashes.empty()) {
-		const vector3t<double> from = player ? player->get_pos() : viewpos;
-		std::stable_sort(splashes.begin(), splashes.end(), [&](const water_splash* a, const water_splash* b) {
-			return horizontal_distance(a->get_pos(), from) > horizontal_distance(b->get_pos(), from);
-		});
+	if (!extras.splashes.empty()) {
 		glDepthMask(GL_FALSE);
-		for (const water_splash* s : splashes) {
+		for (const water_splash* s : extras.splashes) {
 			glPushMatrix();
 			translate(s->get_pos() - viewpos);
 			if (mirrored)

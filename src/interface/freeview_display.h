@@ -25,9 +25,13 @@
 #include <memory>
 #include <vector>
 
+class depth_charge;
+class gun_shell;
 class model;
+class particle;
 class sea_object;
 class texture;
+class water_splash;
 
 class freeview_display : public user_display
 {
@@ -75,13 +79,26 @@ public:
 	virtual void set_modelview_matrix(game& gm, const vector3t<double>& viewpos) const;
 	/// After the scene: the interface's message lines.
 	virtual void post_display(game& gm) const;
-	/// The vessels of `objects`, then depth charges, gun shells, particles and splashes,
-	/// all relative to `viewpos`. under_water: with the caustic light; mirrored: the
+	/// What the player sees besides the vessels, gathered once a frame for both the
+	/// reflection and the main pass. The splashes are ordered farthest from the player first
+	/// (they are blended).
+	struct scene_extras
+	{
+		std::vector<depth_charge*> depth_charges;
+		std::vector<gun_shell*> gun_shells;
+		std::vector<particle*> particles;
+		std::vector<water_splash*> splashes;
+	};
+	/// The extras gm shows its player now; without a player the splashes are ordered from
+	/// viewpos.
+	static scene_extras gather_extras(game& gm, const vector3t<double>& viewpos);
+	/// The vessels of `objects`, then the extras' depth charges, gun shells, particles and
+	/// splashes, all relative to `viewpos`. under_water: with the caustic light; mirrored: the
 	/// reflection pass (the current model-view mirrors z; only what is above the water shows).
 	void draw_objects(game& gm, const vector3t<double>& viewpos, const std::vector<sea_object*>& objects,
-			  const colorf& light_color, bool under_water, bool mirrored) const;
+			  const scene_extras& extras, const colorf& light_color, bool under_water, bool mirrored) const;
 	/// The whole scene seen from viewpos: reflection, sky or under-water background, water,
-	/// terrain, objects, conning tower, weather, post-processing.
+	/// terrain, objects, conning tower, post-processing.
 	void draw_view(game& gm, const vector3t<double>& viewpos) const;
 	/// The player's position plus the eye's offset.
 	virtual vector3t<double> get_viewpos(game& gm) const;
@@ -117,6 +134,12 @@ protected:
 	/// not drawn): the player here.
 	virtual const sea_object* get_carrier(game& gm) const;
 
+	/// Loads the view's rotation alone: tilt_deg about the x axis, then bearing_deg about the
+	/// z axis, then, with a carrier, the inverse of its orientation (the view turns with it).
+	/// The degrees are given as GL takes them (whole turns already off, see
+	/// angle::whole_turns_off).
+	static void load_view_rotation(double tilt_deg, double bearing_deg, const sea_object* carrier);
+
 	/// Drops the under-water background picture (loaded again when next needed).
 	void release_underwater_background() const { underwater_background.reset(); }
 
@@ -128,12 +151,13 @@ protected:
 private:
 	/// The mirrored scene into the water's reflection texture.
 	void draw_reflection(game& gm, const vector3t<double>& viewpos, const std::vector<sea_object*>& objects,
-			     const scene_light& light, double max_view_dist, int side) const;
+			     const scene_extras& extras, const scene_light& light, double max_view_dist, int side) const;
 	/// The part of the far plane below the eye's horizon, in the deep sea's colours.
 	void draw_underwater_background(const colorf& light_color) const;
-	/// The particles that may show in the view of the current model-view, nearer than
+	/// Those of `all` that may show in the view of the current model-view, nearer than
 	/// max_dist (horizontally).
-	std::vector<class particle*> particles_in_view(game& gm, const vector3t<double>& viewpos, double max_dist) const;
+	std::vector<particle*> particles_in_view(const std::vector<particle*>& all, const vector3t<double>& viewpos,
+						 double max_dist) const;
 	/// Adds the time since the last mark to `p` when measuring.
 	void pass_done(pass p) const;
 

@@ -116,16 +116,26 @@ void logbook_display::display(game& gm) const
 	if (font_jphsl) {
 		const font& f = *font_jphsl;
 		const unsigned lines_per_page = std::max(1u, page_height / std::max(1u, f.get_height()));
+		const logbook& book = gm.get_logbook();
 		std::vector<const std::string*> texts;
-		std::vector<unsigned> lines;
-		for (const std::string& e : gm.get_logbook()) {
+		texts.reserve(book.size());
+		for (const std::string& e : book)
 			texts.push_back(&e);
-			lines.push_back(f.get_nr_of_lines_wrapped(page_width, e, 0).first);
+		// The logbook only grows: entries wrapped before keep their line counts, and the
+		// layout changes only with a new entry.
+		if (wrapped.book != &book || wrapped.with != &f || wrapped.lines.size() > texts.size()) {
+			wrapped = wrap_cache{&book, &f, {}, {}};
+			wrapped.l = compute_layout(wrapped.lines, lines_per_page);
 		}
-		const layout l = compute_layout(lines, lines_per_page);
+		if (wrapped.lines.size() < texts.size()) {
+			for (size_t i = wrapped.lines.size(); i < texts.size(); ++i)
+				wrapped.lines.push_back(f.get_nr_of_lines_wrapped(page_width, *texts[i], 0).first);
+			wrapped.l = compute_layout(wrapped.lines, lines_per_page);
+		}
+		const layout& l = wrapped.l;
 		nr_of_pages = l.nr_of_pages;
-		draw_page(texts, lines, l, current_page, page_left_x, page_left_y, lines_per_page);
-		draw_page(texts, lines, l, current_page + 1, page_right_x, page_right_y, lines_per_page);
+		draw_page(texts, wrapped.lines, l, current_page, page_left_x, page_left_y, lines_per_page);
+		draw_page(texts, wrapped.lines, l, current_page + 1, page_right_x, page_right_y, lines_per_page);
 
 		f.print(left_number_x, footer_y, std::to_string(current_page + 1), ink, false);
 		f.print(right_number_x, footer_y, std::to_string(current_page + 2), ink, false);

@@ -3,8 +3,8 @@
 // the handwriting font; the player turns two pages at a time with "<" (Shift + "<" forward)
 // or by clicking the left or right half of the screen.
 //
-// The layout is redone every frame from the logbook; display() keeps the page count it found
-// for the page turning, which therefore lags one frame behind new lines.
+// The layout is redone when the logbook has new entries; display() keeps the page count it
+// found for the page turning, which therefore lags one frame behind new lines.
 #pragma once
 
 #include "interface/user_display.h"
@@ -12,7 +12,9 @@
 #include <memory>
 #include <vector>
 
+class font;
 class image;
+class logbook;
 
 class logbook_display : public user_display
 {
@@ -66,4 +68,13 @@ private:
 	std::unique_ptr<image> background;
 	unsigned current_page = 0;	///< the spread's left page, always even
 	mutable unsigned nr_of_pages = 1;	///< of the last frame drawn
+	/// The wrapped line counts of `book`'s entries in the font `with`, and their layout.
+	struct wrap_cache
+	{
+		const logbook* book = nullptr;
+		const font* with = nullptr;
+		std::vector<unsigned> lines;
+		layout l;
+	};
+	mutable wrap_cache wrapped;
 };

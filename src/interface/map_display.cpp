@@ -56,13 +56,6 @@ vector2t<float> f2(const vector2t<double>& v)
 	return {float(v.x), float(v.y)};
 }
 
-/// A heading reduced to one turn the way the chart's symbols and card use it.
-double reduced_heading(const sea_object& o)
-{
-	const double h = o.get_heading().value();
-	return h - 360.0 * std::trunc(h / 360.0);
-}
-
 }
 
 map_display::map_display(user_interface& ui_) : user_display(ui_)
@@ -162,30 +155,6 @@ int map_display::coarsest_detail(const height_generator& hg)
 	return generic_coarsest_detail;
 }
 
-map_display::live_set map_display::living_objects(const game& gm)
-{
-	live_set live;
-	for (const ship* s : gm.get_ships())
-		live.insert(s);
-	for (const submarine* s : gm.get_submarines())
-		live.insert(s);
-	for (const airplane* a : gm.get_airplanes())
-		live.insert(a);
-	for (const torpedo* t : gm.get_torpedoes())
-		live.insert(t);
-	live.erase(nullptr);
-	return live;
-}
-
-const sea_object* map_display::listed_target(const game& gm, const live_set& live)
-{
-	const sea_object* player = gm.get_player();
-	if (!player || !live.count(player))
-		return nullptr;
-	const sea_object* t = player->get_target();
-	return t && live.count(t) ? t : nullptr;
-}
-
 // ---- one frame
 
 void map_display::display(game& gm) const
@@ -197,7 +166,6 @@ void map_display::display(game& gm) const
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
 	const projection p = get_projection(gm);
-	const live_set live = living_objects(gm);
 	system::instance().prepare_2d_drawing();
 	// Symbols, pings and land are drawn in whatever winding their corners give.
 	const bool culling = glIsEnabled(GL_CULL_FACE);
@@ -213,13 +181,13 @@ void map_display::display(game& gm) const
 		draw_square_mark_special(p, c, convoy_colour);
 
 	const sea_object* player = gm.get_player();
-	if (player && live.count(player)) {
+	if (player) {
 		const vector3t<double> pos = player->get_pos();
 		const vector2t<double> s = p.to_screen({pos.x, pos.y});
 		primitives::circle(f2(s), float(p.zoom * gm.get_max_view_distance()), colorf(1, 0, 0, 1)).render();
-		draw_contacts(gm, p, live);
+		draw_contacts(gm, p);
 		draw_listening_rings(gm, p);
-		if (const sea_object* target = listed_target(gm, live))
+		if (const sea_object* target = player->get_target())
 			draw_target_card(gm, *target);
 	}
 	draw_cursor_position(p);
@@ -253,21 +221,29 @@ void map_display::draw_terrain(game& gm, const projection& p) const
 	height_generator& hg = gm.get_height_generator();
 	const terrain_window t = compute_terrain_window(p, hg.get_sample_spacing(), coarsest_detail(hg));
 	const unsigned w = unsigned(t.size.x), h = unsigned(t.size.y);
-	std::vector<float> heights(size_t(w) * h);
-	if (t.step == 1) {
-		hg.compute_heights(t.detail, t.origin, t.size, heights.data(), 0, 0, true);
-	} else {
-		// Beyond the coarsest detail: one sample at a time, so that both the memory and the
-		// samples computed stay those of the bounded picture whatever the zoom.
-		for (unsigned j = 0; j < h; ++j)
-			for (unsigned i = 0; i < w; ++i)
-				hg.compute_heights(t.detail, {t.origin.x + int(i) * t.step, t.origin.y + int(j) * t.step},
-						   {1, 1}, &heights[size_t(j) * w + i], 0, 0, true);
+	// The picture changes only with its window: panning within a sample or redrawing the same
+	// chart reuses the one built before.
+	if (!terrain_picture || terrain_picture_source != &hg || !(terrain_picture_window == t)) {
+		std::vector<float> heights(size_t(w) * h);
+		if (t.step == 1) {
+			hg.compute_heights(t.detail, t.origin, t.size, heights.data(), 0, 0, true);
+		} else {
+			// Beyond the coarsest detail: one sample at a time, so that both the memory and
+			// the samples computed stay those of the bounded picture whatever the zoom.
+			for (unsigned j = 0; j < h; ++j)
+				for (unsigned i = 0; i < w; ++i)
+					hg.compute_heights(t.detail,
+							   {t.origin.x + int(i) * t.step, t.origin.y + int(j) * t.step},
+							   {1, 1}, &heights[size_t(j) * w + i], 0, 0, true);
+		}
+		std::vector<uint8_t> rgb(size_t(w) * h * 3);
+		for (size_t i = 0; i < heights.size(); ++i)
+			height_colour(heights[i], &rgb[i * 3]);
+		terrain_picture = std::make_unique<texture>(rgb, w, h, GL_RGB, texture::LINEAR, texture::CLAMP);
+		terrain_picture_window = t;
+		terrain_picture_source = &hg;
 	}
-	std::vector<uint8_t> rgb(size_t(w) * h * 3);
-	for (size_t i = 0; i < heights.size(); ++i)
-		height_colour(heights[i], &rgb[i * 3]);
-	const texture pic(rgb, w, h, GL_RGB, texture::LINEAR, texture::CLAMP);
+	const texture& pic = *terrain_picture;
 
 	// Sample (i, j) lies at world (origin + (i, j) step) x spacing; the texel centres must
 	// land there, so the picture reaches half a sample beyond the outer samples.
@@ -350,28 +326,29 @@ void map_display::draw_cities(const projection& p) const
 		return;
 	for (const auto& [pos, name] : cm->cities) {
 		draw_square_mark(p, pos, city_colour);
-		if (font_vtremington12)
-			font_vtremington12->print(int(std::trunc((pos.x - p.centre.x) * p.zoom + 512.0)),
-						  int(std::trunc(384.0 - (pos.y - p.centre.y) * p.zoom)), name,
-						  color(255, 255, 255, 255), false);
+		if (font_vtremington12) {
+			const vector2t<double> s = p.to_screen(pos);
+			font_vtremington12->print(int(std::trunc(s.x)), int(std::trunc(s.y)), name, color(255, 255, 255, 255),
+						  false);
+		}
 	}
 }
 
-void map_display::draw_contacts(game& gm, const projection& p, const live_set& live) const
+void map_display::draw_contacts(game& gm, const projection& p) const
 {
 	const sea_object& player = *gm.get_player();
 	const auto* sub = dynamic_cast<const submarine*>(&player);
-	const sea_object* target = listed_target(gm, live);
+	const sea_object* target = player.get_target();
 	if (!sub || !sub->is_submerged()) {
-		draw_visual_contacts(p, player, live);
-		draw_radar_contacts(p, player, live);
+		draw_contact_list(p, player.get_visible_objects(), false);
+		draw_contact_list(p, player.get_radar_objects(), true);
 	} else {
 		draw_pings(gm, p);
 		draw_sound_contact(p, *sub);
 		draw_trail(p, *sub);
 		draw_vessel_symbol(p, *sub, submarine_colour);
 		if (sub->get_depth() <= sub->get_periscope_depth() && sub->is_scope_up())
-			draw_visual_contacts(p, player, live);
+			draw_contact_list(p, player.get_visible_objects(), false);
 		else
 			return;
 	}
@@ -386,18 +363,26 @@ void map_display::draw_listening_rings(game& gm, const projection& p) const
 	const auto* s = dynamic_cast<const submarine*>(gm.get_player());
 	if (!s)
 		return;
-	constexpr unsigned n = 360;
-	double total[n];
-	double bands[noise::nr_of_bands][n];
-	for (unsigned u = 0; u < n; ++u) {
-		const std::pair<double, noise> heard = gm.sonar_listen_ships(s, angle(double(u)));
-		total[u] = heard.first;
-		for (unsigned k = 0; k < noise::nr_of_bands; ++k)
-			bands[k][u] = heard.second[k];
+	constexpr unsigned n = listening_directions;
+	// What the boat hears changes only as the game runs: the 360 directions are listened to
+	// once per game time, not once per frame.
+	listening_cache& heard = listened;
+	if (heard.gm != &gm || heard.listener != s || heard.time != gm.get_time()) {
+		for (unsigned u = 0; u < n; ++u) {
+			const std::pair<double, noise> h = gm.sonar_listen_ships(s, angle(double(u)));
+			heard.total[u] = h.first;
+			for (unsigned k = 0; k < noise::nr_of_bands; ++k)
+				heard.bands[k][u] = h.second[k];
+		}
+		heard.gm = &gm;
+		heard.listener = s;
+		heard.time = gm.get_time();
 	}
+	const auto& total = heard.total;
+	const auto& bands = heard.bands;
 	const vector3t<double> pos = s->get_pos();
 	const double heading = s->get_heading().value();
-	auto ring = [&](const double* strength, const colorf& c) {
+	auto ring = [&](const std::array<double, n>& strength, const colorf& c) {
 		primitives loop(GL_LINE_LOOP, n, c);
 		for (unsigned u = 0; u < n; ++u) {
 			const angle a(double(u) + heading);
@@ -446,7 +431,7 @@ void map_display::draw_cursor_position(const projection& p) const
 
 void map_display::draw_vessel_symbol(const projection& p, const sea_object& o, const color& c) const
 {
-	const double h = reduced_heading(o);
+	const double h = o.get_heading().value();
 	const tevMath& tm = tevMath::instance();
 	const double sn = tm.trig_func_interpolate(h, 0), cs = tm.trig_func_interpolate(h, 1);
 	const vector3t<double> pos = o.get_pos();
@@ -526,63 +511,39 @@ void map_display::draw_sound_contact(const projection& p, const submarine& s) co
 	}
 }
 
-void map_display::draw_visual_contacts(const projection& p, const sea_object& observer, const live_set& live) const
+void map_display::draw_contact_list(const projection& p, const std::vector<sea_object*>& contacts, bool radar) const
 {
-	const std::vector<sea_object*>& seen = observer.get_visible_objects();
-	for (const sea_object* o : seen)
-		if (live.count(o))
-			draw_trail(p, *o);
-	for (const sea_object* o : seen) {
-		if (!live.count(o))
-			continue;
+	for (const sea_object* o : contacts)
+		draw_trail(p, *o);
+	for (const sea_object* o : contacts) {
+		// Radar tells ships and surfaced boats only; the eye also tells torpedoes and aircraft.
 		color c = unknown_colour;
 		if (dynamic_cast<const submarine*>(o))
 			c = submarine_colour;
-		else if (dynamic_cast<const torpedo*>(o))
+		else if (!radar && dynamic_cast<const torpedo*>(o))
 			c = torpedo_colour;
 		else if (dynamic_cast<const ship*>(o))
 			c = ship_colour;
-		else if (dynamic_cast<const airplane*>(o))
+		else if (!radar && dynamic_cast<const airplane*>(o))
 			c = airplane_colour;
-		draw_vessel_symbol(p, *o, c);
-	}
-}
-
-void map_display::draw_radar_contacts(const projection& p, const sea_object& observer, const live_set& live) const
-{
-	const std::vector<sea_object*>& found = observer.get_radar_objects();
-	for (const sea_object* o : found)
-		if (live.count(o))
-			draw_trail(p, *o);
-	for (const sea_object* o : found) {
-		if (!live.count(o))
-			continue;
-		color c = unknown_colour;
-		if (dynamic_cast<const submarine*>(o))
-			c = submarine_colour;
-		else if (dynamic_cast<const ship*>(o))
-			c = ship_colour;
 		draw_vessel_symbol(p, *o, c);
 	}
 }
 
 void map_display::draw_square_mark(const projection& p, const vector2t<double>& pos, const color& c) const
 {
-	const double dx = std::trunc((pos.x - p.centre.x) * p.zoom + 0.5);
-	const double dy = std::trunc((pos.y - p.centre.y) * p.zoom + 0.5);
-	primitives::rectangle(vector2t<float>(float(512 + dx - 4), float(384 - dy - 4)),
-			      vector2t<float>(float(512 + dx + 4), float(384 - dy + 4)), colorf(c))
-		.render();
+	// On whole pixels, so that the mark's edges stay sharp.
+	const vector2t<double> s = p.to_screen(pos);
+	const float x = float(std::round(s.x)), y = float(std::round(s.y));
+	primitives::rectangle(vector2t<float>(x - 4, y - 4), vector2t<float>(x + 4, y + 4), colorf(c)).render();
 }
 
 void map_display::draw_square_mark_special(const projection& p, const vector2t<double>& pos, const color& c) const
 {
-	const double dx = std::trunc((pos.x - p.centre.x) * p.zoom + 0.5);
-	const double dy = std::trunc((pos.y - p.centre.y) * p.zoom + 0.5);
-	primitives::rectangle(vector2t<float>(float(dx + 504), float(376 - dy)),
-			      vector2t<float>(float(dx + 520), float(392 - dy)), colorf(c))
-		.render();
-	primitives::diamond(vector2t<float>(float(512 + dx), float(384 - dy)), 8.0f, colorf(c)).render();
+	const vector2t<double> s = p.to_screen(pos);
+	const float x = float(std::round(s.x)), y = float(std::round(s.y));
+	primitives::rectangle(vector2t<float>(x - 8, y - 8), vector2t<float>(x + 8, y + 8), colorf(c)).render();
+	primitives::diamond(vector2t<float>(x, y), 8.0f, colorf(c)).render();
 }
 
 // ---- input

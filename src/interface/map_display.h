@@ -5,13 +5,14 @@
 // sonar operator's contacts, five rings of the boat's own listening, a card with the target's
 // distance, speed and course, and the geographic position under the mouse pointer.
 //
-// Every frame is recomputed from the game; the chart keeps only its scale, its offset from
-// the player, the mouse position and the terrain toggle. The mission editor extends this
+// Every frame is drawn from the game; the chart keeps its scale, its offset from the player,
+// the mouse position and the terrain toggle, and, so that a still chart costs little, the
+// terrain picture of its last window and the listening rings of the last game time. The mission editor extends this
 // display (its panels and selection come on top of the chart's own layers).
 //
-// The surprise: the chart dereferences an object of a contact list, or the player's target,
-// only while the game still lists it. A list entry of an object that died since the last step
-// (and was deleted by the game) is skipped, never read.
+// The chart reads the player's contact lists and target as they stand: the game deletes a
+// dead object only two steps after it died, and in between every living observer drops it
+// from its lists and its target, so no entry the chart reads points to a deleted object.
 #pragma once
 
 #include "interface/user_display.h"
@@ -19,10 +20,11 @@
 #include "foundation/objcache.h"
 #include "math/color.h"
 #include "math/vector2.h"
+#include "vessels/sonar.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class coastmap;
@@ -67,6 +69,8 @@ public:
 		vector2t<int> size;
 		int step = 1;		///< 1, or a power of two once the coarsest detail is reached
 		double spacing = 1;	///< m between samples of `detail`
+
+		bool operator==(const terrain_window&) const = default;
 	};
 	/// The samples that cover the chart of p at most max_picture_w x max_picture_h of them,
 	/// whatever the zoom: finer details first, coarser ones up to max_detail, then every
@@ -103,17 +107,13 @@ public:
 	static constexpr int generic_coarsest_detail = 7;
 
 protected:
-	/// The objects the game lists now: the only ones the chart may dereference.
-	using live_set = std::unordered_set<const sea_object*>;
-	static live_set living_objects(const game& gm);
-
 	// ---- the layers, in drawing order (2D mode)
 
 	void draw_grid(const projection& p) const;
 	void draw_terrain(game& gm, const projection& p) const;
 	void draw_coast(const projection& p) const;
 	void draw_cities(const projection& p) const;
-	void draw_contacts(game& gm, const projection& p, const live_set& live) const;
+	void draw_contacts(game& gm, const projection& p) const;
 	void draw_listening_rings(game& gm, const projection& p) const;
 	void draw_target_card(game& gm, const sea_object& target) const;
 	void draw_cursor_position(const projection& p) const;
@@ -124,17 +124,14 @@ protected:
 	void draw_trail(const projection& p, const sea_object& o) const;
 	void draw_pings(game& gm, const projection& p) const;
 	void draw_sound_contact(const projection& p, const submarine& s) const;
-	void draw_visual_contacts(const projection& p, const sea_object& observer, const live_set& live) const;
-	void draw_radar_contacts(const projection& p, const sea_object& observer, const live_set& live) const;
+	/// The trails and symbols of an observer's visual (or, with radar, radar) contacts.
+	void draw_contact_list(const projection& p, const std::vector<sea_object*>& contacts, bool radar) const;
 	void draw_square_mark(const projection& p, const vector2t<double>& pos, const color& c) const;
 	void draw_square_mark_special(const projection& p, const vector2t<double>& pos, const color& c) const;
 
 	/// At scales where a texel of the land picture is at most a pixel: the coast map's
 	/// land as one picture (built on first use), instead of its thousands of segments.
 	bool draw_land_picture(const projection& p, const coastmap& cm) const;
-
-	/// The player's target while the game lists it, else null.
-	static const sea_object* listed_target(const game& gm, const live_set& live);
 
 	float mapzoom = initial_zoom;
 	vector2t<double> mapoffset;	///< chart centre minus the player's position, m
@@ -146,4 +143,22 @@ protected:
 	mutable std::unique_ptr<texture> land_picture;
 	mutable const coastmap* land_picture_map = nullptr;
 	static constexpr int land_picture_factor = 2;
+
+	/// The terrain height picture of terrain_picture_window read from terrain_picture_source.
+	mutable std::unique_ptr<texture> terrain_picture;
+	mutable terrain_window terrain_picture_window;
+	mutable const height_generator* terrain_picture_source = nullptr;
+
+	/// The listening rings' strengths of `listener` in `gm` at game time `time`, per degree
+	/// off the bow: the total and each frequency band.
+	static constexpr unsigned listening_directions = 360;
+	struct listening_cache
+	{
+		const game* gm = nullptr;
+		const submarine* listener = nullptr;
+		double time = 0;
+		std::array<double, listening_directions> total{};
+		std::array<std::array<double, listening_directions>, noise::nr_of_bands> bands{};
+	};
+	mutable listening_cache listened;
 };

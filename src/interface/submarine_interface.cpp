@@ -188,8 +188,13 @@ unsigned submarine_interface::engine_sound_level(int throttle)
 
 void submarine_interface::display() const
 {
-	if (music::instance_ptr())
-		music::instance().play_sfx_machine("sub-diesel", engine_sound_level(boat().get_throttle()));
+	// Every sound command waits for the music thread: send the engine's level only when the
+	// telegraph changed it.
+	const unsigned level = engine_sound_level(boat().get_throttle());
+	if (music::instance_ptr() && engine_level_sent != level) {
+		music::instance().play_sfx_machine("sub-diesel", level);
+		engine_level_sent = level;
+	}
 	user_interface::display();
 	if (torpedocam_track_nr == 0) {
 		torpedocam->set_tracked_object(nullptr);

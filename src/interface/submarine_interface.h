@@ -8,6 +8,7 @@
 #include "stations/tube_orders.h"
 
 #include <memory>
+#include <optional>
 
 class submarine;
 class torpedo_camera_display;
@@ -104,4 +105,5 @@ private:
 	unsigned selected_tube = 0;
 	std::unique_ptr<torpedo_camera_display> torpedocam;
 	mutable unsigned torpedocam_track_nr = 0;
+	mutable std::optional<unsigned> engine_level_sent;	// what the music thread plays now
 };

@@ -34,10 +34,9 @@ void torpedo_camera_display::display(game& gm) const
 
 void torpedo_camera_display::pre_display(game&) const
 {
-	if (tracked_object && tracked_object->is_reference_ok()) {
-		glClear(GL_DEPTH_BUFFER_BIT);
+	// The inset's depth is cleared by draw_view within its own scissor.
+	if (tracked_object && tracked_object->is_reference_ok())
 		return;
-	}
 	tracked_object = nullptr;
 	release_underwater_background();
 }
@@ -60,11 +59,8 @@ freeview_display::projection_data torpedo_camera_display::get_projection_data(ga
 
 void torpedo_camera_display::set_modelview_matrix(game& gm, const vector3t<double>&) const
 {
-	glLoadIdentity();
 	// From looking down the z axis to looking level along the y axis, the vessels' bow.
-	glRotated(-90.0, 1, 0, 0);
-	if (const sea_object* t = get_carrier(gm))
-		t->get_orientation().rotation_matrix().transpose().multiply_gl();
+	load_view_rotation(-90.0, 0.0, get_carrier(gm));
 }
 
 vector3t<double> torpedo_camera_display::get_viewpos(game&) const

@@ -2,9 +2,14 @@
 
 #include "foundation/datadirs.h"
 
+std::unique_ptr<texture> user_display::rotat_tex::load(const std::string& name)
+{
+	return std::make_unique<texture>(get_data_dir() + "images/" + name, texture::NEAREST, texture::REPEAT);
+}
+
 void user_display::rotat_tex::set(const std::string& name, int left_, int top_, int centerx_, int centery_)
 {
-	tex = std::make_unique<texture>(get_data_dir() + "images/" + name, texture::NEAREST, texture::REPEAT);
+	tex = load(name);
 	left = left_;
 	top = top_;
 	centerx = centerx_;

@@ -26,6 +26,9 @@ public:
 		void set(const std::string& name, int left, int top, int centerx, int centery);
 		/// Draws at angle a (degrees, clockwise) so that the texel under the axis stays on it.
 		void draw(double a) const;
+		/// images/<name> as a 2D texture with nearest filtering and repeat, as the stations
+		/// load every picture.
+		static std::unique_ptr<texture> load(const std::string& name);
 		/// Drops the picture (the element then draws nothing).
 		void reset() { tex.reset(); }
 		bool is_set() const { return tex != nullptr; }

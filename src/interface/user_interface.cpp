@@ -212,13 +212,9 @@ void user_interface::process_input(std::list<SDL_Event>& events)
 	// the pop-up has the next one meet the new state, so no event of the frame is taken by
 	// a pop-up or display that has already gone when it comes to its turn.
 	for (auto it = events.begin(); it != events.end();) {
-		if (user_popup* pp = shown_popup()) {
-			std::list<SDL_Event> one(1, *it);
-			pp->process_input(*mygame, one);
-			if (one.empty()) {
-				it = events.erase(it);
-				continue;
-			}
+		if (user_popup* pp = shown_popup(); pp && pp->process_input(*mygame, *it)) {
+			it = events.erase(it);
+			continue;
 		}
 		process_input(*it);
 		++it;
@@ -334,8 +330,7 @@ void user_interface::show_target(double x, double y, double w, double h, const v
 	system::instance().unprepare_2d_drawing();
 }
 
-void user_interface::draw_terrain(const vector3t<double>& viewpos, angle /*bearing*/, double /*max_view_dist*/,
-				  bool mirrored, int side, double hidden_below) const
+void user_interface::draw_terrain(const vector3t<double>& viewpos, bool mirrored, int side, double hidden_below) const
 {
 	if (!mygeoclipmap)
 		return;
@@ -347,10 +342,6 @@ void user_interface::draw_terrain(const vector3t<double>& viewpos, angle /*beari
 	mygeoclipmap->set_viewerpos(viewpos);
 	mygeoclipmap->display(f, -viewpos, mirrored, side, hidden_below);
 	glPopMatrix();
-}
-
-void user_interface::draw_weather_effects() const
-{
 }
 
 // ---- time, pause, messages, sound

@@ -105,11 +105,9 @@ public:
 	virtual void show_target(double x, double y, double w, double h, const vector3t<double>& viewpos);
 	/// The terrain for a view at viewpos with the current GL matrices (rotation only).
 	/// mirrored: the reflection pass; side: +1 eye above the water, -1 below. Ground wholly
-	/// below hidden_below (m) is left out. bearing and max_view_dist are not used.
-	virtual void draw_terrain(const vector3t<double>& viewpos, angle bearing, double max_view_dist, bool mirrored,
-				  int side, double hidden_below = -std::numeric_limits<double>::infinity()) const;
-	/// Hook of the free view after its scene; draws nothing here.
-	virtual void draw_weather_effects() const;
+	/// below hidden_below (m) is left out.
+	virtual void draw_terrain(const vector3t<double>& viewpos, bool mirrored, int side,
+				  double hidden_below = -std::numeric_limits<double>::infinity()) const;
 
 	// ---- time, pause, messages, sound
 

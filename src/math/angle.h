@@ -37,6 +37,9 @@ public:
 		}
 		return r;
 	}
+	/// Reduced by whole turns toward zero, its sign kept (-370 gives -10): what the GL
+	/// rotations of the views are given, so that a turned view keeps its precision.
+	double whole_turns_off() const { return val - 360.0 * std::trunc(val / 360.0); }
 	/// Reduced into (-180, 180].
 	double value_signed() const
 	{

@@ -237,7 +237,7 @@ TEST_F(map_chart_gl, coast_and_terrain_picture_meet_on_the_same_pixels_at_every_
 	EXPECT_LE(heights.samples, unsigned(map_display::max_picture_w * map_display::max_picture_h));
 }
 
-TEST_F(map_chart_gl, contacts_of_a_ship_deleted_since_the_last_step_are_skipped)
+TEST_F(map_chart_gl, contacts_of_a_ship_the_game_has_deleted_are_gone_from_the_chart)
 {
 	const vector2t<double> centre = at(-4.2, 47.3);
 	chart_game gm;
@@ -255,7 +255,14 @@ TEST_F(map_chart_gl, contacts_of_a_ship_deleted_since_the_last_step_are_skipped)
 	boat->set_target(&doomed);
 	ASSERT_EQ(boat->get_target(), &doomed);
 	ASSERT_EQ(gm.ship_list()[0], &doomed);
-	gm.ship_list().reset(0);	// deleted, while the boat's lists still hold it
+	// Sunk: the game's steps take it through its dead stages and delete it, while the boat's
+	// lists and target held it when it died.
+	doomed.kill();
+	for (unsigned step = 0; step < 10 && gm.ship_list().size() > 1; ++step)
+		gm.simulate(0.05);
+	ASSERT_EQ(gm.ship_list().size(), 1u) << "the sunk ship is deleted";
+	ASSERT_EQ(gm.ship_list()[0], &kept);
+	EXPECT_EQ(boat->get_target(), nullptr);
 
 	chart_ui ui(gm);
 	map_display chart(ui);

@@ -488,7 +488,7 @@ TEST_F(ui_gl, the_terrain_of_the_game_is_drawn_below_the_eye)
 	glPushMatrix();
 	glLoadIdentity();
 	glRotated(-90, 1, 0, 0);	// north ahead, up up: the lower half looks at the ground
-	lui.draw_terrain(vector3t<double>(0, 0, 300), angle(0), 10000, false, 1);
+	lui.draw_terrain(vector3t<double>(0, 0, 300), false, 1);
 	glMatrixMode(GL_PROJECTION);
 	glPopMatrix();
 	glMatrixMode(GL_MODELVIEW);

@@ -13,6 +13,7 @@
 #include "render/display_fixture.h"
 #include "render/shader.h"
 #include "render/texture.h"
+#include "support/game_options.h"
 #include "resources/global_data.h"
 #include "world/game.h"
 
@@ -183,13 +184,7 @@ public:
 
 TEST_F(water_gl, game_answers_the_water_height_of_its_waves)
 {
-	cfg& c = cfg::instance();
-	c.register_option("wave_phases", 4);
-	c.register_option("wavetile_length", 64.0f);
-	c.register_option("wave_tidecycle_time", 10.24f);
-	c.register_option("wave_fft_res", 32);
-	c.register_option("water_detail", 32);
-	c.register_option("use_hqsfx", true);
+	register_small_game_options();
 	game_with_water g;
 	ASSERT_NE(g.get_water(), nullptr);
 	double spread = 0;

@@ -1,4 +1,5 @@
-// The display options the window and the textures read, at the game's defaults, for programs
+// The display options the window, the textures and the post-processing read, at the game's
+// defaults (no post-processing, plain effects), for programs
 // that open the window without the game's start-up (the window tests and the drawing
 // benchmarks). The game registers them with all its other options when it starts.
 #pragma once
@@ -14,4 +15,6 @@ inline void register_display_options()
 				 "multisampling_level"})
 		c.register_option(name, 0);
 	c.register_option("anisotropic_level", 1.0f);
+	c.register_option("postprocessing", 0);
+	c.register_option("sfx_quality", 0);
 }

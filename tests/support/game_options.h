@@ -16,6 +16,4 @@ inline void register_small_game_options()
 	c.register_option("use_hqsfx", true);
 	c.register_option("terrain_texture_resolution", 0.1f);
 	c.register_option("terrain_detail", 3);
-	c.register_option("postprocessing", 0);
-	c.register_option("sfx_quality", 0);
 }

@@ -19,7 +19,6 @@
 #include "world/ai.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -100,16 +99,6 @@ double convoy_longitude_hours()
 	return convoy_centre.x / metres_per_degree / 15.0;
 }
 
-/// What a submarine reads beyond a ship's, without the bridge (the page gives its own).
-std::string submarine_spec_without_bridge()
-{
-	std::string s = submarine_spec_parts;
-	const std::string::size_type b = s.find("<bridge>"), e = s.find("</bridge>\n");
-	if (b != std::string::npos && e != std::string::npos)
-		s.erase(b, e + std::string("</bridge>\n").size() - b);
-	return s;
-}
-
 }
 
 // ---- the game and its vessels
@@ -137,20 +126,8 @@ public:
 	}
 	void set_clock(double t) { time = t; }
 
-	/// Steps the world for `seconds`, and lays the vessels' wake trails once a second of
-	/// game time as the game's own step does.
-	void run(double seconds)
-	{
-		for (double left = seconds; left > 0; left -= trail_interval_s) {
-			simulate(std::min(left, trail_interval_s));
-			for (ship* s : ships)
-				s->remember_position(time);
-			for (submarine* s : submarines)
-				s->remember_position(time);
-		}
-	}
-
-	static constexpr double trail_interval_s = 1.0;
+	/// Steps the world for `seconds`; the game's step lays the vessels' wake trails.
+	void run(double seconds) { simulate(seconds); }
 };
 
 /// A convoy ship held in formation: no AI steers it (the escorts' would hunt the U-boat and
@@ -291,15 +268,6 @@ scene_page::scene_page(const options& opt)
 	const std::string dir = get_data_dir() + "maps/terrain/";
 	myterrain = std::make_unique<terrain<short>>(dir + "terrain.xml", dir, 11);
 	ui = std::make_unique<page_interface>(*gm, *myterrain, uboat().get_pos());
-	// The post-processing the view runs: none, as the game's default.
-	cfg& c = cfg::instance();
-	for (const char* name : {"postprocessing", "sfx_quality"}) {
-		try {
-			c.geti(name);
-		} catch (const error&) {
-			c.register_option(name, 0);
-		}
-	}
 	view = std::make_unique<page_view>(*ui);
 }
 
@@ -363,9 +331,9 @@ void scene_page::build_convoy(unsigned n)
 				    "<tonnage value=\"769\"/>\n"
 				    "<motion maxspeed=\"17\" maxrevspeed=\"7\" acceleration=\"0.1\" turnrate=\"1\">"
 				    "<submerged maxspeed=\"7.6\" safedepth=\"200\" maxdepth=\"250\"/></motion>\n"
-				    // The outside view's place: behind and above the boat.
-				    "<bridge><camera/><uzo/><freeview x=\"0\" y=\"-40.26\" z=\"9.36\"/></bridge>\n"
-				 << submarine_spec_without_bridge() << "</ovix-ship>\n";
+				 // The outside view's place: behind and above the boat.
+				 << submarine_spec_parts("<bridge><camera/><uzo/><freeview x=\"0\" y=\"-40.26\" z=\"9.36\"/></bridge>\n")
+				 << "</ovix-ship>\n";
 	xml_doc spec(spec_file);
 	spec.load();
 	auto sub = std::make_unique<uboat_vessel>(*gm, spec.first_child(), "submarine_VIIc.ovxml");
@@ -423,13 +391,6 @@ colorf scene_page::light_color(const vector3& sun_dir)
 	return colorf(std::max(sun.r, night_light.r), std::max(sun.g, night_light.g), std::max(sun.b, night_light.b), 1.0f);
 }
 
-vector3 scene_page::light_direction(double hour)
-{
-	// The sun while it is up; after that the moon, whose light the night's is.
-	const vector3 sun = sun_direction(hour);
-	return sun.z > 0 ? sun : moon_direction(hour);
-}
-
 scene_page::camera scene_page::flank_view() const
 {
 	const vector3t<double> sub = uboat().get_pos();
@@ -478,11 +439,9 @@ void scene_page::draw(const camera& cam, double hour, pass_times* times)
 	const double brightness = h > 1.0 ? 1.0 : (h >= 0.0 ? 0.2 + 0.8 * h : 0.2);
 	gm->set_max_view_distance(5000.0 + 25000.0 * brightness);
 
-	// What the interface does every frame before the view draws.
-	const double t = gm->get_time();
-	w.set_time(t);
-	ui->get_caustics()->set_time(t);
-	ui->get_sky()->set_time(t);
+	// What the interface does every frame before the view draws, and the page's own light
+	// under the water.
+	ui->set_time(gm->get_time());
 	w.set_refraction_color(light);
 
 	view->show(cam, hour);

@@ -98,8 +98,6 @@ public:
 	/// The light colour for a sun direction: white by day, reddened when low, never darker
 	/// than night_light.
 	static colorf light_color(const vector3& sun_dir);
-	/// Where the scene's light comes from: the sun while it is up, else the moon.
-	static vector3 light_direction(double hour);
 
 	const ship& burning_ship() const { return *burning; }
 	const sea_object& uboat() const;

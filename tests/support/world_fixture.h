@@ -69,12 +69,15 @@ inline void prepare_vessel_data_folder(const scratch_folder& folder)
 		std::filesystem::create_directory_symlink(program_data + linked, folder.path(linked));
 }
 
-/// The elements a submarine reads beyond a ship's: no tanks, tubes or bridge model.
-inline const std::string submarine_spec_parts =
-	"<depths scope=\"12\" snorkel=\"8\" alarm=\"150\"/>\n"
-	"<torpedoes><tubes/><transfertimes/></torpedoes>\n"
-	"<battery/>\n"
-	"<bridge><camera/><uzo/><freeview/></bridge>\n";
+/// The elements a submarine reads beyond a ship's: no tanks, tubes or bridge model; `bridge`
+/// is the bridge element (by default with the bridge's places at the boat's centre).
+inline std::string submarine_spec_parts(const std::string& bridge = "<bridge><camera/><uzo/><freeview/></bridge>\n")
+{
+	return "<depths scope=\"12\" snorkel=\"8\" alarm=\"150\"/>\n"
+	       "<torpedoes><tubes/><transfertimes/></torpedoes>\n"
+	       "<battery/>\n" +
+	       bridge;
+}
 
 /// A vessel specification without a model; `inner` is added inside the root element.
 inline std::string vessel_spec(const std::string& classification_type = "merchant",
@@ -90,7 +93,7 @@ inline std::string vessel_spec(const std::string& classification_type = "merchan
 	       "<motion maxspeed=\"20\" maxrevspeed=\"5\" acceleration=\"0.5\" turnrate=\"1.5\">"
 	       "<submerged maxspeed=\"7\" safedepth=\"200\" maxdepth=\"250\"/></motion>\n" +
 	       // What a submarine needs beyond a ship; ships ignore it.
-	       (classification_type == "submarine" ? submarine_spec_parts : std::string()) + inner +
+	       (classification_type == "submarine" ? submarine_spec_parts() : std::string()) + inner +
 	       // Ships need a tonnage; after `inner`, so that one given there is the one read.
 	       "<tonnage value=\"1000\"/>\n</ovix-ship>\n";
 }
