@@ -415,12 +415,6 @@ matrix4t<double> camera::get_transformation() const
 				0, 0, 1);
 }
 
-namespace {
-
-bool is_finite(const vector3t<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}
-
 vector3t<double> camera::view_direction() const
 {
 	// A look-at point on the eye, straight above or below it, or not a number would make a

@@ -3,6 +3,7 @@
 #include "foundation/log.h"
 #include "foundation/texts.h"
 #include "render/font.h"
+#include "widgets/widget_list.h"
 #include "widgets/widget_text.h"
 
 #include <fstream>
@@ -130,7 +131,7 @@ void highscorelist::record(unsigned points, const std::string& name)
 	entries[pos] = entry(points, name);
 }
 
-void highscorelist::show(widget& parent) const
+void highscorelist::show(widget& parent, int name_width) const
 {
 	const font& f = *widget::globaltheme->myfont;
 	const int h = int(f.get_height());
@@ -144,8 +145,23 @@ void highscorelist::show(widget& parent) const
 	for (unsigned i = 0; i < entries.size(); ++i) {
 		const int y = 4 * h + int(i) * (3 * h / 2);
 		label(w / 2, y, std::to_string(entries[i].points));
-		label(2 * w, y, entries[i].name);
+		std::string name = highscore_name(entries[i].name);
+		for (char& c : name)
+			if (static_cast<unsigned char>(c) < 32 || c == 127)
+				c = ' ';
+		label(2 * w, y, widget_list::fit_text(f, name, name_width));
 	}
+}
+
+std::string highscore_name(const std::string& player_name)
+{
+	if (player_name.size() <= highscore_name_max_bytes)
+		return player_name;
+	std::string::size_type end = highscore_name_max_bytes;
+	// Back to the lead byte of the character that would be split.
+	while (end > 0 && (static_cast<unsigned char>(player_name[end]) & 0xc0) == 0x80)
+		--end;
+	return player_name.substr(0, end);
 }
 
 void load_highscores(const std::string& dir, highscorelist& mission, highscorelist& career)

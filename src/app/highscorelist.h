@@ -47,8 +47,10 @@ public:
 	/// Enters the score below every entry with as many points; the last entry drops out.
 	void record(unsigned points, const std::string& name);
 	/// Adds the column titles and one row per entry to parent as text labels, laid out by
-	/// the theme's font.
-	void show(widget& parent) const;
+	/// the theme's font. A name is shown as recorded (highscore_name), control characters
+	/// (from a damaged file; a line break would run into the next row) as blanks, and cut
+	/// with dots to name_width.
+	void show(widget& parent, int name_width) const;
 
 	const std::vector<entry>& get_entries() const { return entries; }
 	/// What was wrong with the file this list was read from; empty when it was whole.
@@ -58,6 +60,12 @@ private:
 	std::vector<entry> entries;
 	std::string damage_text;
 };
+
+/// The most bytes of a player's name a high-score list keeps; a longer one is cut at a
+/// character.
+constexpr unsigned highscore_name_max_bytes = 64;
+/// The name as recorded: cut to highscore_name_max_bytes without splitting a character.
+std::string highscore_name(const std::string& player_name);
 
 /// Makes sure "mission.hsc" and "career.hsc" exist in dir (a missing one is written with 10
 /// empty places), then reads both. A damaged file goes to the log and its list starts empty

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int key_list_column_width = 700;
 
-using close_button = widget_caller_arg_button<widget, void (widget::*)(int), int>;
-
 /// The capture dialogue: every key pressed while it runs becomes the binding of command k
 /// at once; Escape leaves, so Escape itself cannot be bound here.
 class confkey_widget : public widget

@@ -26,7 +26,6 @@ constexpr int buttons_x = 40, buttons_y = 700, button_w = 180, button_h = 40, bu
 constexpr int list_x = 40, list_y = 100, list_w = 944, list_h = 580;
 
 // Texts of the notices the dialogue adds for what goes wrong with files.
-constexpr unsigned text_damaged_savegame = 1460;	// "... ({})": the file's name at {}
 constexpr unsigned text_save_failed_title = 1461;
 constexpr unsigned text_save_failed = 1462;
 constexpr unsigned text_cannot_load_title = 1463;
@@ -45,32 +44,6 @@ public:
 private:
 	widget_edit& target;
 };
-
-/// The save-game names in the folder with their descriptions; `damaged` gets those whose
-/// description cannot be read, listed under a marker that names the file so that each can
-/// still be told apart and erased.
-void read_listing(const std::string& folder, savegame_listing& savegames, std::set<std::string>& damaged)
-{
-	std::unique_ptr<directory> dir;
-	try {
-		dir = std::make_unique<directory>(folder);
-	} catch (const error& e) {
-		// Start-up made the folder; someone took it away. Saving will say what is wrong.
-		log::instance().append(log::level_warning, std::string("save games can't be listed: ") + e.what());
-		return;
-	}
-	for (std::string name = dir->read(); !name.empty(); name = dir->read()) {
-		if (!is_savegame_name(name))
-			continue;
-		try {
-			savegames[name] = game::read_description_of_savegame(folder + name);
-		} catch (const std::exception& e) {
-			log::instance().append(log::level_warning, std::string("damaged save game: ") + e.what());
-			savegames[name] = texts::fill(texts::get(text_damaged_savegame), {name});
-			damaged.insert(name);
-		}
-	}
-}
 
 } // namespace
 
@@ -106,10 +79,14 @@ loadsavequit_dialogue::~loadsavequit_dialogue() = default;
 
 void loadsavequit_dialogue::update_list()
 {
-	const std::string d = gamename->get_text();
-	savegames.clear();
 	damaged.clear();
-	read_listing(savegamedirectory, savegames, damaged);
+	savegames = read_savegame_listing(savegamedirectory, damaged);
+	show_listing();
+}
+
+void loadsavequit_dialogue::show_listing()
+{
+	const std::string d = gamename->get_text();
 	gamelist->clear();
 	unsigned i = 0;
 	for (const auto& entry : savegames) {
@@ -154,7 +131,7 @@ void loadsavequit_dialogue::load()
 		notice(texts::get(text_cannot_load_title), texts::get(text_damaged_cannot_load));
 		return;
 	}
-	filename_to_load = get_savegame_name_for(d, savegames);
+	filename_to_load = savegamedirectory + name;
 	notice(texts::get(185), texts::get(180) + d + texts::get(181));
 	close(load_game);
 }
@@ -179,7 +156,11 @@ void loadsavequit_dialogue::save()
 	// Only a save that went through spares the question when quitting.
 	game_saved = true;
 	notice(texts::get(186), texts::get(180) + d + texts::get(187));
-	update_list();
+	// Only this entry changed: the folder is not read again.
+	const std::string name = path.substr(savegamedirectory.size());
+	savegames[name] = d;
+	damaged.erase(name);
+	show_listing();
 }
 
 void loadsavequit_dialogue::erase()
@@ -187,13 +168,18 @@ void loadsavequit_dialogue::erase()
 	const std::string d = gamename->get_text();
 	if (!ask(texts::get(182), texts::get(188) + d + texts::get(189)))
 		return;
-	// Only a listed save game is deleted; whether that worked shows in the new listing.
-	if (!find_savegame(d, savegames).empty()) {
-		const std::string path = get_savegame_name_for(d, savegames);
+	// Only a listed save game is deleted; it leaves the listing when its file is gone.
+	const std::string name = find_savegame(d, savegames);
+	if (!name.empty()) {
+		const std::string path = savegamedirectory + name;
 		std::remove(path.c_str());
+		if (!is_file(path)) {
+			savegames.erase(name);
+			damaged.erase(name);
+		}
 	}
 	const int n = gamelist->get_selected();
-	update_list();
+	show_listing();
 	gamelist->set_selected(unsigned(std::max(n - 1, 0)));
 	gamename->set_text(gamelist->get_selected_entry());
 }

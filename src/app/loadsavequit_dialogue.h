@@ -61,8 +61,6 @@ public:
 	const std::string& gamefilename_to_load() const { return filename_to_load; }
 	/// Whether a save in this dialogue went through.
 	bool was_game_saved() const { return game_saved; }
-	/// Bare file name to description, as listed.
-	const savegame_listing& get_savegames() const { return savegames; }
 	/// Bare names of the listed files whose description could not be read.
 	const std::set<std::string>& get_damaged() const { return damaged; }
 
@@ -76,6 +74,9 @@ public:
 	widget_button* get_button_cancel() const { return btn_cancel; }
 
 private:
+	/// Fills the list from the listing; the line whose description is in the edit field is
+	/// selected, and load and erase are offered only when something is listed.
+	void show_listing();
 	/// Runs a notice with an Ok button over the dialogue.
 	void notice(const std::string& title, const std::string& text);
 	/// Asks over the dialogue; true for Ok.

@@ -24,13 +24,7 @@ constexpr int version_x = 3, version_y = 745;
 constexpr int main_menu_quit = 0;
 constexpr int main_menu_language = 1;
 
-using close_button = widget_caller_arg_button<widget, void (widget::*)(int), int>;
 using function_button = widget_func_button<menu_action>;
-
-widget_button* closing_button(widget& frame, int value)
-{
-	return new close_button(&frame, &widget::close, value, 0, 0, 0, 0, std::string());
-}
 
 void run_menu_screen(unsigned title, const std::vector<menu_entry>& entries, const std::string& name)
 {
@@ -39,6 +33,20 @@ void run_menu_screen(unsigned title, const std::vector<menu_entry>& entries, con
 }
 
 } // namespace
+
+widget_button* closing_button(widget& frame, int value)
+{
+	return new close_button(&frame, &widget::close, value, 0, 0, 0, 0, std::string());
+}
+
+void add_back_and_start(widget& frame)
+{
+	auto* row = new widget_menu(40, 700, 0, 40, std::string(), true);
+	frame.add_child(row);
+	row->add_entry(texts::get(20), closing_button(frame, screen_back));
+	row->add_entry(texts::get(19), closing_button(frame, screen_start));
+	row->adjust_buttons(944);
+}
 
 int run_screen(widget& frame, const std::string& name, bool stacked)
 {

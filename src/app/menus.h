@@ -14,6 +14,7 @@
 #include <vector>
 
 class widget;
+class widget_button;
 class widget_list;
 class font;
 
@@ -27,6 +28,13 @@ void add_list_screen(widget& frame, widget* list, widget* title, widget* button,
 /// beneath drawn. Logs "screen shown: " + name (debug level) when it starts taking input, so
 /// that a watcher outside the program can follow.
 int run_screen(widget& frame, const std::string& name, bool stacked = false);
+
+/// A button (for a menu row, which places it) that closes the frame with the value.
+widget_button* closing_button(widget& frame, int value);
+/// What the Back and Start buttons of a set-up screen close it with.
+constexpr int screen_back = 1, screen_start = 2;
+/// The row of Back (text 20) and Start (text 19) at the foot of a set-up screen.
+void add_back_and_start(widget& frame);
 
 // ---- the main menu
 

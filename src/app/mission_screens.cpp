@@ -14,28 +14,13 @@
 #include "resources/global_data.h"
 #include "widgets/widget_button.h"
 #include "widgets/widget_list.h"
-#include "widgets/widget_menu.h"
 #include "widgets/widget_text.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <functional>
 #include <utility>
 
 namespace {
-
-using close_button = widget_caller_arg_button<widget, void (widget::*)(int), int>;
-
-constexpr int back = 1, start = 2;
-
-/// The row of Back and Start at the foot of a set-up screen.
-void add_back_and_start(widget& frame)
-{
-	auto* row = new widget_menu(40, 700, 0, 40, std::string(), true);
-	frame.add_child(row);
-	row->add_entry(texts::get(20), new close_button(&frame, &widget::close, back, 0, 0, 0, 0, std::string()));
-	row->add_entry(texts::get(19), new close_button(&frame, &widget::close, start, 0, 0, 0, 0, std::string()));
-	row->adjust_buttons(944);
-}
 
 /// A list whose selection shows the briefing of its mission in the text below it.
 class msnlist : public widget_list
@@ -71,13 +56,36 @@ unsigned selected_line(const widget_list& l)
 	return l.get_selected() < 0 ? 0u : unsigned(l.get_selected());
 }
 
-/// Logs why a game cannot be played and tells the player in a notice.
-void report_unplayable(const screen_hooks& hooks, const std::string& what, const error& e)
+/// Builds a game and plays it. The loading screen starts anew before the building, so
+/// that what the building reports shows on it. A game that cannot be built (a file or the
+/// data of a boat missing) is logged and shown to the player, who then gets the screen
+/// back instead of nothing.
+void build_and_play(const screen_hooks& hooks, const std::string& what, const std::function<std::unique_ptr<game>()>& build)
 {
-	log::instance().append(log::level_error, what + ": " + e.what());
-	const std::unique_ptr<widget> notice = widget::create_dialogue_ok(nullptr, texts::get(1470), e.what());
-	hooks.open(*notice);
-	run_screen(*notice, "game error", true);
+	std::unique_ptr<game> gm;
+	try {
+		reset_loading_screen();
+		gm = build();
+	} catch (const error& e) {
+		show_game_error(what, e, hooks.on_open);
+		return;
+	}
+	hooks.play_game(gm);
+}
+
+/// The "short" or "long" text of a mission's description element in the language.
+std::string description_text(const xml_elem& description, const std::string& element, const std::string& lang)
+{
+	for (auto it = description.iterate(element); !it.end(); it.next()) {
+		if (it.elem().attr("lang") != lang)
+			continue;
+		try {
+			return it.elem().child_text();
+		} catch (const xml_error&) {
+			return "NO DESCRIPTION???";
+		}
+	}
+	return std::string();
 }
 
 } // namespace
@@ -105,32 +113,13 @@ bool screen_hooks::choose_player_info(game::player_info& info, const std::string
 	return ::choose_player_info(info, subtype, when, on_open);
 }
 
-std::string screen_picture(const std::string& name)
-{
-	std::error_code ec;
-	if (std::filesystem::exists(get_data_dir() + "images/" + name, ec))
-		return name;
-	log::instance().append(log::level_warning, "picture images/" + name + " is missing, the menu background is shown");
-	return "titlebackgr.jpg";
-}
-
 // ---------------------------------------------------------------- historical missions
 
 std::string mission_text(const std::string& filename, const std::string& element, const std::string& lang)
 {
 	xml_doc doc(filename);
 	doc.load();
-	const xml_elem description = doc.child("ovix-mission").child("description");
-	for (auto it = description.iterate(element); !it.end(); it.next()) {
-		if (it.elem().attr("lang") != lang)
-			continue;
-		try {
-			return it.elem().child_text();
-		} catch (const xml_error&) {
-			return "NO DESCRIPTION???";
-		}
-	}
-	return std::string();
+	return description_text(doc.child("ovix-mission").child("description"), element, lang);
 }
 
 std::vector<mission_description> list_missions(const std::string& folder, const std::string& lang)
@@ -148,10 +137,11 @@ std::vector<mission_description> list_missions(const std::string& folder, const 
 		mission_description m;
 		m.file = folder + name;
 		try {
-			// Each file is read twice, once per element, which keeps mission_text simple;
-			// descriptions are small.
-			m.title = mission_text(m.file, "short", lang);
-			m.briefing = mission_text(m.file, "long", lang);
+			xml_doc doc(m.file);
+			doc.load();
+			const xml_elem description = doc.child("ovix-mission").child("description");
+			m.title = description_text(description, "short", lang);
+			m.briefing = description_text(description, "long", lang);
 		} catch (const error& e) {
 			log::instance().append(log::level_warning, "mission " + m.file + " left out: " + e.what());
 			continue;
@@ -166,7 +156,7 @@ std::vector<mission_description> list_missions(const std::string& folder, const 
 historical_missions_screen::historical_missions_screen(std::vector<mission_description> missions_)
 	: missions(std::move(missions_))
 {
-	frame = std::make_unique<widget>(0, 0, 1024, 768, texts::get(10), nullptr, screen_picture("sunderland.jpg"));
+	frame = std::make_unique<widget>(0, 0, 1024, 768, texts::get(10), nullptr, "sunderland.jpg");
 	briefing = new widget_text(40, 380, 944, 300, std::string(), nullptr, true);
 	list = new msnlist(40, 60, 944, 300, missions, *briefing);
 	frame->add_child(list);
@@ -181,7 +171,7 @@ historical_missions_screen::~historical_missions_screen() = default;
 
 std::optional<std::string> historical_missions_screen::run()
 {
-	if (run_screen(*frame, "historical missions") != start)
+	if (run_screen(*frame, "historical missions") != screen_start)
 		return std::nullopt;
 	const int i = list->get_selected();
 	if (i < 0 || unsigned(i) >= missions.size())
@@ -196,16 +186,7 @@ void choose_historical_mission(const screen_hooks& hooks)
 	const std::optional<std::string> file = screen.run();
 	if (!file)
 		return;
-	std::unique_ptr<game> gm;
-	try {
-		gm = std::make_unique<game>(*file);
-	} catch (const error& e) {
-		// The player chose it and gets nothing: say why instead of returning silently.
-		report_unplayable(hooks, "mission " + *file + " cannot be played", e);
-		return;
-	}
-	reset_loading_screen();
-	hooks.play_game(gm);
+	build_and_play(hooks, "mission " + *file + " cannot be played", [&] { return std::make_unique<game>(*file); });
 }
 
 // ---------------------------------------------------------------- convoy battle
@@ -230,6 +211,9 @@ date battle_date_in(const war_period& p, unsigned k)
 	return date(day * 86400u);
 }
 
+namespace {
+
+/// The battle of the choices on the day with the player's record, one player boat.
 std::unique_ptr<game> make_convoy_battle(const convoy_battle_choice& c, const date& when, const game::player_info& info)
 {
 	if (c.subtype >= convoy_subtypes.size())
@@ -238,9 +222,11 @@ std::unique_ptr<game> make_convoy_battle(const convoy_battle_choice& c, const da
 				      when, info, 1);
 }
 
+} // namespace
+
 convoy_battle_screen::convoy_battle_screen()
 {
-	frame = std::make_unique<widget>(0, 0, 1024, 768, texts::get(9), nullptr, screen_picture("scopewatcher.jpg"));
+	frame = std::make_unique<widget>(0, 0, 1024, 768, texts::get(9), nullptr, "scopewatcher.jpg");
 	std::vector<std::string> types, periods_text;
 	for (const convoy_subtype& s : convoy_subtypes)
 		types.push_back(texts::get(s.text));
@@ -281,23 +267,15 @@ void create_convoy_mission(const screen_hooks& hooks)
 {
 	convoy_battle_screen screen;
 	hooks.open(*screen.frame);
-	while (run_screen(*screen.frame, "convoy battle") == start) {
+	while (run_screen(*screen.frame, "convoy battle") == screen_start) {
 		const convoy_battle_choice c = screen.choice();
 		const std::string subtype = convoy_subtypes.at(c.subtype).specification;
 		const date when = battle_date_in(convoy_periods.at(c.period), unsigned(rand15()));
 		game::player_info info;
 		if (!hooks.choose_player_info(info, subtype, when))
 			continue;
-		std::unique_ptr<game> gm;
-		try {
-			reset_loading_screen();
-			gm = make_convoy_battle(c, when, info);
-		} catch (const error& e) {
-			// A boat or ship whose data is missing: the set-up stays, the player learns why.
-			report_unplayable(hooks, "convoy battle cannot be built", e);
-			continue;
-		}
-		hooks.play_game(gm);
+		// A boat or ship whose data is missing: the set-up stays, the player learns why.
+		build_and_play(hooks, "convoy battle cannot be built", [&] { return make_convoy_battle(c, when, info); });
 	}
 }
 
@@ -310,13 +288,5 @@ void choose_saved_game(const screen_hooks& hooks)
 	if (run_screen(dialogue, "saved games") != loadsavequit_dialogue::load_game)
 		return;
 	const std::string file = dialogue.gamefilename_to_load();
-	std::unique_ptr<game> gm;
-	try {
-		reset_loading_screen();
-		gm = std::make_unique<game>(file);
-	} catch (const error& e) {
-		report_unplayable(hooks, "save game " + file + " cannot be loaded", e);
-		return;
-	}
-	hooks.play_game(gm);
+	build_and_play(hooks, "save game " + file + " cannot be loaded", [&] { return std::make_unique<game>(file); });
 }

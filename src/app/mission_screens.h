@@ -4,8 +4,8 @@
 // choices and plays it; after the game (or when the player goes back) the single-mission
 // menu is shown again.
 //
-// A game is built by the make_* functions from plain choices, so that what a screen would
-// start can be built and looked at without the screen; the screens take their hooks so that
+// A screen's choices are plain values (a mission file, a convoy_battle_choice), so that what
+// it would start can be looked at without running it; the screens take their hooks so that
 // a caller can watch a screen (add an input script to its frame) and receive the game
 // instead of playing it.
 #pragma once
@@ -38,10 +38,6 @@ struct screen_hooks
 	void play_game(std::unique_ptr<game>& gm) const;
 	bool choose_player_info(game::player_info& info, const std::string& subtype, const date& when) const;
 };
-
-/// The picture of the images folder when it exists, else the menu background, so that a
-/// screen whose own picture is not made yet still opens.
-std::string screen_picture(const std::string& name);
 
 // ---- historical missions
 
@@ -112,8 +108,6 @@ extern const std::vector<war_period> convoy_periods;
 /// Midnight of a day of the period for a draw k of 0..32767: the first day for 0, the last
 /// for 32767.
 date battle_date_in(const war_period& p, unsigned k);
-/// The battle of the choices on the day with the player's record, one player boat.
-std::unique_ptr<game> make_convoy_battle(const convoy_battle_choice& c, const date& when, const game::player_info& info);
 
 /// The set-up screen's widgets; its lists' selected lines are the choices.
 struct convoy_battle_screen

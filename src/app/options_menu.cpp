@@ -41,8 +41,6 @@ widget_list* list_of(int x, int y, int w, int h, const std::vector<unsigned>& te
 	return l;
 }
 
-using close_button = widget_caller_arg_button<widget, void (widget::*)(int), int>;
-
 } // namespace
 
 std::vector<std::string> anisotropy_rows(float max_anisotropy, const std::string& off_text)

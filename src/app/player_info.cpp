@@ -10,14 +10,12 @@
 #include "render/texture.h"
 #include "widgets/widget_edit.h"
 #include "widgets/widget_list.h"
-#include "widgets/widget_menu.h"
 #include "widgets/widget_text.h"
 
 #include <string>
 
 namespace {
 
-using close_button = widget_caller_arg_button<widget, void (widget::*)(int), int>;
 using description_button = widget_func_arg_button<void (*)(const std::string*), const std::string*>;
 
 constexpr unsigned nr_of_photos = 11;
@@ -92,10 +90,7 @@ void widget_image_select::select_by_nr(unsigned n)
 void widget_image_select::step(int direction)
 {
 	const unsigned n = unsigned(images.size());
-	release_picture();
-	current = direction < 0 ? (current + n - 1) % n : (current + 1) % n;
-	take_picture();
-	redraw();
+	select_by_nr(direction < 0 ? current + n - 1 : current + 1);
 }
 
 widget_button_next::widget_button_next(int x, int y, int w, int h, int direction_, widget_image_select& target_,
@@ -178,7 +173,7 @@ player_info_screen::player_info_screen(std::vector<flotilla> offered, const std:
 	if (flotillas.empty())
 		throw error("player information screen without a flotilla");
 	frame = std::make_unique<widget>(0, 0, 1024, 768, std::string(), nullptr,
-					 screen_picture("playerselection_background.jpg"));
+					 "playerselection_background.jpg");
 	auto* panel = new widget(40, 40, 500, 640, std::string());
 	frame->add_child(panel);
 	panel->add_child(new widget_text(20, 20, 0, 0, texts::get(200)));
@@ -198,16 +193,8 @@ player_info_screen::player_info_screen(std::vector<flotilla> offered, const std:
 	panel->add_child(new widget_text(20, 80, 0, 0, texts::get(175)));
 	flotilla_list = new flotlist(20, 110, 460, 200, *this);
 	const std::string line = texts::get(164);
-	for (const flotilla& f : flotillas) {
-		std::string l = line;
-		const std::size_t hash = l.find('#');
-		// A text without the mark still tells the flotillas apart.
-		if (hash != std::string::npos)
-			l.replace(hash, 1, std::to_string(f.nr));
-		else
-			l = std::to_string(f.nr) + " " + l;
-		flotilla_list->append_entry(l);
-	}
+	for (const flotilla& f : flotillas)
+		flotilla_list->append_entry(texts::fill_number_mark(line, f.nr));
 	panel->add_child(flotilla_list);
 	emblems->flotilla_list = flotilla_list;
 	panel->add_child(new widget_text(20, 320, 0, 0, texts::get(163)));
@@ -223,11 +210,7 @@ player_info_screen::player_info_screen(std::vector<flotilla> offered, const std:
 	frame->add_child(new widget_button_next(626, 190, 25, 80, -1, *photos, "BG_btn_left.png"));
 	frame->add_child(new widget_button_next(876, 190, 25, 80, 1, *photos, "BG_btn_right.png"));
 	frame->add_child(emblems);
-	auto* row = new widget_menu(40, 700, 0, 40, std::string(), true);
-	frame->add_child(row);
-	row->add_entry(texts::get(20), new close_button(frame.get(), &widget::close, 1, 0, 0, 0, 0, std::string()));
-	row->add_entry(texts::get(19), new close_button(frame.get(), &widget::close, 2, 0, 0, 0, 0, std::string()));
-	row->adjust_buttons(944);
+	add_back_and_start(*frame);
 }
 
 player_info_screen::~player_info_screen() = default;
@@ -285,7 +268,7 @@ bool choose_player_info(game::player_info& info, const std::string& subtype, con
 	player_info_screen screen(std::move(offered), info.name);
 	if (on_open)
 		on_open(screen.get_frame());
-	if (screen.run() != 2)
+	if (screen.run() != screen_start)
 		return false;
 	screen.fill(info);
 	return true;

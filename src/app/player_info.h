@@ -31,14 +31,12 @@ public:
 
 	/// Only the picture: no frame, no title, no children.
 	void draw() const override;
-	virtual std::string get_current_imagename() const { return images[current]; }
+	std::string get_current_imagename() const { return images[current]; }
 	/// Shows name n (modulo the number of names).
-	virtual void select_by_nr(unsigned n);
-	virtual unsigned get_selected() const { return current; }
+	void select_by_nr(unsigned n);
+	unsigned get_selected() const { return current; }
 	/// One name on, -1 or +1, wrapping around at both ends.
 	void step(int direction);
-	/// The picture shown; null when it could not be read.
-	const image* get_picture() const { return picture; }
 
 private:
 	void take_picture();
@@ -87,7 +85,6 @@ public:
 	widget_text& get_base_text() const { return *base_text; }
 	widget_image_select& get_photos() const { return *photos; }
 	widget_image_select& get_emblems() const;
-	widget_button& get_description_button() const { return *desc_button; }
 	const std::vector<flotilla>& get_flotillas() const { return flotillas; }
 	const std::string& get_current_description() const { return current_description; }
 

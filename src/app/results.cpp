@@ -10,7 +10,6 @@
 #include "widgets/widget_text.h"
 #include "world/game.h"
 
-#include <iterator>
 
 namespace {
 
@@ -22,8 +21,6 @@ constexpr int panel_x = 40, panel_y = 50, panel_w = 944, panel_h = 640;
 constexpr int message_x = 400, message_y = 200;
 /// Room kept free between a name and the panel's right edge, in units.
 constexpr int name_margin = 8;
-
-using close_button = widget_caller_arg_button<widget, void (widget::*)(int), int>;
 
 /// The full-screen frame with the button that closes it with 1.
 std::unique_ptr<widget> make_screen(unsigned title, const std::string& background)
@@ -43,17 +40,6 @@ std::unique_ptr<widget> make_halloffame_frame(widget** panel = nullptr)
 	if (panel)
 		*panel = p;
 	return screen;
-}
-
-/// A name as the hall of fame shows it: control characters as blanks (a line break would
-/// run into the next row), then cut to the column.
-std::string shown_name(const std::string& name, int width)
-{
-	std::string s = highscore_name(name);
-	for (char& c : s)
-		if (static_cast<unsigned char>(c) < 32 || c == 127)
-			c = ' ';
-	return widget_list::fit_text(*widget::globaltheme->myfont, s, width);
 }
 
 } // namespace
@@ -98,17 +84,6 @@ std::string highscore_message(const highscorelist& list, uint32_t score)
 	return texts::get(199);
 }
 
-std::string highscore_name(const std::string& player_name)
-{
-	if (player_name.size() <= highscore_name_max_bytes)
-		return player_name;
-	std::string::size_type end = highscore_name_max_bytes;
-	// Back to the lead byte of the character that would be split.
-	while (end > 0 && (static_cast<unsigned char>(player_name[end]) & 0xc0) == 0x80)
-		--end;
-	return player_name.substr(0, end);
-}
-
 std::unique_ptr<widget> build_highscore_message_screen(const highscorelist& list, uint32_t score)
 {
 	std::unique_ptr<widget> screen = make_halloffame_frame();
@@ -133,18 +108,8 @@ std::unique_ptr<widget> build_halloffame_screen(const highscorelist& list)
 	std::unique_ptr<widget> screen = make_halloffame_frame(&panel);
 	// Laid out on the panel: on the screen the titles and the points would lie on the
 	// panel's frame.
-	list.show(*panel);
-	// The list adds two column titles, then the points and the name of every entry.
-	const int name_width = panel_w - name_margin - 2 * widget::globaltheme->myfont->get_size("0000000").x;
-	const std::size_t rows = list.get_entries().size();
-	if (panel->get_children().size() != 2 + 2 * rows)
-		return screen;
-	auto label = std::next(panel->get_children().begin(), 2);
-	for (std::size_t i = 0; i < rows; ++i) {
-		++label;	// the points
-		(*label)->set_text(shown_name(list.get_entries()[i].name, name_width));
-		++label;
-	}
+	// The names start two point columns in.
+	list.show(*panel, panel_w - name_margin - 2 * widget::globaltheme->myfont->get_size("0000000").x);
 	return screen;
 }
 
@@ -157,9 +122,4 @@ void show_halloffame(const highscorelist& list)
 void show_halloffame_mission()
 {
 	show_halloffame(hsl_mission);
-}
-
-void show_halloffame_career()
-{
-	show_halloffame(hsl_career);
 }

@@ -31,15 +31,8 @@ std::unique_ptr<widget> build_highscore_message_screen(const highscorelist& list
 /// list's hall of fame.
 void check_for_highscore(const game& gm);
 
-/// The most bytes of a player's name a high-score list keeps; a longer one is cut at a
-/// character.
-constexpr unsigned highscore_name_max_bytes = 64;
-/// The name as recorded: cut to highscore_name_max_bytes without splitting a character.
-std::string highscore_name(const std::string& player_name);
-
 /// The hall-of-fame screen of a list; names too wide for their column are cut, and
 /// control characters (from a damaged file) shown as blanks.
 std::unique_ptr<widget> build_halloffame_screen(const highscorelist& list);
 void show_halloffame(const highscorelist& list);
 void show_halloffame_mission();
-void show_halloffame_career();

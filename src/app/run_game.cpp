@@ -2,6 +2,7 @@
 
 #include "app/game_loop.h"
 #include "app/loadsavequit_dialogue.h"
+#include "app/menus.h"
 #include "app/results.h"
 
 #include "foundation/error.h"
@@ -83,8 +84,7 @@ void show_killed_screen()
 	widget frame(0, 0, 1024, 768, std::string(), nullptr, "killed.jpg");
 	auto* menu = new widget_menu(0, 0, 400, 40, texts::get(103), false);
 	frame.add_child(menu);
-	menu->add_entry(texts::get(105), new widget_caller_arg_button<widget, void (widget::*)(int), int>(
-						  &frame, &widget::close, 0, 0, 0, 0, 0, std::string()));
+	menu->add_entry(texts::get(105), closing_button(frame, 0));
 	menu->align(0, 0);
 	frame.run(0, false, nullptr);
 }
@@ -106,7 +106,7 @@ void run_game(std::unique_ptr<game>& gm)
 {
 	const menu_backgrounds_released backgrounds;
 	theme_switch looks;
-	reset_loading_screen();
+	// The caller started the loading screen before it built the game.
 	std::unique_ptr<user_interface> ui = make_interface(*gm, looks);
 
 	while (true) {
@@ -132,6 +132,7 @@ void run_game(std::unique_ptr<game>& gm)
 			// The game goes before its interface; the interface never reads it on the way out.
 			gm.reset();
 			ui.reset();
+			reset_loading_screen();
 			gm = std::make_unique<game>(dlg.gamefilename_to_load());
 			ui = make_interface(*gm, looks);
 		}
@@ -142,15 +143,22 @@ void run_game(std::unique_ptr<game>& gm)
 	ui.reset();
 }
 
+void show_game_error(const std::string& what, const error& e, const std::function<void(widget&)>& on_open)
+{
+	log::instance().append(log::level_error, what + ": " + e.what());
+	const std::unique_ptr<widget> notice = widget::create_dialogue_ok(nullptr, texts::get(1470), e.what());
+	if (on_open)
+		on_open(*notice);
+	run_screen(*notice, "game error", true);
+}
+
 bool play_game(std::unique_ptr<game>& gm)
 {
 	try {
 		run_game(gm);
 		return true;
 	} catch (const error& e) {
-		log::instance().append(log::level_error, std::string("game ended by an error: ") + e.what());
-		const std::unique_ptr<widget> notice = widget::create_dialogue_ok(nullptr, texts::get(1470), e.what());
-		notice->run(0, false, nullptr);
+		show_game_error("game ended by an error", e);
 		return false;
 	}
 }

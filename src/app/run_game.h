@@ -4,11 +4,16 @@
 // check.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
+class error;
 class game;
+class widget;
 
-/// Runs gm until it ends or the player quits. After a load from the dialogue gm holds the
+/// Runs gm until it ends or the player quits. The caller starts the loading screen
+/// (reset_loading_screen) before it builds gm; a game loaded from the dialogue gets a new one. After a load from the dialogue gm holds the
 /// loaded game. The menu look is installed again when it returns, also by an exception.
 void run_game(std::unique_ptr<game>& gm);
 
@@ -17,3 +22,7 @@ void run_game(std::unique_ptr<game>& gm);
 /// middle of a game) is logged and shown to the player, and the caller's screen comes back.
 /// Returns false after such an error.
 bool play_game(std::unique_ptr<game>& gm);
+
+/// Logs `what` with the error and tells the player in a notice over the screens beneath;
+/// on_open gets the notice before it runs.
+void show_game_error(const std::string& what, const error& e, const std::function<void(widget&)>& on_open = {});

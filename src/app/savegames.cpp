@@ -2,9 +2,15 @@
 
 #include "app/cmdline.h"
 
+#include "foundation/error.h"
+#include "foundation/filehelper.h"
+#include "foundation/log.h"
+#include "foundation/texts.h"
+#include "world/game.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <set>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -12,6 +18,7 @@ namespace {
 constexpr std::string_view prefix = "save_";
 constexpr std::string_view extension = ".ovix";
 constexpr unsigned min_digits = 4;
+constexpr unsigned text_damaged_savegame = 1460;	// "... ({})": the file's name at {}
 
 /// The highest number of max_savegame_digits digits.
 constexpr unsigned highest_number()
@@ -65,6 +72,31 @@ std::string savegame_file_name(unsigned number)
 	char digits[16];
 	std::snprintf(digits, sizeof(digits), "%04u", number);
 	return std::string(prefix) + digits + std::string(extension);
+}
+
+savegame_listing read_savegame_listing(const std::string& folder, std::set<std::string>& damaged)
+{
+	savegame_listing savegames;
+	std::unique_ptr<directory> dir;
+	try {
+		dir = std::make_unique<directory>(folder);
+	} catch (const error& e) {
+		// Start-up made the folder; someone took it away. Saving will say what is wrong.
+		log::instance().append(log::level_warning, std::string("save games can't be listed: ") + e.what());
+		return savegames;
+	}
+	for (std::string name = dir->read(); !name.empty(); name = dir->read()) {
+		if (!is_savegame_name(name))
+			continue;
+		try {
+			savegames[name] = game::read_description_of_savegame(folder + name);
+		} catch (const std::exception& e) {
+			log::instance().append(log::level_warning, std::string("damaged save game: ") + e.what());
+			savegames[name] = texts::fill(texts::get(text_damaged_savegame), {name});
+			damaged.insert(name);
+		}
+	}
+	return savegames;
 }
 
 std::string find_savegame(const std::string& description, const savegame_listing& savegames)

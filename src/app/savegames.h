@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 /// Shorter names first, names of one length byte by byte: the numeric order of save games.
@@ -30,6 +31,13 @@ bool is_savegame_name(const std::string& name);
 unsigned savegame_number(const std::string& name);
 /// The bare file name of a number: at least four digits, zero-filled ("save_0012.ovix").
 std::string savegame_file_name(unsigned number);
+
+/// The save games of a folder (path ending in "/") by their bare names, each with the
+/// description read from it. A save game whose description cannot be read is listed under
+/// text 1460, which names the file so that each can still be told apart and erased, and its
+/// name goes into `damaged` (logged). A folder that cannot be listed gives an empty listing
+/// (logged).
+savegame_listing read_savegame_listing(const std::string& folder, std::set<std::string>& damaged);
 
 /// The bare name of the first listed save game whose description equals `description`
 /// exactly; empty when there is none.

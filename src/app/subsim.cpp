@@ -203,17 +203,15 @@ int mymain(const std::list<std::string>& args)
 				// the exit code tells, but the shutdown still keeps the user's files.
 				std::unique_ptr<game> gm;
 				try {
+					reset_loading_screen();
 					gm = std::make_unique<game>(checked_mission_file(settings.missionfilename));
 				} catch (const error& e) {
 					log::instance().append(log::level_error, std::string("mission not started: ") + e.what());
 					std::cerr << "kelvane: " << e.what() << "\n";
 					result = EXIT_FAILURE;
 				}
-				if (gm) {
-					reset_loading_screen();
-					if (!play_game(gm))
-						result = EXIT_FAILURE;
-				}
+				if (gm && !play_game(gm))
+					result = EXIT_FAILURE;
 			} else {
 				run_main_menu(KELVANE_VERSION);
 			}

@@ -162,6 +162,14 @@ std::string texts::fill(std::string text, std::initializer_list<std::string> val
 	return text;
 }
 
+std::string texts::fill_number_mark(std::string text, unsigned number)
+{
+	const std::string::size_type at = text.find('#');
+	if (at != std::string::npos)
+		text.replace(at, 1, std::to_string(number));
+	return text;
+}
+
 std::string texts::get(unsigned nr, category ct)
 {
 	const texts* t = obj();

@@ -44,6 +44,9 @@ public:
 	/// `text` with its "{}" places filled by `values` in order; places beyond the values stay,
 	/// values beyond the places are left out, and a value's own "{}" is not filled again.
 	static std::string fill(std::string text, std::initializer_list<std::string> values);
+	/// `text` with its first "#" replaced by the number (the flotilla texts mark their
+	/// number so); unchanged when it has none.
+	static std::string fill_number_mark(std::string text, unsigned number);
 	/// The calendar day of `d` written with the date pattern (runs of d, m, y).
 	static std::string numeric_from_date(const date& d);
 	/// The time of day of `d` written with the time-of-day pattern (runs of h, m, s).

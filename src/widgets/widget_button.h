@@ -99,6 +99,9 @@ protected:
 	Arg arg;
 };
 
+/// The button that closes a widget with a value: the usual end of a screen or dialogue.
+using close_button = widget_caller_arg_button<widget, void (widget::*)(int), int>;
+
 /// Calls func() on release.
 template <class Func>
 class widget_func_button : public widget_button

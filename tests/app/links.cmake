@@ -3,15 +3,9 @@
 # the built program itself (its path is KELVANE_PROGRAM) and drive it through the X server's
 # test extension.
 set(extra kelvane_render kelvane_foundation kelvane_math)
-list(APPEND helpers
-    "${CMAKE_CURRENT_SOURCE_DIR}/render/display_fixture.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/render/font_fixture.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/render/picture_fixture.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/widgets/widget_fixture.cpp")
-find_package(PNG REQUIRED)
-find_package(JPEG REQUIRED)
+list(APPEND helpers ${KELVANE_TEST_SCREEN_FIXTURES})
 find_package(X11 REQUIRED)
-list(APPEND extra PNG::PNG JPEG::JPEG X11::X11 X11::Xtst)
+list(APPEND extra ${KELVANE_TEST_PICTURE_LIBRARIES} X11::X11 X11::Xtst)
 if(TARGET kelvane AND NOT TARGET kelvane_program_path)
   add_library(kelvane_program_path INTERFACE)
   target_compile_definitions(kelvane_program_path INTERFACE KELVANE_PROGRAM="$<TARGET_FILE:kelvane>")

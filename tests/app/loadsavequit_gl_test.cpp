@@ -29,27 +29,12 @@ using namespace screens_fixture;
 
 namespace {
 
-/// A game read from a mission file without the sea and the terrain, which a save needs
-/// neither of.
-class mission_game : public game
-{
-public:
-	explicit mission_game(const std::string& file) : game(file, surroundings::none) {}
-};
-
 /// The dialogue's tests run in a save-game folder of their own.
 class loadsavequit : public screen_test
 {
 protected:
-	void SetUp() override
-	{
-		screen_test::SetUp();
-		saved_dir = savegamedirectory;
-		savegamedirectory = folder.dir();
-	}
 	void TearDown() override
 	{
-		savegamedirectory = saved_dir;
 		// The game's models hold GL objects of the shared display: gone while it lives.
 		gm.reset();
 		global_data::destroy_instance();
@@ -105,7 +90,7 @@ protected:
 	std::string file(const std::string& name) const { return folder.path(name); }
 
 	scratch_folder folder;
-	std::string saved_dir;
+	const savegame_folder_override saves{folder.dir()};
 	std::unique_ptr<game> gm;
 	std::size_t played = 0;
 };

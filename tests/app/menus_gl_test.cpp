@@ -3,6 +3,7 @@
 // with events through SDL's queue.
 #include "app/highscorelist.h"
 #include "app/menus.h"
+#include "app/screens_fixture.h"
 #include "app/startup.h"
 
 #include "render/display_fixture.h"
@@ -29,34 +30,24 @@
 
 namespace {
 
-using close_button = widget_caller_arg_button<widget, void (widget::*)(int), int>;
 using function_button = widget_func_button<menu_action>;
 
-/// The shared display with the menus' image cache, the menu theme and the start-up's options.
-class menus : public display_fixture::gl_test
+/// The screens' display and menu look with the start-up's options; English again after
+/// each test.
+class menus : public screens_fixture::screen_test
 {
 protected:
 	void SetUp() override
 	{
-		gl_test::SetUp();
-		static objcachet<image> cache(get_data_dir() + "images/");
-		static const bool installed = (widget::set_image_cache(&cache), true);
-		(void)installed;
+		screen_test::SetUp();
 		register_options(cfg::instance());
 		register_default_keys(cfg::instance());
-		menu_font = std::make_unique<font>(get_data_dir() + "fonts/font_typenr16");
-		install_menu_theme(*menu_font);
-		texts::set_language(0u);
 	}
 	void TearDown() override
 	{
-		widget::replace_theme(nullptr);
-		widget::focussed = widget::mouseover = nullptr;
 		texts::set_language(0u);
-		gl_test::TearDown();
+		screen_test::TearDown();
 	}
-
-	std::unique_ptr<font> menu_font;
 };
 
 /// Children of a widget as a vector, for indexing.
@@ -273,7 +264,7 @@ TEST_F(menus, the_high_score_list_lays_out_its_rows)
 	l.record(4200, "Prien");
 	const std::unique_ptr<widget> frame = make_menu_frame();
 	frame->set_pos(vector2t<int>(10, 20));
-	l.show(*frame);
+	l.show(*frame, 1000);
 	const std::vector<widget*> labels = children_of(*frame);
 	ASSERT_EQ(labels.size(), 22u);
 	const int h = int(menu_font->get_height()), w = menu_font->get_size("0000000").x;

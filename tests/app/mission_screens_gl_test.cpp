@@ -26,19 +26,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 using namespace screens_fixture;
 
 namespace {
-
-/// A game of a mission without the sea and the terrain, for a save game.
-class saved_mission_game : public game
-{
-public:
-	explicit saved_mission_game(const std::string& file) : game(file, surroundings::none) {}
-};
 
 /// What a screen handed over to be played.
 struct played_game
@@ -177,10 +171,9 @@ TEST_F(mission_screens, pictures_of_each_screen_in_english_and_german)
 				saves.write(savegame_file_name(saves.dir().size() % 2 + std::string(d).size()),
 					    std::string("<?xml version=\"1.0\"?>\n<ovix-savegame description=\"") + d
 						    + "\" version=\"1\" type=\"0\"/>\n");
-			const std::string saved_dir = savegamedirectory;
-			savegamedirectory = saves.dir();
+			std::optional<savegame_folder_override> listed(saves.dir());
 			loadsavequit_dialogue d(nullptr);
-			savegamedirectory = saved_dir;
+			listed.reset();
 			EXPECT_EQ(d.get_gamelist().get_listsize(), 2u);
 			picture(d, "saved_games" + suffix);
 		}
@@ -331,10 +324,9 @@ TEST_F(mission_screens, going_back_from_the_mission_list_builds_nothing)
 TEST_F(mission_screens, a_saved_game_chosen_in_the_dialogue_builds_the_saved_game)
 {
 	scratch_folder folder;
-	const std::string saved_dir = savegamedirectory;
-	savegamedirectory = folder.dir();
+	std::optional<savegame_folder_override> saves(std::in_place, folder.dir());
 	{
-		saved_mission_game first(get_data_dir() + "missions/biscay_1940.xml");
+		mission_game first(get_data_dir() + "missions/biscay_1940.xml");
 		first.save(folder.dir() + savegame_file_name(1), "Biscay patrol");
 	}
 	std::vector<step> script = {
@@ -350,7 +342,7 @@ TEST_F(mission_screens, a_saved_game_chosen_in_the_dialogue_builds_the_saved_gam
 		}},
 	};
 	choose_saved_game(hooks_with({script}));
-	savegamedirectory = saved_dir;
+	saves.reset();
 	ASSERT_EQ(played.size(), 1u);
 	EXPECT_EQ(played[0].player_spec, "submarine_VIIc");
 	EXPECT_EQ(played[0].info.name, "Walter Kessler");

@@ -2,8 +2,13 @@
 
 #include "app/cmdline.h"
 
+#include "foundation/datadirs.h"
+#include "foundation/texts.h"
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -91,4 +96,24 @@ TEST(savegames, the_listing_runs_in_number_order)
 	EXPECT_EQ(order, "abcd");
 	EXPECT_EQ(find_savegame("d", l), "save_10000.ovix");
 	EXPECT_EQ(find_savegame("e", l), "");
+}
+
+TEST(savegames, a_folder_lists_its_save_games_by_description_and_marks_damaged_ones)
+{
+	set_data_dir(KELVANE_TEST_DATA_DIR);	// the damaged file's entry is a text
+	const scratch_folder folder;
+	folder.write("save_0002.ovix", "<?xml version=\"1.0\"?>\n<ovix-savegame version=\"1\" description=\"Off Lorient\"/>\n");
+	folder.write("save_0010.ovix", "<ovix-savegame version=\"1\" descr");	// cut short
+	folder.write("save_12.ovix", "<ovix-savegame version=\"1\" description=\"not a save-game name\"/>");
+	folder.write("notes.txt", "");
+	std::set<std::string> damaged;
+	const savegame_listing listing = read_savegame_listing(folder.dir(), damaged);
+	EXPECT_EQ(listing, (savegame_listing{{"save_0002.ovix", "Off Lorient"},
+					     {"save_0010.ovix", texts::fill(texts::get(1460), {"save_0010.ovix"})}}));
+	EXPECT_EQ(damaged, std::set<std::string>{"save_0010.ovix"});
+
+	// A folder that is gone lists nothing.
+	damaged.clear();
+	EXPECT_TRUE(read_savegame_listing(folder.dir() + "gone/", damaged).empty());
+	EXPECT_TRUE(damaged.empty());
 }

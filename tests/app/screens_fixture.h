@@ -9,6 +9,7 @@
 // previous step's events have been handled.
 #pragma once
 
+#include "app/cmdline.h"
 #include "app/menus.h"
 
 #include "render/display_fixture.h"
@@ -20,6 +21,7 @@
 #include "render/image.h"
 #include "widgets/widget.h"
 #include "widgets/widget_button.h"
+#include "world/game.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,28 @@ protected:
 	}
 
 	std::unique_ptr<font> menu_font;
+};
+
+/// A game of a mission file without the sea and the terrain, which neither a save game nor
+/// the screens need.
+class mission_game : public game
+{
+public:
+	explicit mission_game(const std::string& file) : game(file, surroundings::none) {}
+};
+
+/// Points `savegamedirectory` at another folder while it lives; the old one comes back
+/// however the scope is left.
+class savegame_folder_override
+{
+public:
+	explicit savegame_folder_override(const std::string& dir) : saved(savegamedirectory) { savegamedirectory = dir; }
+	~savegame_folder_override() { savegamedirectory = saved; }
+	savegame_folder_override(const savegame_folder_override&) = delete;
+	savegame_folder_override& operator=(const savegame_folder_override&) = delete;
+
+private:
+	std::string saved;
 };
 
 inline vector2t<int> centre_of(const widget& w)

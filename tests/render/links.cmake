@@ -1,6 +1,4 @@
 # The picture tests write their PNG and JPEG fixtures themselves.
-find_package(PNG REQUIRED)
-find_package(JPEG REQUIRED)
 # The picture-size test mends a PNG header's checksum with zlib.
 find_package(ZLIB REQUIRED)
-list(APPEND extra PNG::PNG JPEG::JPEG ZLIB::ZLIB)
+list(APPEND extra ${KELVANE_TEST_PICTURE_LIBRARIES} ZLIB::ZLIB)
