@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 // ---------------------------------------------------------------- xml_doc
@@ -60,58 +61,212 @@ bool is_utf8_name(const std::string& encoding)
 /// take minutes and overflow the stack. Our files nest a dozen levels at most.
 constexpr std::size_t max_nesting_depth = 256;
 
-/// The bytes the parser takes as one character at offset i: in UTF-8 a lead byte takes its
-/// continuation bytes with it, whatever they are (markup included).
-std::size_t char_length(const std::string& text, std::size_t i, bool utf8)
+/// Walks a text the way the parser reads it, to find the deepest element nesting before the
+/// parser runs. Wherever the parser takes markup as content (or content as markup) the walk
+/// must do the same, or markup hidden from one of them lets a document nest deeper than it
+/// counts. Where the parser would stop with an error, the walk may go on: what it counts
+/// after that only makes the depth larger.
+///
+/// How the parser steps: in text and in quoted attribute values a UTF-8 lead byte takes its
+/// continuation bytes with it, whatever they are, and a numeric character reference runs to
+/// the first ';' as long as its last digits end at an 'x' or '#'; names, tags, comments,
+/// CDATA and other "<!"/"<?" markup go byte by byte to their end; "<?xml" anywhere is a
+/// declaration, whose values may hide a ">".
+class markup_walk
 {
-	const unsigned char c = static_cast<unsigned char>(text[i]);
-	if (!utf8 || c < 0xc2 || c > 0xf4)
-		return 1;
-	return c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
-}
+public:
+	/// utf8: how the parser reads characters; it decides that from the declaration, which
+	/// it has not read yet, so both ways are walked.
+	markup_walk(const std::string& text, bool utf8) : text(text), utf8(utf8) {}
 
-/// The deepest element nesting of the text, counted as the parser walks it with or without
-/// UTF-8 characters, never less than the parser meets before it stops: comments and CDATA
-/// hide their markup, declarations ("<?", "<!") do not nest, an end tag closes one level, and
-/// any other "<" starts a tag that ends at the first ">" outside its quotes and nests unless
-/// it ends in "/>".
-std::size_t nesting_depth(const std::string& text, bool utf8)
-{
-	std::size_t depth = 0, deepest = 0;
-	for (std::size_t i = 0; i < text.size();) {
-		if (text[i] != '<') {
-			i += char_length(text, i, utf8);
-			continue;
+	/// The deepest nesting; throws xml_error naming `fn` for a declaration whose end the
+	/// walk can't be sure of.
+	std::size_t deepest_nesting(const std::string& fn)
+	{
+		const std::size_t n = text.size();
+		std::size_t depth = 0, deepest = 0;
+		for (std::size_t i = 0; i < n;) {
+			if (text[i] != '<') {
+				i = next_char(i);
+				continue;
+			}
+			if (starts(i, "<!--")) {
+				i = past(i + 4, "-->");
+				continue;
+			}
+			if (starts(i, "<![CDATA[")) {
+				i = past(i + 9, "]]>");
+				continue;
+			}
+			const unsigned char kind = i + 1 < n ? static_cast<unsigned char>(text[i + 1]) : 0;
+			if (kind == '?' && is_xml_declaration(i)) {
+				i = past_declaration(i, fn);
+			} else if (kind == '/') {
+				depth -= depth > 0;
+				i = past(i, ">");
+			} else if (kind == '_' || kind >= 127 || std::isalpha(kind)) {
+				const std::size_t end = start_tag_end(i);
+				if (!(end < n && text[end - 1] == '/'))
+					deepest = std::max(deepest, ++depth);
+				i = end + 1;
+			} else {
+				// Anything else ("<!DOCTYPE", "<?name", "< ", "<1") is one node up to the
+				// first '>', which nests nothing.
+				i = past(i, ">");
+			}
 		}
-		const auto skip_past = [&](const char* opening, const char* closing) {
-			if (text.compare(i, std::strlen(opening), opening) != 0)
-				return false;
-			const std::size_t e = text.find(closing, i + std::strlen(opening));
-			i = e == std::string::npos ? text.size() : e + std::strlen(closing);
-			return true;
-		};
-		if (skip_past("<!--", "-->") || skip_past("<![CDATA[", "]]>"))
-			continue;
-		const char kind = i + 1 < text.size() ? text[i + 1] : '\0';
-		const bool start = kind != '/' && kind != '?' && kind != '!';
-		std::size_t j = i + 1;
-		for (char quote = 0; j < text.size(); j += char_length(text, j, utf8)) {
-			const char c = text[j];
-			if (quote)
-				quote = c == quote ? 0 : quote;
-			else if (start && (c == '"' || c == '\''))
-				quote = c;
-			else if (c == '>')
-				break;
-		}
-		if (kind == '/')
-			depth -= depth > 0;
-		else if (start && !(j < text.size() && text[j - 1] == '/'))
-			deepest = std::max(deepest, ++depth);
-		i = j + 1;
+		return deepest;
 	}
-	return deepest;
-}
+
+private:
+	static constexpr std::size_t npos = std::string::npos;
+
+	bool starts(std::size_t i, const char* s) const { return text.compare(i, std::strlen(s), s) == 0; }
+
+	/// The offset behind the first `s` at or after `from` (the end of the text without one).
+	std::size_t past(std::size_t from, const char* s) const
+	{
+		const std::size_t e = text.find(s, from);
+		return e == npos ? text.size() : e + std::strlen(s);
+	}
+
+	/// "<?xml" at i, in any case, as the parser recognises a declaration.
+	bool is_xml_declaration(std::size_t i) const
+	{
+		if (i + 5 > text.size())
+			return false;
+		for (std::size_t k = 2; k < 5; ++k)
+			if (std::tolower(static_cast<unsigned char>(text[i + k])) != "<?xml"[k])
+				return false;
+		return true;
+	}
+
+	/// The offset behind the declaration at i. The parser skips a ">" inside the quoted value
+	/// of an attribute it knows ("version", "encoding", "standalone"), so the walk can't tell
+	/// its end from the first ">" alone: it takes that ">" only when no quote that could open
+	/// a value (one after '=') closes beyond it, and when nothing before it could make the
+	/// parser step differently (a reference, a byte of a UTF-8 sequence). Our declarations
+	/// are short plain ASCII.
+	std::size_t past_declaration(std::size_t i, const std::string& fn) const
+	{
+		const std::size_t gt = text.find('>', i);
+		const std::size_t end = gt == npos ? text.size() : gt;
+		char before = 0;  // the last character before k that is not white space
+		for (std::size_t k = i; k < end; ++k) {
+			const unsigned char c = static_cast<unsigned char>(text[k]);
+			if (c >= 0x80 || c == '&')
+				throw xml_error("can't load: malformed XML declaration", fn);
+			// Every such quote, also one that closes a value already seen: the parser
+			// pairs quotes by the attribute names it knows, not from the left.
+			if ((c == '"' || c == '\'') && before == '=') {
+				const std::size_t close = text.find(char(c), k + 1);
+				if (close == npos || close > end)
+					throw xml_error("can't load: malformed XML declaration", fn);
+			}
+			if (!std::isspace(c))
+				before = char(c);
+		}
+		return gt == npos ? text.size() : gt + 1;
+	}
+
+	/// The offset of the '>' that ends the start tag at i (the end of the text without one):
+	/// byte by byte, except inside quoted values, which the parser reads as text.
+	std::size_t start_tag_end(std::size_t i)
+	{
+		const std::size_t n = text.size();
+		std::size_t j = i + 1;
+		for (char quote = 0; j < n;) {
+			const char c = text[j];
+			if (quote) {
+				if (c == quote) {
+					quote = 0;
+					++j;
+				} else {
+					j = next_char(j);
+				}
+			} else if (c == '"' || c == '\'') {
+				quote = c;
+				++j;
+			} else if (c == '>') {
+				break;
+			} else {
+				++j;
+			}
+		}
+		return j;
+	}
+
+	/// The offset behind the character at i of text or a quoted value.
+	std::size_t next_char(std::size_t i)
+	{
+		const unsigned char c = static_cast<unsigned char>(text[i]);
+		if (c == '&')
+			return past_reference(i);
+		if (!utf8 || c < 0xc2 || c > 0xf4)
+			return i + 1;
+		return i + (c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4);
+	}
+
+	/// The offset behind "&#...;" or "&#x...;" at i as the parser takes it: up to the first
+	/// ';' (or zero byte, which ends the parse), valid when the digits before that ';' reach
+	/// back to a '#' (decimal) or an 'x' (hexadecimal), whatever lies before them. Anything
+	/// else steps one byte.
+	std::size_t past_reference(std::size_t i)
+	{
+		const std::size_t n = text.size();
+		if (i + 2 >= n || text[i + 1] != '#' || text[i + 2] == '\0')
+			return i + 1;
+		const bool hex = text[i + 2] == 'x';
+		const std::size_t from = i + (hex ? 3 : 2);
+		if (from >= n)
+			return i + 1;
+		const std::size_t stop = stop_at_or_after(from);
+		if (stop == npos || text[stop] != ';')
+			return i + 1;
+		return digits_reach(stop, hex) ? stop + 1 : i + 1;
+	}
+
+	/// The first ';' or zero byte at or after `from`. The walk asks for ever later offsets,
+	/// so a stop found once serves every reference before it and the search stays linear.
+	std::size_t stop_at_or_after(std::size_t from)
+	{
+		if (!stop_known || from < stop_from || (stop != npos && from > stop)) {
+			stop = text.find_first_of(std::string_view(";\0", 2), from);
+			stop_from = from;
+			stop_known = true;
+		}
+		return stop;
+	}
+
+	/// Whether the digits right before the ';' at `stop` reach back to an 'x' (hexadecimal)
+	/// or a '#' (decimal); found once per stop.
+	bool digits_reach(std::size_t semicolon, bool hex)
+	{
+		reach& r = hex ? hex_reach : dec_reach;
+		if (r.semicolon != semicolon) {
+			const auto digit = [hex](char c) {
+				return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+			};
+			std::size_t k = semicolon;
+			while (k > 0 && digit(text[k - 1]))
+				--k;
+			r.semicolon = semicolon;
+			r.valid = k > 0 && text[k - 1] == (hex ? 'x' : '#');
+		}
+		return r.valid;
+	}
+
+	const std::string& text;
+	const bool utf8;
+	bool stop_known = false;
+	std::size_t stop = npos, stop_from = 0;
+	struct reach
+	{
+		std::size_t semicolon = npos;
+		bool valid = false;
+	};
+	reach hex_reach, dec_reach;
+};
 
 } // namespace
 
@@ -144,7 +299,8 @@ void xml_doc::load()
 	}
 	// The parser reads UTF-8 or single bytes as the declaration says, which it has not read
 	// yet: the depth must stay in bounds either way.
-	if (const std::size_t depth = std::max(nesting_depth(lf, true), nesting_depth(lf, false));
+	if (const std::size_t depth = std::max(markup_walk(lf, true).deepest_nesting(fn),
+					       markup_walk(lf, false).deepest_nesting(fn));
 	    depth > max_nesting_depth)
 		throw xml_error("can't load: elements nested " + std::to_string(depth) + " deep, more than "
 					+ std::to_string(max_nesting_depth),

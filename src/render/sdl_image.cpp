@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -91,56 +92,156 @@ surface_ptr load_pair(const std::string& name, const std::string& base)
 	return joined;
 }
 
-/// Width and height as the file's header gives them, for the formats whose header is read
-/// here (PNG, JPEG, GIF, BMP); 0 x 0 for others and for headers cut short, which the loader
-/// then refuses itself.
-std::pair<std::uint64_t, std::uint64_t> header_size(const std::string& name)
+/// What a picture file's header claims, as the decoder SDL_image picks for it will read it.
+struct claimed_size
 {
-	std::ifstream in(name, std::ios::binary);
-	unsigned char h[32] = {};
-	in.read(reinterpret_cast<char*>(h), sizeof h);
-	const auto be = [&](unsigned at, unsigned bytes) {
-		std::uint64_t v = 0;
-		for (unsigned k = 0; k < bytes; ++k)
-			v = v << 8 | h[at + k];
-		return v;
-	};
+	bool sized = true;  ///< false: a format whose header is not read here
+	std::int64_t w = 0, h = 0;  ///< 0 x 0 for a header cut short, which the decoder refuses
+};
+
+/// The decoders whose headers are read here; IMG_Load takes a ".tga" name as TGA whatever
+/// it holds, and anything else by the first of these signatures it carries, in its order.
+enum class decoder { none, png, jpeg, gif, bmp, other };
+
+decoder decoder_for(const std::string& name)
+{
+	const std::string::size_type dot = name.rfind('.');
+	if (dot != std::string::npos && name.size() == dot + 4
+	    && std::tolower(static_cast<unsigned char>(name[dot + 1])) == 't'
+	    && std::tolower(static_cast<unsigned char>(name[dot + 2])) == 'g'
+	    && std::tolower(static_cast<unsigned char>(name[dot + 3])) == 'a')
+		return decoder::other;
+	SDL_RWops* rw = SDL_RWFromFile(name.c_str(), "rb");
+	if (!rw)
+		return decoder::none;
+	static const std::pair<int (*)(SDL_RWops*), decoder> signatures[] = {
+		{IMG_isCUR, decoder::other}, {IMG_isICO, decoder::other}, {IMG_isBMP, decoder::bmp},
+		{IMG_isGIF, decoder::gif},   {IMG_isJPG, decoder::jpeg},  {IMG_isLBM, decoder::other},
+		{IMG_isPCX, decoder::other}, {IMG_isPNG, decoder::png},   {IMG_isPNM, decoder::other},
+		{IMG_isTIF, decoder::other}, {IMG_isXCF, decoder::other}, {IMG_isXPM, decoder::other},
+		{IMG_isXV, decoder::other},  {IMG_isWEBP, decoder::other}};
+	decoder found = decoder::none;
+	for (const auto& [is, d] : signatures)
+		if (is(rw)) {
+			found = d;
+			break;
+		}
+	SDL_RWclose(rw);
+	return found;
+}
+
+/// The JPEG's size from its first frame header (SOF0 to SOF15 but DHT, JPG and DAC), found
+/// the way the decoder finds markers: bytes before a 0xFF are skipped, fill bytes 0xFF and
+/// stuffed zeros too, markers without a length (RSTn, TEM) stand alone, and every other
+/// segment is skipped by its length. A second SOI, an EOI or the scan before any frame
+/// header make the decoder fail: 0 x 0.
+claimed_size jpeg_size(std::istream& in)
+{
+	in.seekg(2);
+	int c = 0;
+	for (;;) {
+		do
+			c = in.get();
+		while (c != EOF && c != 0xFF);
+		do
+			c = in.get();
+		while (c == 0xFF);
+		if (c == EOF)
+			return {};
+		if (c == 0)
+			continue;
+		if (c >= 0xC0 && c <= 0xCF && c != 0xC4 && c != 0xC8 && c != 0xCC) {
+			unsigned char f[7];
+			if (!in.read(reinterpret_cast<char*>(f), 7))
+				return {};
+			return {true, std::int64_t(f[5]) << 8 | f[6], std::int64_t(f[3]) << 8 | f[4]};
+		}
+		if (c == 0xD8 || c == 0xD9 || c == 0xDA)
+			return {};
+		if ((c >= 0xD0 && c <= 0xD7) || c == 0x01)
+			continue;
+		unsigned char len[2];
+		if (!in.read(reinterpret_cast<char*>(len), 2))
+			return {};
+		in.seekg(std::max(0, (len[0] << 8 | len[1]) - 2), std::ios::cur);
+	}
+}
+
+/// The GIF's size is that of its first image, not of the logical screen: the decoder
+/// makes the picture from the first image descriptor, found after the global colour table
+/// by stepping over extensions (a label and data blocks up to an empty one) and any stray
+/// byte.
+claimed_size gif_size(std::istream& in)
+{
+	unsigned char screen[13];
+	if (!in.read(reinterpret_cast<char*>(screen), 13))
+		return {};
+	if (screen[10] & 0x80)
+		in.seekg(3 * (2 << (screen[10] & 0x07)), std::ios::cur);
+	for (;;) {
+		const int c = in.get();
+		if (c == EOF || c == ';')
+			return {};
+		if (c == '!') {
+			in.get();
+			for (int n = in.get(); n > 0; n = in.get())
+				in.seekg(n, std::ios::cur);
+			if (!in)
+				return {};
+		} else if (c == ',') {
+			unsigned char d[8];
+			if (!in.read(reinterpret_cast<char*>(d), 8))
+				return {};
+			return {true, std::int64_t(d[5]) << 8 | d[4], std::int64_t(d[7]) << 8 | d[6]};
+		}
+	}
+}
+
+/// The bitmap's size from its info header; the old 12-byte header holds 16-bit sizes, the
+/// others 32-bit ones, a negative height storing the rows top down.
+claimed_size bmp_size(std::istream& in)
+{
+	unsigned char h[26] = {};
+	if (!in.read(reinterpret_cast<char*>(h), sizeof h))
+		return {};
 	const auto le = [&](unsigned at, unsigned bytes) {
-		std::uint64_t v = 0;
+		std::uint32_t v = 0;
 		for (unsigned k = bytes; k-- > 0;)
 			v = v << 8 | h[at + k];
 		return v;
 	};
-	if (std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0)
-		return {be(16, 4), be(20, 4)};
-	if (std::memcmp(h, "GIF8", 4) == 0)
-		return {le(6, 2), le(8, 2)};
-	if (h[0] == 'B' && h[1] == 'M') {
-		// Negative heights store the rows top down.
-		const std::int64_t width = std::int32_t(std::uint32_t(le(18, 4)));
-		const std::int64_t height = std::int32_t(std::uint32_t(le(22, 4)));
-		return {std::uint64_t(std::max<std::int64_t>(width, 0)), std::uint64_t(height < 0 ? -height : height)};
+	if (le(14, 4) == 12)
+		return {true, le(18, 2), le(20, 2)};
+	const std::int64_t height = std::int32_t(le(22, 4));
+	return {true, std::int32_t(le(18, 4)), height < 0 ? -height : height};
+}
+
+claimed_size header_size(const std::string& name)
+{
+	const decoder d = decoder_for(name);
+	if (d == decoder::other)
+		return {false};
+	std::ifstream in(name, std::ios::binary);
+	switch (d) {
+	case decoder::png: {
+		unsigned char h[24] = {};
+		in.read(reinterpret_cast<char*>(h), sizeof h);
+		// The decoder refuses a file whose first chunk is no header.
+		if (std::memcmp(h + 12, "IHDR", 4) != 0)
+			return {};
+		const auto be = [&](unsigned at) {
+			return std::int64_t(h[at]) << 24 | h[at + 1] << 16 | h[at + 2] << 8 | h[at + 3];
+		};
+		return {true, be(16), be(20)};
 	}
-	if (h[0] != 0xFF || h[1] != 0xD8)
-		return {0, 0};
-	// JPEG: step from marker to marker up to the frame header (SOF0 to SOF15 but DHT, JPG
-	// and DAC), whose height and width follow the length and the sample precision.
-	std::streamoff at = 2;
-	for (;;) {
-		in.clear();
-		in.seekg(at);
-		unsigned char m[9];
-		if (!in.read(reinterpret_cast<char*>(m), 4) || m[0] != 0xFF)
-			return {0, 0};
-		const unsigned marker = m[1];
-		if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-			if (!in.read(reinterpret_cast<char*>(m + 4), 5))
-				return {0, 0};
-			return {std::uint64_t(m[7]) << 8 | m[8], std::uint64_t(m[5]) << 8 | m[6]};
-		}
-		if (marker == 0xD9 || marker == 0xDA)
-			return {0, 0};
-		at += 2 + (std::streamoff(m[2]) << 8 | m[3]);
+	case decoder::jpeg:
+		return jpeg_size(in);
+	case decoder::gif:
+		return gif_size(in);
+	case decoder::bmp:
+		return bmp_size(in);
+	default:
+		return {};
 	}
 }
 
@@ -154,8 +255,13 @@ surface_ptr load_picture(const std::string& name)
 		return load_pair(name, name.substr(0, dot));
 	// A damaged header can claim gigabytes of pixels from a file of a few bytes: the claim is
 	// checked before the decoder takes the memory.
-	const auto [w, h] = header_size(name);
-	if (w > max_picture_side || h > max_picture_side || w * h > max_picture_pixels)
+	const claimed_size size = header_size(name);
+	if (!size.sized)
+		throw texture::texerror(name, "picture in a format whose size is not checked before decoding "
+					      "(PNG, JPEG, GIF and BMP are read)");
+	const std::int64_t w = size.w, h = size.h;
+	if (w < 0 || h < 0 || std::uint64_t(w) > max_picture_side || std::uint64_t(h) > max_picture_side
+	    || std::uint64_t(w * h) > max_picture_pixels)
 		throw texture::texerror(name, "picture of " + std::to_string(w) + " x " + std::to_string(h)
 						      + " pixels, more than " + std::to_string(max_picture_side)
 						      + " on a side or " + std::to_string(max_picture_pixels) + " in all");

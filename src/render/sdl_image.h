@@ -33,16 +33,19 @@ private:
 constexpr std::uint64_t max_picture_side = 16384;
 constexpr std::uint64_t max_picture_pixels = std::uint64_t(1) << 26;
 
-/// One picture in memory as an SDL surface. Besides every format SDL_image
-/// reads, a name ending in ".jpg|png" loads base + ".jpg" (colour) and
-/// base + ".png" (8-bit greyscale alpha) and joins them into one 32-bit
-/// surface with the bytes red, green, blue, alpha in memory.
+/// One picture in memory as an SDL surface. Of the formats SDL_image reads,
+/// those whose size is checked before decoding: PNG, JPEG, GIF and BMP (any
+/// other could claim gigabytes of pixels unseen). A name ending in ".jpg|png"
+/// loads base + ".jpg" (colour) and base + ".png" (8-bit greyscale alpha) and
+/// joins them into one 32-bit surface with the bytes red, green, blue, alpha
+/// in memory.
 class sdl_image
 {
 public:
 	/// Loads the picture; throws file_read_error for a missing or unreadable
 	/// file (or a name without any '.'), texture::texerror for a mismatched
-	/// ".jpg|png" pair or a PNG, JPEG, GIF or BMP header beyond the size limits.
+	/// ".jpg|png" pair, a header beyond the size limits or a picture of another
+	/// format.
 	explicit sdl_image(const std::string& name);
 	~sdl_image();
 	sdl_image(const sdl_image&) = delete;

@@ -10,7 +10,9 @@
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +25,23 @@
 #include <sys/resource.h>
 
 namespace {
+
+/// `part` n times over.
+std::string repeat(const std::string& part, int n)
+{
+	std::string r;
+	for (int i = 0; i < n; ++i)
+		r += part;
+	return r;
+}
+
+/// A document and how loading it is refused.
+struct nesting
+{
+	const char* what;
+	std::string document;
+	std::string refusal;  // empty: the document loads
+};
 
 namespace fs = std::filesystem;
 
@@ -282,18 +301,6 @@ TEST(xml, load_failures_name_the_file_and_the_fault)
 
 TEST(xml, documents_nested_too_deep_are_refused_before_parsing)
 {
-	const auto repeat = [](const std::string& part, int n) {
-		std::string r;
-		for (int i = 0; i < n; ++i)
-			r += part;
-		return r;
-	};
-	struct nesting
-	{
-		const char* what;
-		std::string document;
-		std::string refusal;  // empty: the document loads
-	};
 	const std::vector<nesting> cases = {
 		{"256 levels", repeat("<a>", 256) + repeat("</a>", 256), ""},
 		{"257 levels", repeat("<a>", 257) + repeat("</a>", 257), "nested 257 deep, more than 256"},
@@ -314,6 +321,54 @@ TEST(xml, documents_nested_too_deep_are_refused_before_parsing)
 			EXPECT_EQ("(no exception)", got) << c.what;
 		else
 			EXPECT_EQ(0u, got.find("Ovix error: xml error: can't load: elements " + c.refusal)) << c.what << ": " << got;
+	}
+}
+
+// Markup that the parser takes as content, or content that it takes as markup: each
+// document nests as deep as its parsed tree shows, and a walk that missed the difference
+// would count it shallow and let the parser run into any depth.
+TEST(xml, markup_hidden_from_the_depth_count_is_counted_as_the_parser_reads_it)
+{
+	const std::string utf8 = "<?xml version=\"1.0\"?>";
+	const std::vector<nesting> cases = {
+		{"a reference running over an end tag to its ';'", "<r>" + repeat("<a>&#x</a>x41;", 300),
+		 "elements nested 301 deep"},
+		{"a decimal reference running over an end tag", "<r>" + repeat("<a>&#</a>#65;", 300), "elements nested 301 deep"},
+		{"a reference running over the quote that ends a value", "<r>" + repeat("<a b=\"&#x\"/></a>x41;\">", 300),
+		 "elements nested 301 deep"},
+		{"a '<' of no element that a quote does not hide", "<r>" + repeat("<1 \"><a>\"/>", 300),
+		 "elements nested 301 deep"},
+		{"a '<!' node that ends byte by byte within a UTF-8 sequence",
+		 utf8 + "<r>" + repeat("<!x\xe0><a>y\xe0</a>", 300), "elements nested 301 deep"},
+		{"a tag name that ends byte by byte within a UTF-8 sequence",
+		 utf8 + "<r>" + repeat("<a\xe0><b>y\xe0</b>", 150), "elements nested 301 deep"},
+		{"a declaration whose value hides '>'", "<r>" + repeat("<a><?xml version=\"></a>\"?>", 300),
+		 "malformed XML declaration"},
+		{"a declaration whose value hides '>' after a quote the walk could pair wrongly",
+		 "<?xml x=\"a version=\"b><!--\" ?><r>" + repeat("<a>", 300) + "-->", "malformed XML declaration"},
+	};
+	scratch_folder tmp;
+	const std::string fn = tmp.path("hidden.xml");
+	for (const nesting& c : cases) {
+		// The library itself builds the deep tree from the document.
+		TiXmlDocument parsed;
+		parsed.Parse(c.document.c_str());
+		std::size_t depth = 0;
+		std::vector<std::pair<const TiXmlElement*, std::size_t>> open;
+		for (const TiXmlElement* e = parsed.FirstChildElement(); e; e = e->NextSiblingElement())
+			open.emplace_back(e, 1);
+		while (!open.empty()) {
+			const auto [e, d] = open.back();
+			open.pop_back();
+			depth = std::max(depth, d);
+			for (const TiXmlElement* k = e->FirstChildElement(); k; k = k->NextSiblingElement())
+				open.emplace_back(k, d + 1);
+		}
+		EXPECT_GT(depth, 256u) << c.what;
+
+		scratch_folder::store(fn, c.document);
+		const std::string got = exception_text<xml_error>([&] { xml_doc(fn).load(); });
+		EXPECT_EQ(0u, got.find("Ovix error: xml error: can't load: " + c.refusal)) << c.what << ": " << got;
 	}
 }
 

@@ -296,3 +296,72 @@ TEST(sdl_image, headers_claiming_huge_pictures_are_refused_before_decoding)
 	EXPECT_NO_THROW(sdl_image(d.path("small.png")));
 	EXPECT_NO_THROW(sdl_image(d.path("small.jpg")));
 }
+
+TEST(sdl_image, sizes_are_read_where_the_decoder_takes_them_from)
+{
+	scratch_folder d;
+	const auto bytes = [](std::initializer_list<int> b) {
+		std::vector<uint8_t> v;
+		for (int x : b)
+			v.push_back(uint8_t(x));
+		return v;
+	};
+	const auto join = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+		a.insert(a.end(), b.begin(), b.end());
+		return a;
+	};
+	// A GIF whose screen is 4 x 4 but whose first image, the one decoded, claims 65535 x
+	// 65535 pixels, after a graphic control extension.
+	write_bytes(d.path("image.gif"),
+		    join(std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a'},
+			 bytes({4, 0, 4, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0,
+				0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x4C, 0x01, 0, 0x3B})));
+	// A JPEG with a fill byte before its frame header, which the decoder steps over.
+	write_jpeg(d.path("small.jpg"), 4, 4, std::vector<uint8_t>(4 * 4 * 3, 9));
+	std::vector<uint8_t> jpg;
+	{
+		std::ifstream in(d.path("small.jpg"), std::ios::binary);
+		jpg.assign(std::istreambuf_iterator<char>(in), {});
+	}
+	std::size_t sof = 2;
+	while (sof + 9 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == 0xC0))
+		sof += 2 + (std::size_t(jpg[sof + 2]) << 8 | jpg[sof + 3]);
+	ASSERT_LT(sof + 9, jpg.size()) << "no baseline frame header in the written JPEG";
+	jpg[sof + 5] = jpg[sof + 7] = 0xFD;
+	jpg[sof + 6] = jpg[sof + 8] = 0xE8;
+	jpg.insert(jpg.begin() + std::ptrdiff_t(sof), 0xFF);
+	write_bytes(d.path("filled.jpg"), jpg);
+	// A bitmap of negative width.
+	std::vector<uint8_t> bmp(54, 0);
+	bmp[0] = 'B';
+	bmp[1] = 'M';
+	bmp[14] = 40;
+	for (const auto& [at, v] : {std::pair<std::size_t, uint32_t>{18, uint32_t(-20000)}, {22, 4u}})
+		for (unsigned k = 0; k < 4; ++k)
+			bmp[at + k] = uint8_t(v >> (8 * k));
+	write_bytes(d.path("negative.bmp"), bmp);
+	// Pictures whose header is not read here, whatever their name says.
+	const std::string pnm = "P6\n30000 30000\n255\n";
+	write_bytes(d.path("pnm.png"), std::vector<uint8_t>(pnm.begin(), pnm.end()));
+	write_png(d.path("named.tga"), 4, 4, png_kind::rgb, std::vector<uint8_t>(4 * 4 * 3, 9));
+
+	const std::pair<const char*, const char*> refused[] = {
+		{"image.gif", "picture of 65535 x 65535 pixels"},
+		{"filled.jpg", "picture of 65000 x 65000 pixels"},
+		{"negative.bmp", "picture of -20000 x 4 pixels"},
+		{"pnm.png", "picture in a format whose size is not checked"},
+		{"named.tga", "picture in a format whose size is not checked"},
+	};
+	for (const auto& [file, what] : refused) {
+		const std::string got = message_of<texture::texerror>(d.path(file));
+		EXPECT_EQ(got.find("Ovix error: texture \"" + d.path(file) + "\" error: " + what), 0u) << got;
+	}
+
+	// The old bitmap header holds 16-bit sizes: a 4 x 4 picture of 24 bits.
+	std::vector<uint8_t> core = bytes({'B', 'M', 74, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 4, 0, 4, 0, 1, 0, 24, 0});
+	core.resize(74, 0x40);
+	write_bytes(d.path("core.bmp"), core);
+	sdl_image img(d.path("core.bmp"));
+	EXPECT_EQ(4, img.get_SDL_Surface()->w);
+	EXPECT_EQ(4, img.get_SDL_Surface()->h);
+}
