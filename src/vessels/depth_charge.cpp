@@ -1,8 +1,10 @@
 #include "vessels/depth_charge.h"
 
+#include "foundation/error.h"
 #include "foundation/xml.h"
 #include "world/game.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -49,5 +51,11 @@ void depth_charge::save(xml_elem& parent) const
 void depth_charge::load(const xml_elem& parent)
 {
 	sea_object::load(parent);
-	explosion_depth = parent.child("explosion_depth").attrf("value");
+	const xml_elem d = parent.child("explosion_depth");
+	const double depth = d.attrf("value");
+	// A depth that is no number is never passed: the charge would sink for ever.
+	if (!std::isfinite(depth))
+		throw xml_error("the explosion depth \"" + d.attr("value") + "\" of a depth charge is not a number",
+				parent.doc_name());
+	explosion_depth = depth;
 }

@@ -1,5 +1,6 @@
 #include "vessels/gun_shell.h"
 
+#include "foundation/error.h"
 #include "foundation/xml.h"
 #include "math/tevMath.h"
 #include "resources/model.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -186,6 +188,15 @@ void gun_shell::save(xml_elem& parent) const
 void gun_shell::load(const xml_elem& parent)
 {
 	sea_object::load(parent);
-	oldpos = parent.child("oldpos").attrv3();
-	damage_amount = parent.child("damage_amount").attrf("value");
+	const vector3t<double> from = parent.child("oldpos").attrv3();
+	if (!is_finite(from))
+		throw xml_error("the last position of a gun shell is not a number", parent.doc_name());
+	const xml_elem d = parent.child("damage_amount");
+	const double amount = d.attrf("value");
+	// A hit hands the damage to the hull as whole points.
+	if (!(amount >= 0.0 && amount <= double(std::numeric_limits<unsigned>::max())))
+		throw xml_error("the damage \"" + d.attr("value") + "\" of a gun shell is no number of points",
+				parent.doc_name());
+	oldpos = from;
+	damage_amount = amount;
 }

@@ -5,6 +5,7 @@
 
 #include "shell_fixture.h"
 
+#include "foundation/error.h"
 #include "math/random_generator.h"
 #include "ocean/particle.h"
 #include "vessels/depth_charge.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -173,6 +176,53 @@ TEST_F(weapon, a_depth_charge_sinks_at_4_ms_at_most_and_goes_off_at_its_depth)
 	loaded.load(root);
 	EXPECT_EQ(33.0, loaded.get_explosion_depth());
 	EXPECT_EQ(vector3t<double>(1, 2, -3), loaded.get_pos());
+}
+
+// A saved charge or shell whose own values it cannot work with is refused naming its file: a
+// depth that is no number is never passed, and a hit hands its damage over as whole points.
+TEST_F(weapon, saved_charges_and_shells_with_unusable_values_are_refused_naming_the_file)
+{
+	const std::string state =
+		"<state><position x=\"0\" y=\"0\" z=\"-5\"/><orientation s=\"1\" x=\"0\" y=\"0\" z=\"0\"/>"
+		"<linear_momentum x=\"0\" y=\"0\" z=\"0\"/><angular_momentum x=\"0\" y=\"0\" z=\"0\"/></state>"
+		"<target value=\"0\"/>";
+	const std::string from = "<oldpos x=\"0\" y=\"0\" z=\"0\"/>";
+	struct saved_case
+	{
+		bool shell;
+		std::string values;
+		bool refused;
+	};
+	const saved_case cases[] = {
+		{false, "<explosion_depth value=\"30\"/>", false},
+		{false, "<explosion_depth value=\"nan\"/>", true},
+		{false, "<explosion_depth value=\"-inf\"/>", true},
+		{true, from + "<damage_amount value=\"40\"/>", false},
+		{true, "<oldpos x=\"0\" y=\"nan\" z=\"0\"/><damage_amount value=\"40\"/>", true},
+		{true, "<oldpos x=\"inf\" y=\"0\" z=\"0\"/><damage_amount value=\"40\"/>", true},
+		{true, from + "<damage_amount value=\"-40\"/>", true},
+		{true, from + "<damage_amount value=\"1e300\"/>", true},
+		{true, from + "<damage_amount value=\"nan\"/>", true},
+	};
+	unsigned n = 0;
+	for (const saved_case& c : cases) {
+		const char* kind = c.shell ? "gun_shell" : "depth_charge";
+		const std::string name = "saved" + std::to_string(++n) + ".xml";
+		const xml_elem root =
+			files.root(name, std::string("<") + kind + ">" + state + c.values + "</" + kind + ">");
+		std::unique_ptr<sea_object> o;
+		if (c.shell)
+			o = std::make_unique<gun_shell>(*gm);
+		else
+			o = std::make_unique<depth_charge>(*gm);
+		try {
+			o->load(root);
+			EXPECT_FALSE(c.refused) << c.values << " accepted";
+		} catch (const xml_error& e) {
+			EXPECT_TRUE(c.refused) << c.values << ": " << e.what();
+			EXPECT_NE(std::string::npos, std::string(e.what()).find(name)) << e.what();
+		}
+	}
 }
 
 TEST_F(weapon, shots_are_announced_by_calibre)
