@@ -27,11 +27,11 @@ public:
 	tile() = default;
 
 	/// Fills the tile from `filename`, a bzip2 stream; `now` becomes the access time. A file
-	/// that cannot be opened is no error: the tile reads missing_tile_height everywhere, as
-	/// does every value that a stream shorter than the tile leaves out. A damaged or cut
+	/// that cannot be opened or read is no error: the tile reads missing_tile_height
+	/// everywhere (a read failure is logged with the file's name), as does every value that
+	/// a stream shorter than the tile leaves out, an empty one included. A damaged or cut
 	/// stream throws its bzip_failure (after logging the file's name) and leaves the values
-	/// read so far, the rest missing_tile_height; a file that opens but cannot be read
-	/// throws `error` naming it.
+	/// read so far, the rest missing_tile_height.
 	void load(const std::string& filename, const vector2t<int>& origin, unsigned tile_size, unsigned now);
 
 	/// The value at column pos.x and row pos.y, rows counted from the tile's northern edge;

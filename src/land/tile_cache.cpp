@@ -5,6 +5,7 @@
 #include "foundation/log.h"
 #include "render/system.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <vector>
@@ -42,10 +43,13 @@ void tile<T>::load(const std::string& filename, const vector2t<int>& origin_, un
 		for (std::size_t i = 0; i < count; ++i)
 			values[i] = T(int16_t(uint16_t(bytes[2 * i]) | uint16_t(bytes[2 * i + 1]) << 8));
 	};
+	const auto take_missing = [&] {
+		std::fill(data.data().begin(), data.data().end(), T(missing_tile_height));
+	};
 	std::ifstream file(filename, std::ios::in | std::ios::binary);
 	if (!file) {
 		// The sea has areas without tile files.
-		take_bytes();
+		take_missing();
 		return;
 	}
 	try {
@@ -64,8 +68,13 @@ void tile<T>::load(const std::string& filename, const vector2t<int>& origin_, un
 		take_bytes();
 		log::instance().append(log::level_error, "height tile " + filename + " is damaged: " + e.what());
 		throw;
-	} catch (const std::exception& e) {
-		throw error("height tile " + filename + " can't be read: " + e.what());
+	} catch (const std::ios_base::failure& e) {
+		// A file that opens but cannot be read (a folder of the tile's name, a failing disk)
+		// is a missing tile too: the terrain goes on over deep water instead of ending the
+		// game, and the log tells why.
+		take_missing();
+		log::instance().append(log::level_error, "height tile " + filename + " can't be read: " + e.what());
+		return;
 	}
 	take_bytes();
 }

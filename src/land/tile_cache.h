@@ -39,8 +39,9 @@ public:
 		   unsigned max_age, clock now = {});
 
 	/// The height at tile-data position pos, loading its tile when needed (see tile::load:
-	/// a missing file reads missing_tile_height, a damaged one throws bzip_failure and stays
-	/// cached with what it read); then drops the tiles idle for max_age ms or longer.
+	/// a missing or unreadable file reads missing_tile_height, a damaged one throws
+	/// bzip_failure and stays cached with what it read); then drops the tiles idle for
+	/// max_age ms or longer.
 	T get_value(const vector2t<int>& pos);
 
 	/// Removes the least recently used tile; among equally old ones the last in map order.

@@ -12,6 +12,7 @@
 #include <bzlib.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -126,6 +127,28 @@ TEST(tile_cache, a_missing_tile_reads_200_m_deep_and_is_cached)
 	// Positions at the ends of the int range read the same, without overflowing.
 	for (const vector2t<int>& far : {vector2t<int>(INT_MIN, INT_MAX), vector2t<int>(INT_MAX, INT_MIN)})
 		EXPECT_EQ(cache.get_value(far), -200) << far;
+}
+
+TEST(tile_cache, a_tile_that_cannot_be_read_reads_200_m_deep_like_a_missing_one)
+{
+	synthetic_tiles data;
+	// A folder in the place of tile (4, 0) opens but gives no bytes.
+	const std::string folder = data.dir.path(tile_cache<short>::tile_name({4, 0}));
+	std::filesystem::remove(folder);
+	std::filesystem::create_directory(folder);
+	auto cache = data.cache();
+	EXPECT_EQ(cache.get_value({5, 7}), -200);
+	EXPECT_TRUE(cache.holds({4, 0})) << "cached like any tile";
+	const std::string logged = log::instance().get_last_n_lines(1);
+	EXPECT_NE(logged.find("height tile " + folder + " can't be read"), std::string::npos) << logged;
+	EXPECT_EQ(cache.get_value({1, 7}), code(1, 1)) << "the others read on";
+
+	// A tile loaded again from no file forgets what it held.
+	tile<short> t;
+	t.load(data.dir.path("0_0.bz2"), {0, 0}, side, 0);
+	ASSERT_EQ(t.get_value({1, 0}, 1), code(1, 0));
+	t.load(data.dir.path("nothing.bz2"), {0, 0}, side, 2);
+	EXPECT_EQ(t.get_value({1, 0}, 3), -200);
 }
 
 TEST(tile_cache, evicts_by_count_and_idleness)
