@@ -14,26 +14,30 @@
 
 std::string savegamedirectory = "./save/";
 
+// Every default named here is checked against the program's own by the tests.
 const char* const usage_text =
 	"*** Kelvane ***\nusage:\n--help\t\tshow this\n"
-	"--language \tuse the language CODE of a column of texts/common.csv. \"en\" is the default language\n"
-	"--res X*Y\tuse resolution X horizontal, Y vertical, at least 640*480.\n\t\tDefault is 1024*768. If no Y value is given, "
-	"Y=3/4*X is assumed.\n"
+	"--language CODE\tuse the language CODE, one of the column heads of texts/languages.csv in the data "
+	"directory (\"en\" English, \"de\" German).\n\t\tDefault is the language chosen in the game, "
+	"\"en\" at the first start.\n"
+	"--res X*Y\tuse resolution X horizontal, Y vertical (X*Y or XxY), from 640*480 to 16384*16384.\n"
+	"\t\tDefault is the resolution chosen in the game's options, 1024*768 at the first start. If no Y "
+	"value is given, Y=3/4*X is assumed.\n"
 	"--nofullscreen\tdon't use fullscreen\n"
-	"--debug\t\tdebug mode: no fullscreen, resolution 800\n"
-	"--editor\trun mission editor directly\n"
+	"--debug\t\tdebug mode: no fullscreen, resolution 800*600\n"
+	"--editor\trun mission editor directly (not available in this version)\n"
 	"--editordate yyyy/mm/dd\tset start date for editor\n"
 	"--mission fn\trun mission from file fn (just the filename in the mission directory)\n"
 	"--nosound\tdon't use sound\n"
 	"--datadir path\tset base directory of data, must point to a directory with subdirs images/ textures/ "
-	"objects/ and so on. Default: the folder \"data\" in the current directory.\n"
-	"--savegamedir path\tdirectory for savegames, default ./save/\n"
+	"objects/ and so on. Default: the folder \"data\" in the current directory, ./data/\n"
+	"--savegamedir path\tdirectory for savegames and screenshots, default ./save/\n"
 	"--highscoredir path\tdirectory for highscores, default ./highscores/\n"
 	"--configdir path\tdirectory for configuration data, default ./config/\n"
 	"--maxfps x\tset maximum fps to x frames per second (default 60). Use x=0 to disable fps limit.\n"
 	"--shader-language-version x\tdefault 120 if parameter is not set. Try 110 if you have problems "
 	"starting the game.\n"
-	"--consolelog\tcopy log output to current console\n";
+	"--consolelog\tcopy log output to the standard output as it is written\n";
 
 namespace {
 
@@ -154,6 +158,9 @@ std::optional<int> parse_command_line(const std::list<std::string>& arglist, sta
 			if (x != 0 && (x < min_res_x || y < min_res_y))
 				return refuse("--res " + value + " is too small to show the menus: at least "
 					      + std::to_string(min_res_x) + "*" + std::to_string(min_res_y) + " is needed.");
+			if (x != 0 && (x > max_res_side || y > max_res_side))
+				return refuse("--res " + value + " is larger than any display: at most "
+					      + std::to_string(max_res_side) + "*" + std::to_string(max_res_side) + ".");
 			s.res_x = x;
 			s.res_y = y;
 		} else if (arg == "--datadir") {

@@ -34,12 +34,15 @@ extern const char* const usage_text;
 
 /// The smallest window that shows the menus (laid out on 1024 x 768) readably.
 constexpr unsigned min_res_x = 640, min_res_y = 480;
+/// The longest window side in pixels that any display and OpenGL driver offers.
+constexpr unsigned max_res_side = 16384;
 
 /// Scans the arguments (the program's name excluded) into `s`, writing the messages to `out`.
 /// Returns the exit code when the program must end here: 0 after "--help", -1 (after a line
 /// "ERROR: ...") for an argument it cannot use: an unknown option, an option without its
-/// value, a directory option naming no usable directory, a "--res" that is no size or below
-/// min_res_x x min_res_y, a "--maxfps" that is no whole number of 0 or more. Throws the
+/// value, a directory option naming no usable directory, a "--res" that is no size, below
+/// min_res_x x min_res_y or beyond max_res_side, a "--maxfps" that is no whole number of 0
+/// or more. Throws the
 /// `error` of an unreadable "--editordate" or an unknown "--language" code.
 std::optional<int> parse_command_line(const std::list<std::string>& args, startup_settings& s, std::ostream& out);
 

@@ -15,30 +15,41 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
 constexpr int terrain_detail_step = 3;
 
-/// The largest anisotropy the driver offers; 1 when it says nothing.
+/// The largest anisotropy the driver offers, within the option's range; 1 when the driver
+/// says nothing.
 float max_anisotropy()
 {
 	float a = 1.0f;
 	glGetFloatv(0x84FF /* GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT */, &a);
 	glGetError();	// a driver without the extension refuses the query
-	return a;
+	return std::min(a, float(range_of("anisotropic_level").max));
 }
 
-/// A list with the rows and the stored row selected (a row beyond the end leaves row 0).
-widget_list* list_of(int x, int y, int w, int h, const std::vector<unsigned>& text_numbers, int selected)
+/// A list of one row per value of the option's range, the row of value v showing text
+/// first_text + (v - min); the option's value selected (a value outside leaves row 0).
+widget_list* list_of(int x, int y, int w, int h, const char* option, unsigned first_text)
 {
+	const option_range& r = range_of(option);
 	auto* l = new widget_list(x, y, w, h);
-	for (unsigned n : text_numbers)
-		l->append_entry(texts::get(n));
+	for (int v = r.min; v <= r.max; ++v)
+		l->append_entry(texts::get(first_text + unsigned(v - r.min)));
+	const int selected = cfg::instance().geti(option) - r.min;
 	if (selected >= 0)
 		l->set_selected(unsigned(selected));
 	return l;
+}
+
+/// Stores the list's selected row as the option's value.
+void store_row(const char* option, const widget_list& list)
+{
+	cfg::instance().set(option, range_of(option).min + std::max(list.get_selected(), 0));
 }
 
 } // namespace
@@ -73,17 +84,18 @@ void menu_opt_video()
 	frame->add_child(new widget_func_button<menu_action>(menu_resolution, 56, 210, 400, 40, texts::get(106)));
 	auto* vsync = new widget_checkbox(568, 210, 400, 40, texts::get(720), nullptr, c.getb("vsync"));
 	frame->add_child(vsync);
-	auto* detail = new widget_slider(56, 270, 400, 80, texts::get(112), terrain_detail_min, terrain_detail_max,
+	const option_range& detail_range = range_of("terrain_detail");
+	auto* detail = new widget_slider(56, 270, 400, 80, texts::get(112), detail_range.min, detail_range.max,
 					 c.geti("terrain_detail"), terrain_detail_step);
 	frame->add_child(detail);
 	auto* compressed = new widget_checkbox(568, 270, 400, 40, texts::get(721), nullptr,
 					       c.getb("use_compressed_textures"));
 	frame->add_child(compressed);
 	frame->add_child(new widget_text(56, 370, 200, 20, texts::get(713)));
-	auto* effects = list_of(256, 370, 200, 80, {710, 711, 712}, c.geti("sfx_quality"));
+	auto* effects = list_of(256, 370, 200, 80, "sfx_quality", 710);
 	frame->add_child(effects);
 	frame->add_child(new widget_text(568, 370, 200, 20, texts::get(714)));
-	auto* post = list_of(768, 370, 200, 80, {715, 716, 717}, c.geti("postprocessing"));
+	auto* post = list_of(768, 370, 200, 80, "postprocessing", 715);
 	frame->add_child(post);
 	frame->add_child(new widget_text(56, 470, 200, 20, texts::get(722)));
 	auto* aniso = new widget_list(256, 470, 200, 80);
@@ -95,7 +107,8 @@ void menu_opt_video()
 	}
 	frame->add_child(aniso);
 	frame->add_child(new widget_text(568, 470, 200, 20, texts::get(723)));
-	auto* multisampling = list_of(768, 470, 200, 80, {724}, 0);
+	auto* multisampling = new widget_list(768, 470, 200, 80);
+	multisampling->append_entry(texts::get(724));
 	frame->add_child(multisampling);
 	frame->add_child(new close_button(frame.get(), &widget::close, 0, 56, 570, 400, 40, texts::get(20)));
 
@@ -105,8 +118,8 @@ void menu_opt_video()
 	c.set("vsync", vsync->is_checked());
 	c.set("terrain_detail", detail->get_curr_value());
 	c.set("use_compressed_textures", compressed->is_checked());
-	c.set("sfx_quality", effects->get_selected());
-	c.set("postprocessing", post->get_selected());
+	store_row("sfx_quality", *effects);
+	store_row("postprocessing", *post);
 	const int row = aniso->get_selected();
 	if (row <= 0) {
 		c.set("use_ani_filtering", false);

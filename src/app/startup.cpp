@@ -11,12 +11,35 @@
 
 namespace {
 
-// Bounds of the options no screen limits itself: a window side in pixels, the strongest
-// anisotropic filtering any driver offers, threads.
-constexpr int max_window_side = 16384;
-constexpr int max_anisotropic_level = 16;
-constexpr int max_cpu_cores = 256;
+const option_range ranges[] = {
+	// the window in pixels: the same limits as the command line's "--res"
+	{"screen_res_x", int(min_res_x), int(max_res_side)},
+	{"screen_res_y", int(min_res_y), int(max_res_side)},
+	// the video options' lists: effects quality texts 710 to 712, post-processing
+	// (none, bloom, HDR) texts 715 to 717
+	{"sfx_quality", 0, 2},
+	{"postprocessing", 0, 2},
+	// the strongest anisotropic filtering any driver offers
+	{"anisotropic_level", 1, 16},
+	// the video options' slider, coarse to fine
+	{"terrain_detail", 3, 9},
+	// threads; read by nothing yet
+	{"cpucores", 1, 256},
+};
 
+}
+
+std::span<const option_range> option_ranges()
+{
+	return ranges;
+}
+
+const option_range& range_of(const std::string& name)
+{
+	for (const option_range& r : ranges)
+		if (name == r.name)
+			return r;
+	throw error("no range for the option " + name);
 }
 
 void register_options(cfg& c)
@@ -50,17 +73,13 @@ void register_options(cfg& c)
 	c.register_option("language", 0);
 	c.register_option("cpucores", 1);
 	c.register_option("terrain_texture_resolution", 0.1f);
-	c.register_option("terrain_detail", terrain_detail_min);
+	// The coarsest the slider offers, the cheapest to draw.
+	c.register_option("terrain_detail", range_of("terrain_detail").min);
 	c.register_option("shader-language-version", true);
 
 	// What the option screens can offer; a hand-edited file may hold anything.
-	c.set_range("screen_res_x", min_res_x, max_window_side);
-	c.set_range("screen_res_y", min_res_y, max_window_side);
-	c.set_range("sfx_quality", 0, 2);
-	c.set_range("postprocessing", 0, 2);
-	c.set_range("anisotropic_level", 1, max_anisotropic_level);
-	c.set_range("terrain_detail", terrain_detail_min, terrain_detail_max);
-	c.set_range("cpucores", 1, max_cpu_cores);
+	for (const option_range& r : ranges)
+		c.set_range(r.name, r.min, r.max);
 }
 
 unsigned configured_language(cfg& c)

@@ -3,16 +3,28 @@
 // named on the command line can be used.
 #pragma once
 
+#include <span>
 #include <string>
 
 class cfg;
 
-/// The range of the video options' terrain detail slider.
-constexpr int terrain_detail_min = 3, terrain_detail_max = 9;
+/// What a number option may hold: the values the option screens offer, and the limits a
+/// value read from the configuration file is clamped to.
+struct option_range
+{
+	const char* name;
+	int min, max;
+};
 
-/// Every configuration option with its default, and the ranges of the number options that
-/// have one (values beyond are clamped when read). The order is the order of registration,
-/// so keep new options at the end.
+/// Every number option that has a range. register_options applies them and the video
+/// options build their slider and lists from them, so the two cannot disagree.
+std::span<const option_range> option_ranges();
+/// The range of that option; throws `error` for an option without one.
+const option_range& range_of(const std::string& name);
+
+/// Every configuration option with its default, and the ranges of option_ranges (values
+/// beyond are clamped when read). The order is the order of registration, so keep new
+/// options at the end.
 void register_options(cfg& c);
 
 /// The language number kept in "language" when it names an available language; otherwise

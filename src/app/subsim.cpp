@@ -28,6 +28,8 @@
 #include <iostream>
 #include <list>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -77,7 +79,8 @@ public:
 		sys.set_res_2d(screen_2d_width, screen_2d_height);
 		sys.set_max_fps(s.maxfps);
 		log::instance().append(log::level_info, "display opened at " + std::to_string(res_x) + "x"
-							+ std::to_string(res_y));
+							+ std::to_string(res_y)
+							+ (sys.is_fullscreen_mode() ? ", full screen" : ", in a window"));
 
 		// The loading screen records its lines from now on and shows them once the fonts
 		// are there.
@@ -162,9 +165,32 @@ int mymain(const std::list<std::string>& args)
 {
 	int result = 0;
 	startup_settings settings;
-	if (const auto exit_code = parse_command_line(args, settings, std::cout))
+	// The scan's messages go to standard output as they are; a refusal goes to the log too.
+	std::ostringstream scan_messages;
+	std::optional<int> exit_code;
+	try {
+		exit_code = parse_command_line(args, settings, scan_messages);
+	} catch (...) {
+		std::cout << scan_messages.str();
+		throw;
+	}
+	std::cout << scan_messages.str();
+	if (exit_code) {
+		if (*exit_code != 0) {
+			std::string message = scan_messages.str();
+			while (!message.empty() && message.back() == '\n')
+				message.pop_back();
+			log::instance().append(log::level_error, "command line refused: " + message);
+		}
 		return *exit_code;
+	}
 	savegamedirectory = settings.savegamedir;
+	// Where the program looks for its files, for a player reading the log after a failure.
+	log::instance().append(log::level_info, "data directory " + get_data_dir() + ", configuration "
+							+ settings.configdir + ", save games " + savegamedirectory
+							+ ", high scores " + settings.highscoredir);
+	if (!settings.sound)
+		log::instance().append(log::level_info, "sound off (--nosound)");
 
 	// Nothing may read or set an option before it is registered.
 	cfg& config = cfg::instance();
@@ -198,6 +224,7 @@ int mymain(const std::list<std::string>& args)
 		try {
 			if (settings.run_editor) {
 				std::cout << "The mission editor is not available yet.\n";
+				log::instance().append(log::level_warning, "--editor: the mission editor is not available yet");
 			} else if (!settings.missionfilename.empty()) {
 				// A file that cannot be used is an error of the command line: said, and
 				// the exit code tells, but the shutdown still keeps the user's files.
@@ -250,6 +277,7 @@ int main(int argc, char** argv)
 		// Only a quit before the menus can come here; the event poll has written the log.
 		return 0;
 	} catch (const std::exception& e) {
+		log::instance().append(log::level_error, std::string("the program ends: ") + e.what());
 		log::instance().write_at_exit();
 		std::cerr << "kelvane: " << e.what() << "\n";
 		return EXIT_FAILURE;

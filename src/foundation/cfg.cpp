@@ -151,8 +151,12 @@ void cfg::set_range(const std::string& name, double min, double max)
 		throw error("cfg: set_range(), no number option registered as " + name);
 	if (!(min <= max))
 		throw error("cfg: set_range(), empty range for " + name);
+	// NaN lies outside every range.
+	const double value = vali.count(name) ? double(vali.at(name)) : double(valf.at(name));
+	if (!(value >= min && value <= max))
+		throw error("cfg: set_range(), the value " + value_text(name) + " of " + name
+		            + " lies outside its range");
 	ranges[name] = {min, max};
-	clamp_to_range(name);
 }
 
 bool cfg::clamp_to_range(const std::string& name)

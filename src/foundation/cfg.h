@@ -62,9 +62,11 @@ public:
 	void set(const std::string& name, const char* value) { set(name, std::string(value)); }
 
 	/// Limits a registered int or float option to [min, max] for values read from text:
-	/// the configuration file and set_str (the command line's "--name=value"). Its value is
-	/// clamped now and every such value later; clamping a value read is logged. set() is the
-	/// program's own and stays unchecked. Throws `error` for a name that is no number option.
+	/// the configuration file and set_str (the command line's "--name=value"); such values
+	/// are clamped, which is logged. set() is the program's own and stays unchecked. Call it
+	/// right after registering: the default must lie inside, or a first start would begin
+	/// with a value the option screens cannot show. Throws `error` for a name that is no
+	/// number option, an empty range, or a current value outside the range.
 	void set_range(const std::string& name, double min, double max);
 
 	/// The value of a registered option of that type; throws `error` when there is none.

@@ -30,12 +30,18 @@ const char escape = 27;
 
 // Time stamps count from the program's start on a clock of their own: SDL's clock reads
 // nonsense before SDL is initialised, which is when the first records are written.
-const std::chrono::steady_clock::time_point program_start = std::chrono::steady_clock::now();
+// Function-local, so that a record appended by another file's static set-up finds it set.
+std::chrono::steady_clock::time_point program_start()
+{
+	static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+	return start;
+}
+[[maybe_unused]] const std::chrono::steady_clock::time_point started_at_load = program_start();
 
 uint32_t milliseconds_since_start()
 {
 	return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
-									       - program_start)
+									       - program_start())
 				.count());
 }
 
@@ -103,8 +109,12 @@ void log::append(level lvl, const std::string& text)
 {
 	mutex_lock lock(data->mtx);
 	data->records.push_back(log_msg{lvl, SDL_ThreadID(), milliseconds_since_start(), text});
-	if (copy_output_to_console)
-		std::cout << data->records.back().pretty_print(printing_thread_name()) << std::endl;
+	if (copy_output_to_console) {
+		// Colours only where a terminal shows them: "--consolelog > file" gets text.
+		const log_msg& m = data->records.back();
+		const char* name = printing_thread_name();
+		std::cout << (isatty(STDOUT_FILENO) ? m.pretty_print(name) : m.plain_text(name)) << std::endl;
+	}
 	lock.unlock();
 }
 

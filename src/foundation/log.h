@@ -2,7 +2,7 @@
 // and a millisecond time stamp counted from the program's start, plus a table naming the
 // running threads. Printed at exit to the standard error stream and, as plain text, to
 // "log.txt"; shown by the console overlay, and echoed to standard output as it is appended
-// when copy_output_to_console is set.
+// when copy_output_to_console is set. Colour switches go only to a terminal.
 //
 // <cmath> declares a function ::log that hides this class's plain name; where it is visible,
 // reach the log as log::instance() or name the class as `class log`.
@@ -48,7 +48,8 @@ public:
 	/// Shown for a printing thread that registered no name.
 	static constexpr const char* unnamed_thread_name = "unnamed_";
 
-	/// Set once at start-up, before any worker runs: echo every appended record to stdout.
+	/// Set once at start-up, before any worker runs: echo every appended record to stdout,
+	/// coloured when stdout is a terminal, else as plain text.
 	static bool copy_output_to_console;
 
 	/// Registers the calling thread as "__main__". Normally reached through instance().

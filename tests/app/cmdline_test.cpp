@@ -1,5 +1,7 @@
 #include "app/cmdline.h"
+#include "app/startup.h"
 
+#include "foundation/cfg.h"
 #include "foundation/datadirs.h"
 #include "foundation/error.h"
 #include "foundation/log.h"
@@ -10,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -92,6 +96,7 @@ TEST_F(cmdline_test, each_option_sets_its_setting)
 		{{"--res", "*600"}, [](startup_settings& s) { s.res_x = 0; s.res_y = 600; }},
 		{{"--res", "640x480"}, [](startup_settings& s) { s.res_x = 640; s.res_y = 480; }},
 		{{"--res", "800*500"}, [](startup_settings& s) { s.res_x = 800; s.res_y = 500; }},
+		{{"--res", "16384x12288"}, [](startup_settings& s) { s.res_x = 16384; s.res_y = 12288; }},
 		{{"--maxfps", "30"}, [](startup_settings& s) { s.maxfps = 30; }},
 		{{"--maxfps", "0"}, [](startup_settings& s) { s.maxfps = 0; }},
 		{{"--savegamedir", plain}, [&](startup_settings& s) { s.savegamedir = dir; }},
@@ -154,6 +159,9 @@ TEST_F(cmdline_test, arguments_that_cannot_be_used_end_the_program_with_a_messag
 		{{"--res", "100*100"}, "ERROR: --res 100*100 is too small to show the menus: at least 640*480 is needed.\n"},
 		{{"--res", "639"}, "ERROR: --res 639 is too small to show the menus: at least 640*480 is needed.\n"},
 		{{"--res", "1024*300"}, "ERROR: --res 1024*300 is too small to show the menus: at least 640*480 is needed.\n"},
+		{{"--res", "16385*768"}, "ERROR: --res 16385*768 is larger than any display: at most 16384*16384.\n"},
+		{{"--res", "1024*20000"}, "ERROR: --res 1024*20000 is larger than any display: at most 16384*16384.\n"},
+		{{"--res", "99999"}, "ERROR: --res 99999 is larger than any display: at most 16384*16384.\n"},
 		{{"--maxfps", "-5"}, "ERROR: --maxfps needs a whole number of frames per second, 0 for no limit, not \"-5\".\n"},
 		{{"--maxfps", "fast"}, "ERROR: --maxfps needs a whole number of frames per second, 0 for no limit, not \"fast\".\n"},
 		// The scan ends at the first refusal: nothing after it acts.
@@ -181,6 +189,48 @@ TEST_F(cmdline_test, help_writes_the_usage_and_ends_the_scan)
 				   "--mission", "--nosound", "--datadir", "--savegamedir", "--highscoredir",
 				   "--configdir", "--maxfps", "--shader-language-version", "--consolelog"})
 		EXPECT_NE(std::string(usage_text).find(std::string("\n") + option), std::string::npos) << option;
+}
+
+TEST_F(cmdline_test, the_usage_text_names_the_real_files_and_defaults)
+{
+	const std::string usage = usage_text;
+	const startup_settings defaults;
+	const scan debug({"--debug"});
+	cfg first_start;
+	register_options(first_start);
+	const auto size = [](auto x, auto y) { return std::to_string(x) + "*" + std::to_string(y); };
+	const std::string claims[] = {
+		"texts/languages.csv in the data directory",
+		"default " + defaults.savegamedir + "\n",
+		"default " + defaults.highscoredir + "\n",
+		"default " + defaults.configdir + "\n",
+		"(default " + std::to_string(defaults.maxfps) + ")",
+		"default " + saved_shader_version + " if",
+		"resolution " + size(debug.settings.res_x, debug.settings.res_y) + "\n",
+		size(first_start.geti("screen_res_x"), first_start.geti("screen_res_y")) + " at the first start",
+		"from " + size(min_res_x, min_res_y) + " to " + size(max_res_side, max_res_side),
+		"(not available in this version)",	// the editor
+	};
+	for (const std::string& claim : claims)
+		EXPECT_NE(usage.find(claim), std::string::npos) << claim;
+
+	// The texts file it names is there, and it lists every language the file offers.
+	const std::string languages = std::string(KELVANE_TEST_DATA_DIR) + "texts/languages.csv";
+	ASSERT_TRUE(std::filesystem::is_regular_file(languages)) << languages;
+	const std::string file = scratch_folder::read(languages);
+	std::istringstream header(file.substr(0, file.find_first_of("\r\n")));
+	std::string code;
+	std::getline(header, code, ';');
+	EXPECT_EQ(code, "CODE");
+	std::vector<std::string> codes;
+	while (std::getline(header, code, ';'))
+		codes.push_back(code);
+	ASSERT_FALSE(codes.empty());
+	for (const std::string& c : codes)
+		EXPECT_NE(usage.find("\"" + c + "\""), std::string::npos) << c;
+	EXPECT_NE(usage.find("\"" + codes[size_t(first_start.geti("language"))] + "\" at the first start"),
+		  std::string::npos);
+	EXPECT_EQ(usage.find(".cvs"), std::string::npos);
 }
 
 TEST_F(cmdline_test, data_directory_is_checked_and_set)

@@ -12,6 +12,7 @@
 #include "foundation/cfg.h"
 #include "foundation/datadirs.h"
 #include "foundation/keys.h"
+#include "foundation/log.h"
 #include "foundation/texts.h"
 #include "render/font.h"
 #include "render/image.h"
@@ -255,6 +256,9 @@ TEST_F(menus, a_mode_switch_is_kept_for_the_next_start)
 	EXPECT_FALSE(sys.is_fullscreen_mode());
 	EXPECT_EQ(c.geti("screen_res_x"), 800);
 	EXPECT_EQ(c.geti("screen_res_y"), 600);
+	// A player looking for why the screen changed finds it in the log.
+	EXPECT_NE(log::instance().get_last_n_lines(1).find("video mode changed to 800x600"), std::string::npos)
+		<< log::instance().get_last_n_lines(1);
 	sys.set_video_mode(1024, 768, false);
 }
 

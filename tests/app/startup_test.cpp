@@ -133,6 +133,32 @@ TEST(startup, number_options_beyond_what_the_screens_offer_are_clamped_when_read
 	}
 }
 
+TEST(startup, first_start_defaults_lie_inside_the_ranges_the_option_screens_offer)
+{
+	cfg c;
+	// A default outside its range is refused here.
+	ASSERT_NO_THROW(register_options(c));
+	ASSERT_FALSE(option_ranges().empty());
+	for (const option_range& r : option_ranges()) {
+		SCOPED_TRACE(r.name);
+		double value = 0;
+		try {
+			value = c.geti(r.name);
+		} catch (const error&) {
+			value = c.getf(r.name);	// no int: it must be a float option
+		}
+		EXPECT_LE(r.min, r.max);
+		EXPECT_GE(value, r.min);
+		EXPECT_LE(value, r.max);
+		EXPECT_EQ(&range_of(r.name), &r);
+	}
+	// The slider runs from 3 to 9; a first start shows its coarsest step.
+	EXPECT_EQ(range_of("terrain_detail").min, 3);
+	EXPECT_EQ(range_of("terrain_detail").max, 9);
+	EXPECT_EQ(c.geti("terrain_detail"), 3);
+	EXPECT_THROW(range_of("vsync"), error);
+}
+
 TEST(startup, a_stale_language_number_falls_back_to_language_0)
 {
 	set_data_dir(KELVANE_TEST_DATA_DIR);

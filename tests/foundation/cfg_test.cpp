@@ -162,6 +162,88 @@ TEST(cfg, command_line_arguments_set_options)
 	EXPECT_EQ(64, c.geti("water_detail"));
 }
 
+TEST(cfg, values_read_beyond_a_range_are_clamped_and_logged)
+{
+	struct range_case
+	{
+		const char* name;
+		const char* text;
+		double expected;
+		bool clamped;
+	};
+	// water_detail limited to [3, 9], wavetile_length to [1, 16].
+	const range_case cases[] = {
+		{"water_detail", "-3", 3, true},  {"water_detail", "12", 9, true},
+		{"water_detail", "3", 3, false},  {"water_detail", "9", 9, false},
+		{"water_detail", "6.9", 6, false},
+		{"wavetile_length", "1000", 16, true}, {"wavetile_length", "0.5", 1, true},
+		{"wavetile_length", "-50", 1, true},   {"wavetile_length", "16", 16, false},
+		{"wavetile_length", "2.5", 2.5, false},
+	};
+	for (const range_case& t : cases) {
+		SCOPED_TRACE(std::string(t.name) + "=" + t.text);
+		const scratch_folder tmp;
+		const std::string file = tmp.write("config", std::string("<ovix-cfg><") + t.name + " value=\""
+		                                                  + t.text + "\" /></ovix-cfg>");
+		// the same value from the configuration file and from the command line
+		for (const bool from_file : {true, false}) {
+			cfg c;
+			register_all(c);
+			c.register_option("water_detail", 5);
+			c.register_option("wavetile_length", 4.0f);
+			c.set_range("water_detail", 3, 9);
+			c.set_range("wavetile_length", 1, 16);
+			const std::string before = last_log_line();
+			if (from_file)
+				EXPECT_EQ(0u, c.load(file));
+			else
+				EXPECT_TRUE(c.set_str(t.name, t.text));
+			const double got = t.name == std::string("water_detail") ? c.geti(t.name) : c.getf(t.name);
+			EXPECT_EQ(t.expected, got);
+			const std::string line = last_log_line();
+			EXPECT_EQ(t.clamped, line != before && line.find("out of its range") != std::string::npos) << line;
+		}
+	}
+	// The program's own set() is not checked.
+	cfg c;
+	register_all(c);
+	c.set_range("water_detail", 64, 256);
+	c.set("water_detail", 2);
+	EXPECT_EQ(2, c.geti("water_detail"));
+}
+
+TEST(cfg, a_range_must_hold_the_default_and_belong_to_a_number_option)
+{
+	struct refusal
+	{
+		const char* name;
+		double min, max;
+	};
+	const refusal cases[] = {
+		// defaults: water_detail 128, anisotropic_level 1.0
+		{"water_detail", 3, 9},            // the default lies above: a first start could not show it
+		{"water_detail", 200, 300},        // below
+		{"anisotropic_level", 2, 16},
+		{"water_detail", 9, 3},            // empty
+		{"vsync", 0, 1},                   // not a number option
+		{"no_such_option", 0, 1},
+	};
+	for (const refusal& r : cases) {
+		cfg c;
+		register_all(c);
+		EXPECT_THROW(c.set_range(r.name, r.min, r.max), error) << r.name << " [" << r.min << ", " << r.max << "]";
+		if (r.name != std::string("vsync") && r.name != std::string("no_such_option")) {
+			// A refused range limits nothing.
+			EXPECT_TRUE(c.set_str(r.name, "1000"));
+			EXPECT_EQ(1000.0, r.name == std::string("water_detail") ? c.geti(r.name) : c.getf(r.name));
+		}
+	}
+	cfg c;
+	register_all(c);
+	EXPECT_NO_THROW(c.set_range("water_detail", 128, 128));
+	EXPECT_NO_THROW(c.set_range("anisotropic_level", 1, 16));
+}
+
 TEST(cfg, tiny_floats_are_written_as_zero)
 {
 	scratch_folder tmp;

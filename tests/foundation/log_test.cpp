@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -128,15 +136,77 @@ TEST(log, thread_names_are_replaced_and_removed)
 	EXPECT_EQ("$ff8080[unnamed_] <T> still printed\n", without_times(lg.get_last_n_lines(1)));
 }
 
-TEST(log, console_echo_prints_each_record_as_it_is_appended)
+/// What `append` echoes while standard output is a pseudo-terminal (terminal true) or a
+/// file; nothing when the system offers no pseudo-terminal.
+std::optional<std::string> echo_of(class log& lg, const std::string& text, bool terminal)
 {
-	class log lg;
+	const scratch_folder dir;
+	int target = -1, master = -1;
+	if (terminal) {
+		master = posix_openpt(O_RDWR | O_NOCTTY);
+		if (master < 0)
+			return std::nullopt;
+		if (grantpt(master) != 0 || unlockpt(master) != 0
+		    || (target = open(ptsname(master), O_RDWR | O_NOCTTY)) < 0) {
+			close(master);
+			return std::nullopt;
+		}
+		// Raw: the line discipline would turn each "\n" into "\r\n".
+		termios mode{};
+		tcgetattr(target, &mode);
+		cfmakeraw(&mode);
+		tcsetattr(target, TCSANOW, &mode);
+	} else {
+		target = open(dir.path("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		if (target < 0)
+			return std::nullopt;
+	}
+	std::cout.flush();
+	std::fflush(stdout);
+	const int saved = dup(STDOUT_FILENO);
+	dup2(target, STDOUT_FILENO);
 	log::copy_output_to_console = true;
-	testing::internal::CaptureStdout();
-	lg.append(log::level_info, "echo");
-	const std::string echoed = testing::internal::GetCapturedStdout();
+	lg.append(log::level_info, text);
 	log::copy_output_to_console = false;
-	EXPECT_EQ(esc + "[1;33m[__main__] <T> echo" + esc + "[0m\n", without_times(echoed));
+	std::fflush(stdout);
+	dup2(saved, STDOUT_FILENO);
+	close(saved);
+	close(target);
+	if (!terminal)
+		return scratch_folder::read(dir.path("stdout.txt"));
+	std::string got;
+	char buffer[256];
+	pollfd p{master, POLLIN, 0};
+	while (poll(&p, 1, 1000) > 0) {
+		const ssize_t n = read(master, buffer, sizeof buffer);
+		if (n <= 0)
+			break;
+		got.append(buffer, std::size_t(n));
+	}
+	close(master);
+	return got;
+}
+
+TEST(log, console_echo_prints_each_record_as_it_is_appended_coloured_only_on_a_terminal)
+{
+	const struct
+	{
+		bool terminal;
+		std::string expected;
+	} cases[] = {
+		{true, esc + "[1;33m[__main__] <T> echo" + esc + "[0m\n"},
+		// "--consolelog > file": a file gets no colour switches.
+		{false, "[__main__] <T> echo\n"},
+	};
+	for (const auto& c : cases) {
+		class log lg;
+		const std::optional<std::string> echoed = echo_of(lg, "echo", c.terminal);
+		if (!echoed) {
+			ADD_FAILURE() << "no " << (c.terminal ? "pseudo-terminal" : "file") << " for standard output";
+			continue;
+		}
+		EXPECT_EQ(c.expected, without_times(*echoed)) << (c.terminal ? "terminal" : "file");
+	}
 }
 
 TEST(log, the_exit_report_rewrites_the_file_and_shows_the_terminal_each_record_once)
