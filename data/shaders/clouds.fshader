@@ -5,9 +5,16 @@
 uniform sampler2D tex_cloud;
 varying vec2 texcoord;
 
+// A coordinate no sampler can use (infinite or not a number) becomes 0: anisotropic
+// filtering fed one may never end.
+vec2 usable(vec2 c)
+{
+	return (abs(c.x) < 1.0e6 && abs(c.y) < 1.0e6) ? c : vec2(0.0);
+}
+
 void main()
 {
-	float cover = texture2D(tex_cloud, texcoord).x;
+	float cover = texture2D(tex_cloud, usable(texcoord)).x;
 	vec3 sky = gl_Color.rgb;
 	float peak = max(max(sky.r, sky.g), sky.b);
 	vec3 hue = sky / max(peak, 0.001);

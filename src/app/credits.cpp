@@ -171,6 +171,8 @@ const GLfloat clear_colour[4] = {0.175f, 0.25f, 0.125f, 0.0f};
 constexpr double fov_x_deg = 90.0;
 constexpr double near_plane = 1.0;
 constexpr double far_plane = 30500.0;
+// Over the highest terrace and its trees, should the path give no usable start.
+constexpr double fallback_eye_height = 160.0;
 
 std::unique_ptr<texture> make_mask_texture(const std::vector<unsigned char>& mask)
 {
@@ -198,7 +200,9 @@ credits_screen::credits_screen(const font& f, unsigned now_ms, unsigned nr)
 	  text(f, credits, nr_lines)
 {
 	glClearColor(clear_colour[0], clear_colour[1], clear_colour[2], clear_colour[3]);
-	last_camera = camera(path.value(0), path.value(0.01));
+	last_camera = camera_at(0);
+	if (!last_camera.usable())
+		last_camera = camera(vector3t<double>(0, 0, fallback_eye_height), vector3t<double>(0, 1, fallback_eye_height));
 	thesky->rebuild_colors(vector3(0, 3000, 4000), vector3(-500, -3000, 1000), sky_centre);
 	generate_fadein_pixels(mask, 0, mask_size);
 	fade_tex = make_mask_texture(mask);
@@ -246,11 +250,13 @@ void credits_screen::frame(unsigned now_ms, unsigned layers)
 	glMatrixMode(GL_MODELVIEW);
 	glPushMatrix();
 	glLoadIdentity();
-	// A camera that is not finite would send NaNs to every vertex: the last good one stays.
+	// A camera that is not finite would send NaNs to every vertex, and one without a heading
+	// has no up side: the last usable one stays.
 	camera cam = camera_at(T);
-	if (!std::isfinite(cam.pos.x) || !std::isfinite(cam.pos.y) || !std::isfinite(cam.pos.z))
+	if (cam.usable())
+		last_camera = cam;
+	else
 		cam = last_camera;
-	last_camera = cam;
 	cam.set_gl_trans();
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -194,27 +194,49 @@ void canyon::display() const
 	draw_skirt();
 }
 
+std::vector<float> canyon::skirt_lines(float lo, float hi)
+{
+	constexpr float step = 64;
+	// how far beyond the canyon's side each line lies, doubling outwards
+	std::vector<float> beyond;
+	for (float d = step; lo - d > -skirt_extent && hi + d < skirt_extent; d *= 2)
+		beyond.push_back(d);
+	std::vector<float> lines{-skirt_extent};
+	for (auto d = beyond.rbegin(); d != beyond.rend(); ++d)
+		lines.push_back(lo - *d);
+	for (float x = lo; x < hi; x += step)
+		lines.push_back(x);
+	lines.push_back(hi);
+	for (float d : beyond)
+		lines.push_back(hi + d);
+	lines.push_back(skirt_extent);
+	return lines;
+}
+
 void canyon::draw_skirt() const
 {
 	// A flat plain at the canyon's foot from its edges out to where the fog has swallowed
 	// everything, so that no view over the edge looks into the empty space under the sky.
 	// Level and grassy for the rock shader: normal up, texture coordinates at the bottom band.
-	// The mesh's vertices are 2 apart and centred: x from -w to w - 2, y likewise.
+	// The mesh's vertices are 2 apart and centred: x from -w to w - 2, y likewise. The plain
+	// is cut into cells that grow with the distance from the canyon: the shader's fog is
+	// reckoned at the corners, and one cell reaching from the canyon's edge to the far end
+	// would be as foggy at the edge as at the horizon.
 	const float x0 = -float(width), y0 = -float(height);
 	const float x1 = float(width) - 2, y1 = float(height) - 2;
-	const float e = skirt_extent;
-	const float ring[4][4][2] = {
-		{{-e, -e}, {e, -e}, {e, y0}, {-e, y0}},	 // south of the canyon, whole width
-		{{-e, y1}, {e, y1}, {e, e}, {-e, e}},	 // north
-		{{-e, y0}, {x0, y0}, {x0, y1}, {-e, y1}},  // west, between the two
-		{{x1, y0}, {e, y0}, {e, y1}, {x1, y1}},	 // east
-	};
+	const std::vector<float> xs = skirt_lines(x0, x1), ys = skirt_lines(y0, y1);
 	glNormal3f(0, 0, 1);
 	glBegin(GL_QUADS);
-	for (const auto& quad : ring)
-		for (const auto& corner : quad) {
-			glTexCoord2f(0, 0);
-			glVertex3f(corner[0], corner[1], 0);
+	for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+		for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+			if (xs[i] >= x0 && xs[i + 1] <= x1 && ys[j] >= y0 && ys[j + 1] <= y1)
+				continue;  // the canyon's own
+			const float corners[4][2] = {
+				{xs[i], ys[j]}, {xs[i + 1], ys[j]}, {xs[i + 1], ys[j + 1]}, {xs[i], ys[j + 1]}};
+			for (const auto& c : corners) {
+				glTexCoord2f(0, 0);
+				glVertex3f(c[0], c[1], 0);
+			}
 		}
 	glEnd();
 }
@@ -420,17 +442,27 @@ vector3t<double> camera::view_direction() const
 	// A look-at point on the eye, straight above or below it, or not a number would make a
 	// matrix without an up direction (or of NaNs, which the renderer chokes on): look level
 	// along +y instead, or level along the horizontal part of the direction.
+	// A distance too large to square is no direction either: it would come out as zero.
 	const vector3t<double> v = lookat - pos;
-	const double horizontal = std::sqrt(v.x * v.x + v.y * v.y);
-	if (!is_finite(v) || horizontal < 1e-6)
+	const double horizontal = std::sqrt(v.x * v.x + v.y * v.y), length = v.length();
+	if (!is_finite(v) || !std::isfinite(length) || horizontal < 1e-6)
 		return vector3t<double>(0, 1, 0);
-	const vector3t<double> d = v * (1.0 / v.length());
+	const vector3t<double> d = v * (1.0 / length);
 	if (d.x * d.x + d.y * d.y >= min_level_share)
 		return d;
 	// Steeper than allowed: keep the heading, limit the pitch.
 	const double z = std::sqrt(1.0 - min_level_share) * (d.z < 0 ? -1 : 1);
 	const double k = std::sqrt(min_level_share) / horizontal;
 	return vector3t<double>(v.x * k, v.y * k, z);
+}
+
+bool camera::usable() const
+{
+	if (!is_finite(pos) || !is_finite(lookat))
+		return false;
+	const vector3t<double> v = lookat - pos;
+	// A heading of a thousandth of the distance still gives an upright matrix; less is noise.
+	return std::sqrt(v.x * v.x + v.y * v.y) > 1e-3 * std::max(1.0, v.length());
 }
 
 void camera::set_gl_trans() const { get_transformation().multiply_gl(); }

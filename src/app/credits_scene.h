@@ -68,6 +68,13 @@ public:
 	/// offset of eight periods from the first to the last row.
 	static std::vector<vector2f> make_texcoords(const std::vector<float>& samples, unsigned w, unsigned h);
 
+	/// The lines along one axis of the grid the plain around the canyon is drawn on, for a
+	/// canyon from lo to hi: rising from -skirt_extent to skirt_extent through lo and hi, 64
+	/// apart along the canyon, and beyond it 64, 128, 256 ... from its side. The fog is worked
+	/// out at the corners and interpolated between them, so a cell must not be much larger
+	/// than its distance from the eye.
+	static std::vector<float> skirt_lines(float lo, float hi);
+
 	/// Cells per side of a chunk, the piece of terrain that is drawn or left out as one.
 	static constexpr unsigned chunk_cells = 16;
 	/// A square of cells: a range of the mesh's triangle list and the box around it.
@@ -222,6 +229,10 @@ public:
 	camera() = default;
 	camera(const vector3t<double>& p, const vector3t<double>& l) : pos(p), lookat(l) {}
 
+	/// Whether the path gave a view that can be used as it stands: eye and look-at point
+	/// finite and apart, with a heading (not straight up or down), so that the picture has
+	/// an up side. A frame that gets another keeps the last usable camera.
+	bool usable() const;
 	/// The look-at view matrix with +z up, always finite for a finite position.
 	matrix4t<double> get_transformation() const;
 	/// The unit direction the matrix looks along: towards the look-at point, its pitch

@@ -3,9 +3,9 @@
 // the text over them in mid-flight (saved as "screenshots/credits_midflight.png" in the
 // build folder), a window that is not 4 : 3 gets black bars, a key pressed before the first
 // frame ends the screen after one frame, and the flight goes on with every video option on
-// without a frame stalling.
+// without a frame stalling (pictures of it along the path: "screenshots/credits_flight_*.png").
 //
-// The long run lasts KELVANE_CREDITS_RUN_S seconds (60 by default; 300 for the five-minute
+// The long run lasts KELVANE_CREDITS_RUN_S seconds (25 by default; 300 for the five-minute
 // check: KELVANE_CREDITS_RUN_S=300 ctest -R credits_gl.flies_on).
 #include "app/credits.h"
 #include "app/credits_text.h"
@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 
 using display_fixture::rgb_2d;
@@ -220,7 +221,7 @@ TEST_F(credits_gl, flies_on_with_every_video_option_without_a_frame_stalling)
 	for (const char* name : {"hint_fog", "hint_mipmap", "hint_texture_compression"})
 		c.set(name, 1);
 	const char* env = std::getenv("KELVANE_CREDITS_RUN_S");
-	const int run_s = env ? std::max(1, std::atoi(env)) : 60;
+	const int run_s = env ? std::max(1, std::atoi(env)) : 25;
 
 	// The watchdog: a frame that does not come within the limit means the renderer hangs,
 	// and a hang would never end the test by itself.
@@ -240,19 +241,42 @@ TEST_F(credits_gl, flies_on_with_every_video_option_without_a_frame_stalling)
 			}
 		}
 	});
+	// Stopped however the test ends, also when an assertion leaves it early.
+	struct watchdog_stop
+	{
+		std::atomic<bool>& done;
+		std::thread& thread;
+		~watchdog_stop()
+		{
+			done = true;
+			thread.join();
+		}
+	} stop{done, watchdog};
 
 	{
 		credits_screen screen(*textfont, 0);
 		const auto start = clock::now();
 		unsigned frames = 0;
-		// The flight runs eight times as fast as it is shown, so that a minute passes every
-		// stretch of the path (120 s a loop) several times and from ever other points.
-		while (clock::now() - start < std::chrono::seconds(run_s)) {
+		// The flight runs eight times as fast as it is shown, so that even the short run
+		// passes the whole path (120 s a loop), and a longer one passes every stretch several
+		// times and from ever other points. A picture is kept at each of a few places along
+		// the first loop.
+		constexpr long long shot_every_ms = 20000;
+		long long next_shot_ms = 10000;
+		unsigned shots = 0;
+		// A few frames however slowly the renderer goes (several test programs share it).
+		constexpr unsigned min_frames = 8;
+		while (frames < min_frames || clock::now() - start < std::chrono::seconds(run_s)) {
 			const long long real_ms =
 				std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
 			const long long t = 8 * real_ms + 37 * frames;
 			flight_ms = t;
 			screen.frame(unsigned(t));
+			if (t >= next_shot_ms && next_shot_ms < 120000) {
+				scene_shot::save("credits_flight_" + std::to_string(shots++));
+				while (next_shot_ms <= t)
+					next_shot_ms += shot_every_ms;
+			}
 			sys().swap_buffers();
 			last_frame = clock::now().time_since_epoch().count();
 			ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "at flight time " << t;
@@ -260,6 +284,4 @@ TEST_F(credits_gl, flies_on_with_every_video_option_without_a_frame_stalling)
 		}
 		EXPECT_GT(frames, 1u);
 	}
-	done = true;
-	watchdog.join();
 }

@@ -187,6 +187,7 @@ TEST_P(credits_seeded, camera_stays_upright_and_over_the_ground_and_trees_along_
 	// every 10 ms of the 120 s loop
 	for (long long ms = 0; ms < 120000; ms += 10) {
 		const camera c = camera_on_path(path, ms);
+		ASSERT_TRUE(c.usable()) << "eye and look-at point finite, apart and with a heading at " << ms << " ms";
 		const matrix4t<double> m = c.get_transformation();
 		ASSERT_GE(up_z(m), 0.5 - 1e-9) << "up vector at " << ms << " ms";
 		for (unsigned i = 0; i < 4; ++i)
@@ -209,14 +210,17 @@ TEST(credits_camera, a_look_at_point_without_heading_still_gives_an_upright_fini
 	{
 		vector3t<double> lookat;
 		const char* what;
+		bool usable;  // as the path gave it; a frame keeps the last usable camera otherwise
 	} cases[] = {
-		{eye, "on the eye"},
-		{eye + vector3t<double>(0, 0, 50), "straight above"},
-		{eye + vector3t<double>(0.1, 0, -50), "almost straight below"},
-		{vector3t<double>(nan, 0, 0), "not a number"},
-		{vector3t<double>(1.0 / 0.0, 0, 0), "infinitely far"},
+		{eye, "on the eye", false},
+		{eye + vector3t<double>(0, 0, 50), "straight above", false},
+		{eye + vector3t<double>(0.1, 0, -50), "almost straight below", true},
+		{vector3t<double>(nan, 0, 0), "not a number", false},
+		{vector3t<double>(1.0 / 0.0, 0, 0), "infinitely far", false},
+		{vector3t<double>(-1e308, 0, 0), "so far that the distance overflows", false},
 	};
 	for (const auto& c : cases) {
+		EXPECT_EQ(camera(eye, c.lookat).usable(), c.usable) << c.what;
 		const matrix4t<double> m = camera(eye, c.lookat).get_transformation();
 		for (unsigned i = 0; i < 4; ++i)
 			for (unsigned j = 0; j < 4; ++j)
@@ -243,6 +247,26 @@ TEST(credits_canyon, flat_field_accepts_every_inner_cell)
 	EXPECT_EQ(cells.size(), 14u * 14u) << "every inner cell, none on the border";
 	EXPECT_EQ(cells.begin()->first, 1u);
 	EXPECT_EQ(cells.rbegin()->first, 14u);
+}
+
+TEST(credits_canyon, plain_around_the_canyon_has_cells_no_larger_than_their_distance)
+{
+	// The canyon of the credits spans -256 to 254; a cell as large as the plain would take the
+	// fog of its far corners right up to the canyon's edge.
+	for (const auto& [lo, hi] : {std::pair{-256.0f, 254.0f}, std::pair{-16.0f, 14.0f}}) {
+		const std::vector<float> l = canyon::skirt_lines(lo, hi);
+		ASSERT_GE(l.size(), 4u);
+		EXPECT_FLOAT_EQ(l.front(), -canyon::skirt_extent);
+		EXPECT_FLOAT_EQ(l.back(), canyon::skirt_extent);
+		EXPECT_EQ(std::count(l.begin(), l.end(), lo), 1) << "the canyon's sides are lines";
+		EXPECT_EQ(std::count(l.begin(), l.end(), hi), 1);
+		for (std::size_t i = 0; i + 1 < l.size(); ++i) {
+			ASSERT_LT(l[i], l[i + 1]) << i;
+			const float gap = l[i + 1] - l[i];
+			const float from_canyon = std::max({0.0f, lo - l[i + 1], l[i] - hi});
+			EXPECT_LE(gap, std::max(64.0f, from_canyon)) << "between " << l[i] << " and " << l[i + 1];
+		}
+	}
 }
 
 TEST(credits_canyon, tree_quads_share_the_foot_and_pick_their_picture)
