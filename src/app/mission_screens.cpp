@@ -181,7 +181,16 @@ std::optional<std::string> historical_missions_screen::run()
 
 void choose_historical_mission(const screen_hooks& hooks)
 {
-	historical_missions_screen screen(list_missions(get_data_dir() + "missions/", texts::get_language_code()));
+	std::vector<mission_description> missions;
+	try {
+		missions = list_missions(get_data_dir() + "missions/", texts::get_language_code());
+	} catch (const error& e) {
+		// A missing missions folder (a damaged installation) costs the player this screen,
+		// not the program: the reason is shown and the menu comes back.
+		show_game_error("the historical missions cannot be listed", e, hooks.on_open);
+		return;
+	}
+	historical_missions_screen screen(std::move(missions));
 	hooks.open(*screen.frame);
 	const std::optional<std::string> file = screen.run();
 	if (!file)

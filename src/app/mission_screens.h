@@ -76,7 +76,8 @@ struct historical_missions_screen
 };
 
 /// The historical mission choice of the single-mission menu. A mission whose game cannot be
-/// built is logged and shown in a notice; the menu comes back.
+/// built, or a missions folder that cannot be listed, is logged and shown in a notice; the
+/// menu comes back.
 void choose_historical_mission(const screen_hooks& hooks = screen_hooks());
 
 // ---- convoy battle

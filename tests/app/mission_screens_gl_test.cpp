@@ -61,21 +61,7 @@ protected:
 	screen_hooks hooks_with(std::vector<std::vector<step>> scripts)
 	{
 		screen_hooks h;
-		auto pending = std::make_shared<std::vector<std::vector<step>>>(std::move(scripts));
-		h.on_open = [this, pending](widget& frame) {
-			if (pending->empty()) {
-				// A notice nobody expected (a game that could not be built): fail with
-				// its words and close it.
-				std::string words = frame.get_text();
-				for (const widget* c : frame.get_children())
-					words += " | " + c->get_text();
-				ADD_FAILURE() << "unexpected screen: " << words;
-				play(frame, {answer(widget::text_ok, widget::running_widgets().size() + 1)});
-				return;
-			}
-			feeders.push_back(&play(frame, pending->front()));
-			pending->erase(pending->begin());
-		};
+		h.on_open = scripts_in_order(std::move(scripts), [this](script_feeder& f) { feeders.push_back(&f); });
 		h.play = [this](std::unique_ptr<game>& gm) {
 			ASSERT_TRUE(gm);
 			ASSERT_NE(gm->get_player(), nullptr);
@@ -118,20 +104,6 @@ protected:
 	std::vector<script_feeder*> feeders;
 	std::vector<played_game> played;
 };
-
-/// The lists among the screen's widgets (and its panel's), in the order they were added.
-std::vector<widget_list*> lists_of(const widget& w)
-{
-	std::vector<widget_list*> r;
-	for (widget* c : w.get_children()) {
-		if (auto* l = dynamic_cast<widget_list*>(c))
-			r.push_back(l);
-		else
-			for (widget_list* inner : lists_of(*c))
-				r.push_back(inner);
-	}
-	return r;
-}
 
 std::vector<flotilla> real_flotillas(const std::string& type, const date& d)
 {

@@ -21,6 +21,7 @@
 #include "render/image.h"
 #include "widgets/widget.h"
 #include "widgets/widget_button.h"
+#include "widgets/widget_list.h"
 #include "world/game.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,20 @@ inline const widget* find_button(const widget& w, const std::string& text)
 	return nullptr;
 }
 
+/// The lists of a screen (and of its panels), in the order they were added.
+inline std::vector<widget_list*> lists_of(const widget& w)
+{
+	std::vector<widget_list*> r;
+	for (widget* c : w.get_children()) {
+		if (auto* l = dynamic_cast<widget_list*>(c))
+			r.push_back(l);
+		else
+			for (widget_list* inner : lists_of(*c))
+				r.push_back(inner);
+	}
+	return r;
+}
+
 /// Key presses that type plain ASCII text.
 inline std::list<SDL_Event> typing(const std::string& text)
 {
@@ -190,6 +205,29 @@ inline script_feeder& play(widget& screen, std::vector<step> steps)
 	auto* f = new script_feeder(std::move(steps));
 	screen.add_child(f);
 	return *f;
+}
+
+/// An on_open hook that adds the scripts to the screens in the order they open and hands
+/// each feeder to `opened`. A screen beyond the scripts (a notice nobody expected, such as a
+/// game that could not be built) fails the test with its words and is closed with Ok.
+inline std::function<void(widget&)> scripts_in_order(std::vector<std::vector<step>> scripts,
+						       std::function<void(script_feeder&)> opened = {})
+{
+	auto pending = std::make_shared<std::vector<std::vector<step>>>(std::move(scripts));
+	return [pending, opened](widget& frame) {
+		if (pending->empty()) {
+			std::string words = frame.get_text();
+			for (const widget* c : frame.get_children())
+				words += " | " + c->get_text();
+			ADD_FAILURE() << "unexpected screen: " << words;
+			play(frame, {answer(widget::text_ok, widget::running_widgets().size() + 1)});
+			return;
+		}
+		script_feeder& f = play(frame, pending->front());
+		pending->erase(pending->begin());
+		if (opened)
+			opened(f);
+	};
 }
 
 }
