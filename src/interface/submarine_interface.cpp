@@ -9,6 +9,7 @@
 #include "foundation/cfg.h"
 #include "foundation/error.h"
 #include "foundation/keys.h"
+#include "foundation/log.h"
 #include "foundation/texts.h"
 #include "ocean/particle.h"
 #include "render/system.h"
@@ -47,6 +48,12 @@ constexpr unsigned text_gun_not_ready = 1480, text_gun_not_manned = 1481, text_g
 bool is_key(const SDL_Event& e, unsigned action)
 {
 	return cfg::instance().getkey(action).equal(e.key.keysym);
+}
+
+// The new factor, for whoever watches the program from outside; the message shows no number.
+void log_time_scale(unsigned scale)
+{
+	log::instance().append(log::level_debug, "time scale: " + std::to_string(scale));
 }
 
 } // namespace
@@ -164,10 +171,14 @@ void submarine_interface::goto_bridge()
 
 void submarine_interface::toggle_popup()
 {
-	if (current_display == display_tdc)
+	if (current_display == display_tdc) {
 		static_cast<sub_tdc_display&>(*displays[display_tdc]).next_sub_screen(last_is_day);
-	else
-		user_interface::toggle_popup();
+		return;
+	}
+	user_interface::toggle_popup();
+	// For whoever watches the program from outside, as with the displays.
+	log::instance().append(log::level_debug, current_popup > 0 ? "popup shown: " + std::to_string(current_popup - 1)
+								    : std::string("popup hidden"));
 }
 
 unsigned submarine_interface::engine_sound_level(int throttle)
@@ -222,12 +233,15 @@ void submarine_interface::fire_tube(submarine* sub, int tube)
 	sea_object* target = sub->get_target();
 	if (!target || target == sub) {
 		add_message(texts::get(80));
+		log::instance().append(log::level_debug, "no torpedo fired: no target");
 		return;
 	}
 	if (!sub->launch_torpedo(tube, target)) {
 		add_message(texts::get(138));
+		log::instance().append(log::level_debug, "no torpedo fired: no loaded tube or no firing solution");
 		return;
 	}
+	log::instance().append(log::level_debug, "torpedo fired");
 	add_message(texts::get(49));
 	std::string line = texts::get(49);
 	if (sub->get_target())
@@ -369,8 +383,10 @@ bool submarine_interface::process_weapons_key(const SDL_Event& e)
 		if (t) {
 			sub.set_target(t);
 			post_and_log(50);
+			log::instance().append(log::level_debug, "target selected");
 		} else {
 			post(51);
+			log::instance().append(log::level_debug, "no target in view");
 		}
 		return true;
 	}
@@ -452,13 +468,17 @@ bool submarine_interface::process_view_key(const SDL_Event& e)
 			return true;
 		}
 	if (is_key(e, KEY_TIME_SCALE_UP)) {
-		if (time_scale_up())
+		if (time_scale_up()) {
 			post(31);
+			log_time_scale(time_scaling());
+		}
 		return true;
 	}
 	if (is_key(e, KEY_TIME_SCALE_DOWN)) {
-		if (time_scale_down())
+		if (time_scale_down()) {
 			post(32);
+			log_time_scale(time_scaling());
+		}
 		return true;
 	}
 	return false;

@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -82,10 +83,11 @@ public:
 	}
 
 	/// Reads standard output until it contains `text` `times` times; false when the program
-	/// closes its output first (it ended) or hangs beyond hang_limit.
-	bool wait_for_output(const std::string& text, unsigned times = 1)
+	/// closes its output first (it ended) or nothing came within `limit`.
+	bool wait_for_output(const std::string& text, unsigned times = 1,
+			     std::chrono::milliseconds limit = hang_limit)
 	{
-		const auto end = std::chrono::steady_clock::now() + hang_limit;
+		const auto end = std::chrono::steady_clock::now() + limit;
 		while (occurrences(text) < times) {
 			const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
 				end - std::chrono::steady_clock::now());
@@ -115,6 +117,9 @@ public:
 		}
 		return -2000;
 	}
+
+	/// How often `text` stands in what the program wrote so far.
+	unsigned count(const std::string& text) const { return occurrences(text); }
 
 	void send(int signal) const { kill(pid, signal); }
 	/// What the program wrote to its standard error stream.
@@ -221,12 +226,13 @@ public:
 		XSync(dpy, False);
 	}
 
-	/// Writes what the window shows as a PNG picture.
-	void save_picture(const std::string& file, unsigned w, unsigned h)
+	/// What the window shows, as RGB bytes row by row; empty when it can't be read.
+	std::vector<uint8_t> grab(unsigned w, unsigned h)
 	{
-		XImage* shot = XGetImage(dpy, DefaultRootWindow(dpy), origin_x, origin_y, w, h, AllPlanes, ZPixmap);
-		ASSERT_NE(shot, nullptr);
 		std::vector<uint8_t> rgb;
+		XImage* shot = XGetImage(dpy, DefaultRootWindow(dpy), origin_x, origin_y, w, h, AllPlanes, ZPixmap);
+		if (!shot)
+			return rgb;
 		rgb.reserve(size_t(w) * h * 3);
 		for (unsigned y = 0; y < h; ++y)
 			for (unsigned x = 0; x < w; ++x) {
@@ -235,6 +241,39 @@ public:
 						       uint8_t(p & shot->blue_mask)});
 			}
 		XDestroyImage(shot);
+		return rgb;
+	}
+
+	/// Waits until the window shows something else than `before` (the program has shown a
+	/// new frame since); false when nothing changed within `limit`.
+	bool wait_until_changed(const std::vector<uint8_t>& before, unsigned w, unsigned h,
+				std::chrono::seconds limit = std::chrono::seconds(20))
+	{
+		const auto end = std::chrono::steady_clock::now() + limit;
+		while (std::chrono::steady_clock::now() < end) {
+			if (grab(w, h) != before)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return false;
+	}
+
+	/// Turns the mouse wheel up `clicks` times with the pointer at (x, y) of the window.
+	void wheel_up(int x, int y, unsigned clicks)
+	{
+		XTestFakeMotionEvent(dpy, -1, origin_x + x, origin_y + y, 0);
+		for (unsigned i = 0; i < clicks; ++i) {
+			XTestFakeButtonEvent(dpy, 4, True, 0);
+			XTestFakeButtonEvent(dpy, 4, False, 0);
+		}
+		XSync(dpy, False);
+	}
+
+	/// Writes what the window shows as a PNG picture.
+	void save_picture(const std::string& file, unsigned w, unsigned h)
+	{
+		const std::vector<uint8_t> rgb = grab(w, h);
+		ASSERT_FALSE(rgb.empty());
 		picture_fixture::write_png(file, w, h, picture_fixture::png_kind::rgb, rgb);
 	}
 
@@ -246,6 +285,9 @@ public:
 		for (auto it = std::rbegin(syms); it != std::rend(syms); ++it)
 			XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, *it), False, 0);
 		XSync(dpy, False);
+		// SDL takes a release followed within 2 ms by a press of the same key for the
+		// keyboard's own repeat and drops both: the next press comes later.
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
 	}
 
 private:
@@ -455,4 +497,170 @@ TEST(startup, a_mission_from_the_command_line_plays_until_the_window_closes)
 	const std::string config = scratch_folder::read(f.work.path("config/config"));
 	EXPECT_NE(config.find("KEY_TAKE_SCREENSHOT"), std::string::npos) << "the configuration is saved";
 	EXPECT_EQ(std::filesystem::file_size(f.work.path("highscores/mission.hsc")), 161u);
+}
+
+namespace {
+
+/// The line the program writes when display `index` has been entered.
+std::string display_shown(unsigned index)
+{
+	return "display shown: " + std::to_string(index) + "\n";
+}
+
+/// The pure red of the chart's torpedo symbols within `radius` pixels of the chart's centre
+/// (the boat), in an RGB picture of 1024 x 768.
+unsigned red_near_centre(const std::vector<uint8_t>& rgb, int radius)
+{
+	unsigned n = 0;
+	for (int y = 384 - radius; y < 384 + radius; ++y)
+		for (int x = 512 - radius; x < 512 + radius; ++x) {
+			if ((x - 512) * (x - 512) + (y - 384) * (y - 384) > radius * radius)
+				continue;
+			const uint8_t* p = &rgb[(size_t(y) * 1024 + size_t(x)) * 3];
+			n += p[0] >= 240 && p[1] <= 16 && p[2] <= 16;
+		}
+	return n;
+}
+
+} // namespace
+
+TEST(startup, the_player_visits_every_display_fires_at_a_target_dives_and_surfaces)
+{
+	user_folders f;
+	// The program takes missions from its data folder's "missions/"; the firing range of this
+	// test lies in the sources and is named from there.
+	const std::filesystem::path range = std::filesystem::path(KELVANE_SOURCE_DIR) / "tests/app/firing_range_mission.xml";
+	const std::filesystem::path missions = std::filesystem::path(KELVANE_TEST_DATA_DIR) / "missions";
+	f.args.insert(f.args.end(), {"--mission", std::filesystem::relative(range, missions).string()});
+	program_run run(f.work.dir(), f.args, false);
+	ASSERT_TRUE(run.wait_for_output("game running")) << run.output;
+	x_player player;
+	ASSERT_TRUE(player.find_window(1024, 768));
+	ASSERT_TRUE(player.wait_until_drawn(1024, 768));
+	player.save_picture("program_display_0.png", 1024, 768);
+
+	// Presses the keys and waits for one more line `then` from the program.
+	auto press = [&](std::initializer_list<KeySym> keys, const std::string& then) {
+		const unsigned seen = run.count(then);
+		player.keys(keys);
+		return run.wait_for_output(then, seen + 1);
+	};
+	auto press_times = [&](KeySym key, int times) {
+		for (int i = 0; i < times; ++i)
+			player.keys({key});
+	};
+	// The picture after the next frame the program shows.
+	auto next_frame = [&] {
+		player.wait_until_changed(player.grab(1024, 768), 1024, 768);
+		return player.grab(1024, 768);
+	};
+	// Every display as the player reaches it: by its key ('b' the valves, F1 to F12), and the
+	// logbook, the pay book and the recognition manual from the captain's cabin (F8) by a
+	// click on them (key NoSymbol: a click at x, y).
+	auto visit = [&](KeySym key, int x, int y, unsigned display) {
+		const std::string shown = display_shown(display);
+		const unsigned seen = run.count(shown);
+		if (key == NoSymbol)
+			player.click(x, y);
+		else
+			player.keys({key});
+		ASSERT_TRUE(run.wait_for_output(shown, seen + 1)) << run.output;
+		ASSERT_TRUE(player.wait_until_drawn(1024, 768));
+		player.save_picture("program_display_" + std::to_string(display) + ".png", 1024, 768);
+	};
+
+	// The chart close up (mouse wheel), before the shot: the boat in the middle, nothing red
+	// near it.
+	ASSERT_NO_FATAL_FAILURE(visit(XK_F5, 0, 0, 5));
+	player.wheel_up(512, 384, 11);
+	next_frame();
+	const std::vector<uint8_t> chart_before = next_frame();
+	player.save_picture("program_chart_before_firing.png", 1024, 768);
+
+	ASSERT_NO_FATAL_FAILURE(visit(XK_b, 0, 0, 1));
+	// The periscope, and its pop-up key (Tab) through its four pop-ups and back to none.
+	ASSERT_NO_FATAL_FAILURE(visit(XK_F2, 0, 0, 2));
+	for (unsigned p = 0; p < 4; ++p) {
+		ASSERT_TRUE(press({XK_Tab}, "popup shown: " + std::to_string(p) + "\n")) << run.output;
+		next_frame();
+		player.save_picture("program_popup_" + std::to_string(p) + ".png", 1024, 768);
+	}
+	ASSERT_TRUE(press({XK_Tab}, "popup hidden\n")) << run.output;
+	// The view to the boat's heading ('v') and 40 degrees to starboard (Shift + '.', 10
+	// degrees a press), where the merchant lies; select her (space), which gives the
+	// fire-control computer her data and so a solution; fire ('t').
+	player.keys({XK_v});
+	for (int i = 0; i < 4; ++i)
+		player.keys({XK_Shift_L, XK_period});
+	ASSERT_TRUE(press({XK_space}, "target selected\n")) << run.output;
+	next_frame();
+	player.save_picture("program_periscope_target.png", 1024, 768);
+	ASSERT_TRUE(press({XK_t}, "torpedo fired\n")) << run.output;
+
+	// The torpedo runs out from the boat on the chart: red near the boat that was not there.
+	// The lookout reports what he sees once a second of game time, so the chart shows it
+	// within a few frames.
+	ASSERT_NO_FATAL_FAILURE(visit(XK_F5, 0, 0, 5));
+	ASSERT_EQ(chart_before.size(), size_t(1024 * 768 * 3));
+	const unsigned red_before = red_near_centre(chart_before, 300);
+	std::vector<uint8_t> chart_after = next_frame();
+	const auto sighting_limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (chart_after.size() == chart_before.size() && red_near_centre(chart_after, 300) <= red_before + 3
+	       && std::chrono::steady_clock::now() < sighting_limit)
+		chart_after = next_frame();
+	player.save_picture("program_chart_torpedo.png", 1024, 768);
+	ASSERT_EQ(chart_after.size(), size_t(1024 * 768 * 3));
+	EXPECT_GT(red_near_centre(chart_after, 300), red_before + 3)
+		<< "a torpedo symbol near the boat on program_chart_torpedo.png";
+
+	const std::tuple<KeySym, int, int, unsigned> rest[] = {
+		{XK_F3, 0, 0, 3},	  {XK_F4, 0, 0, 4},	    {XK_F6, 0, 0, 6},	   {XK_F7, 0, 0, 7},
+		{XK_F8, 0, 0, 8},	  {NoSymbol, 450, 507, 9},  {XK_F8, 0, 0, 8},	   {NoSymbol, 146, 622, 10},
+		{XK_F8, 0, 0, 8},	  {NoSymbol, 433, 460, 15}, {XK_F9, 0, 0, 11},	   {XK_F10, 0, 0, 12},
+		{XK_F11, 0, 0, 13},	  {XK_F12, 0, 0, 14},
+	};
+	for (const auto& [key, x, y, display] : rest)
+		ASSERT_NO_FATAL_FAILURE(visit(key, x, y, display));
+
+	// The crash dive ('c') from the bridge, with time compressed to the most (keypad +, 13
+	// times: the 13th finds 4096 reached and changes nothing). The boat goes under: the game
+	// moves the player from the bridge to the periscope and, below periscope depth, on to the
+	// chart.
+	ASSERT_TRUE(press({XK_F4}, display_shown(4))) << run.output;
+	const unsigned scale_lines = run.count("time scale: ");
+	const unsigned to_periscope = run.count(display_shown(2)), to_chart = run.count(display_shown(5));
+	player.keys({XK_c});
+	press_times(XK_KP_Add, 13);
+	ASSERT_TRUE(run.wait_for_output("time scale: 4096\n")) << run.output;
+	ASSERT_TRUE(run.wait_for_output(display_shown(2), to_periscope + 1)) << run.output;
+	ASSERT_TRUE(run.wait_for_output(display_shown(5), to_chart + 1)) << run.output;
+	EXPECT_EQ(run.count("time scale: "), scale_lines + 12) << run.output;
+	EXPECT_EQ(run.output.find("time scale: 8192"), std::string::npos);
+	ASSERT_TRUE(player.wait_until_drawn(1024, 768));
+	player.save_picture("program_crash_dive_chart.png", 1024, 768);
+	// Keypad - back to real time, one halving a press.
+	const unsigned real_time = run.count("time scale: 1\n");
+	press_times(XK_KP_Subtract, 12);
+	ASSERT_TRUE(run.wait_for_output("time scale: 1\n", real_time + 1)) << run.output;
+	EXPECT_EQ(run.count("time scale: "), scale_lines + 24) << run.output;
+
+	// Surfacing ('s') under compressed time: the bridge (F4) is refused while the boat is
+	// under water and opens once it is up.
+	player.keys({XK_s});
+	press_times(XK_KP_Add, 10);
+	ASSERT_TRUE(run.wait_for_output("time scale: 1024\n")) << run.output;
+	const unsigned to_bridge = run.count(display_shown(4));
+	const auto surfacing_limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+	while (run.count(display_shown(4)) == to_bridge && std::chrono::steady_clock::now() < surfacing_limit) {
+		player.keys({XK_F4});
+		run.wait_for_output(display_shown(4), to_bridge + 1, std::chrono::seconds(1));
+	}
+	ASSERT_GT(run.count(display_shown(4)), to_bridge) << "the boat surfaced and its bridge opened\n" << run.output;
+	press_times(XK_KP_Subtract, 10);
+	ASSERT_TRUE(run.wait_for_output("time scale: 1\n", real_time + 2)) << run.output;
+	ASSERT_TRUE(player.wait_until_drawn(1024, 768));
+	player.save_picture("program_surfaced_bridge.png", 1024, 768);
+
+	run.send(SIGTERM);
+	EXPECT_EQ(run.wait_for_exit(), 0) << run.output;
 }
