@@ -8,6 +8,7 @@
 #include "foundation/error.h"
 #include "foundation/xml.h"
 #include "resources/model.h"
+#include "vessels/ship_fixture.h"
 #include "vessels/ship.h"
 
 #include <filesystem>
@@ -30,20 +31,8 @@ inline const char* const merchant_types[] = {
 
 inline std::string data_dir() { return KELVANE_TEST_DATA_DIR; }
 
-/// A vessel of class V (a ship or a submarine) on a model read without OpenGL.
-template <class V>
-class on_model : public V
-{
-public:
-	on_model(game& gm, const xml_elem& spec, model& m) : V(gm, spec)
-	{
-		this->mymodel = &m;
-		this->size3d = m.get_max() - m.get_min();
-		this->inertia_tensor = m.get_base_mesh().inertia_tensor * this->mass;
-		this->inertia_tensor_inv = this->inertia_tensor.inverse();
-		this->init_model_parts();
-	}
-};
+/// A vessel on a model read without OpenGL, as the tests attach one.
+using ship_fixture::on_model;
 
 /// The specifications and models of the vessels made so far, each read once; it must outlive
 /// the vessels, which point at its models.

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -94,16 +95,31 @@ std::string element_name(const char* list, const char* item, unsigned index, con
 }
 
 // Writes every object of a list with its "type" where it has a specification.
+/// The object an entry of a list stands for: the entry, or what it points to.
 template <class T>
-void save_list(xml_elem& root, const char* list, const char* item, const ptrvector<T>& objects, bool typed)
+const auto& object_of(const T& entry)
+{
+	if constexpr (std::is_pointer_v<T>)
+		return *entry;
+	else
+		return entry;
+}
+
+/// A list element with its count and one child per entry, of objects held by pointer or by
+/// value; `typed` entries name their specification file, which loading builds them from.
+template <class List>
+void save_list(xml_elem& root, const char* list, const char* item, const List& entries, bool typed = false)
 {
 	xml_elem l = root.add_child(list);
-	l.set_attr(unsigned(objects.size()), "nr");
-	for (const T* o : objects) {
+	l.set_attr(unsigned(entries.size()), "nr");
+	for (const auto& entry : entries) {
+		const auto& o = object_of(entry);
 		xml_elem e = l.add_child(item);
-		if (typed)
-			e.set_attr(o->get_specfilename(), "type");
-		o->save(e);
+		if constexpr (requires { o.get_specfilename(); }) {
+			if (typed)
+				e.set_attr(o.get_specfilename(), "type");
+		}
+		o.save(e);
 	}
 }
 
@@ -311,25 +327,15 @@ void game::save(const std::string& filename, const std::string& description) con
 	save_list(root, "submarines", "submarine", submarines, true);
 	save_list(root, "airplanes", "airplane", airplanes, true);
 	save_list(root, "torpedoes", "torpedo", torpedoes, true);
-	save_list(root, "depth_charges", "depth_charge", depth_charges, false);
-	save_list(root, "gun_shells", "gun_shell", gun_shells, false);
-	xml_elem cl = root.add_child("convoys");
-	cl.set_attr(unsigned(convoys.size()), "nr");
-	for (const convoy* c : convoys) {
-		xml_elem ce = cl.add_child("convoy");
-		c->save(ce);
-	}
+	save_list(root, "depth_charges", "depth_charge", depth_charges);
+	save_list(root, "gun_shells", "gun_shell", gun_shells);
+	save_list(root, "convoys", "convoy", convoys);
 
 	xml_elem pl = root.add_child("player");
 	pl.set_attr(save_ptr(player), "ref");
 	pl.set_attr(player_type, "type");
 
-	xml_elem sk = root.add_child("sunken_ships");
-	sk.set_attr(unsigned(sunken_ships.size()), "nr");
-	for (const sink_record& r : sunken_ships) {
-		xml_elem re = sk.add_child("sink_record");
-		r.save(re);
-	}
+	save_list(root, "sunken_ships", "sink_record", sunken_ships);
 
 	xml_elem st = root.add_child("state");
 	st.set_attr(time, "time");
@@ -342,12 +348,7 @@ void game::save(const std::string& filename, const std::string& description) con
 	st.set_attr(max_view_dist, "max_view_dist");
 	st.set_attr(unsigned(random_source.get_state()), "random_state");
 
-	xml_elem pg = root.add_child("pings");
-	pg.set_attr(unsigned(pings.size()), "nr");
-	for (const ping& p : pings) {
-		xml_elem pe = pg.add_child("ping");
-		p.save(pe);
-	}
+	save_list(root, "pings", "ping", pings);
 
 	xml_elem pi = root.add_child("player_info");
 	player_record.save(pi);

@@ -1,6 +1,7 @@
 #include "ship_fixture.h"
 
 #include "foundation/error.h"
+#include "support/scratch_folder.h"
 #include "world/ai.h"
 
 #include <cmath>
@@ -75,14 +76,8 @@ model& shared_model(const std::string& name)
 }
 
 convoy_ship::convoy_ship(game& gm_, const xml_elem& spec, model& m)
-	: ship(gm_, spec)
+	: on_model<ship>(gm_, spec, m)
 {
-	// What the model cache and sea_object do with a loaded model.
-	mymodel = &m;
-	size3d = m.get_max() - m.get_min();
-	inertia_tensor = m.get_base_mesh().inertia_tensor * mass;
-	inertia_tensor_inv = inertia_tensor.inverse();
-	init_model_parts();
 	// The tests give the orders: the ship's own AI would zig-zag it off every course.
 	if (ai* a = get_ai())
 		a->set_zigzag(false);
@@ -137,6 +132,18 @@ std::unique_ptr<convoy_ship> ship_world::make_twin()
 void ship_world::run(double seconds)
 {
 	run_game(gm, seconds);
+}
+
+std::string spec_without_model(const std::string& folder, const std::string& name)
+{
+	const std::string path = std::string(KELVANE_TEST_DATA_DIR) + "objects/" + folder + "/" + name + ".data";
+	std::string text = scratch_folder::read(path);
+	if (text.empty())
+		throw error("can't read the specification " + path);
+	const std::size_t at = text.find(" modelname=\"");
+	if (at != std::string::npos)
+		text.erase(at, text.find('"', at + 12) + 1 - at);
+	return text;
 }
 
 }

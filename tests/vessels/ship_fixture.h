@@ -22,11 +22,33 @@ struct figures
 };
 figures historical_figures(const std::string& name);
 
+/// A specification of the data folder ("objects/<folder>/<name>.data") without its model
+/// name, so that nothing is uploaded: the test attaches the model read without OpenGL.
+std::string spec_without_model(const std::string& folder, const std::string& name);
+
 /// The ship's model, read once per program without OpenGL, with its hull tree.
 model& shared_model(const std::string& name);
 
+/// A vessel of class V (a ship or a submarine) on a model read without OpenGL, attached the
+/// way the model cache and sea_object attach a loaded one; skins need textures and so
+/// OpenGL, so it keeps none.
+template <class V>
+class on_model : public V
+{
+public:
+	on_model(game& gm, const xml_elem& spec, model& m) : V(gm, spec)
+	{
+		this->mymodel = &m;
+		this->size3d = m.get_max() - m.get_min();
+		this->inertia_tensor = m.get_base_mesh().inertia_tensor * this->mass;
+		this->inertia_tensor_inv = this->inertia_tensor.inverse();
+		this->init_model_parts();
+	}
+	void set_skin_layout(const std::string&) override {}
+};
+
 /// A convoy ship on its model, with its state open to the tests.
-class convoy_ship : public ship
+class convoy_ship : public on_model<ship>
 {
 public:
 	/// `spec` is the ship's specification without its model name; the model is attached
@@ -38,8 +60,6 @@ public:
 	double heel_deg() const;
 	/// The draught at the position: the keel's depth below the sea.
 	double draught() const;
-	/// Skins need textures and so OpenGL: the ship keeps none.
-	void set_skin_layout(const std::string&) override {}
 
 	using ship::flooding_speed;
 	using ship::head_to_fixed;

@@ -26,32 +26,16 @@ namespace ai_gl_test {
 using namespace hits_fixture;
 
 // A U-boat on its model, held submerged at its depth.
-class hunted_boat : public submarine
+class hunted_boat : public on_model<submarine>
 {
 public:
-	hunted_boat(game& gm, const xml_elem& spec, model& m) : submarine(gm, spec)
-	{
-		mymodel = &m;
-		size3d = m.get_max() - m.get_min();
-		inertia_tensor = m.get_base_mesh().inertia_tensor * mass;
-		inertia_tensor_inv = inertia_tensor.inverse();
-		init_model_parts();
-	}
-	void set_skin_layout(const std::string&) override {}
+	using on_model::on_model;
 	void submerge(double depth_m)
 	{
 		dive_state = submerged;
 		dive_to_depth(unsigned(depth_m));
 	}
 };
-
-double worst_damage(const submarine& s)
-{
-	double worst = 0;
-	for (const submarine::part& p : s.get_damage_status())
-		worst = std::max(worst, p.status);
-	return worst;
-}
 
 class hunt : public display_fixture::gl_test
 {

@@ -30,7 +30,7 @@ public:
 	{
 		auto it = specs.find(id);
 		if (it == specs.end())
-			it = specs.emplace(id, files.root(id + ".data", spec_without_model(id))).first;
+			it = specs.emplace(id, files.root(id + ".data", ship_fixture::spec_without_model("ships", id))).first;
 		// The hull tree that the model cache builds for every vessel, for the collision test.
 		model& m = ship_fixture::shared_model(id);
 		if (!m.get_base_mesh().bounding_volume_tree)
@@ -38,19 +38,6 @@ public:
 		return new ship_fixture::convoy_ship(gm, it->second, m);
 	}
 
-	static std::string spec_without_model(const std::string& id)
-	{
-		std::ifstream in(std::string(KELVANE_TEST_DATA_DIR) + "objects/ships/" + id + ".data");
-		if (!in)
-			throw error("can't read the specification of " + id);
-		std::ostringstream s;
-		s << in.rdbuf();
-		std::string text = s.str();
-		const std::size_t at = text.find(" modelname=\"");
-		if (at != std::string::npos)
-			text.erase(at, text.find('"', at + 12) + 1 - at);
-		return text;
-	}
 
 	xml_files files;
 

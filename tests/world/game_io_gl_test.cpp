@@ -30,12 +30,6 @@ namespace {
 
 using display_fixture::gl_test;
 
-std::string read_file(const std::string& path)
-{
-	std::ifstream f(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 // The convoy battle without the animated sea and the terrain, which take long to build and
 // play no part in where the boats and ships are placed.
 class battle_without_sea : public game
@@ -187,7 +181,7 @@ TEST_F(game_io_gl, a_running_convoy_battle_saves_loads_and_goes_on_as_before)
 	auto loaded = std::make_unique<game>(first);
 	loaded->save(second, "ten minutes in");
 	loaded->get_player()->manipulate_invulnerability(true);
-	const std::string a = read_file(first), b = read_file(second);
+	const std::string a = scratch_folder::read(first), b = scratch_folder::read(second);
 	ASSERT_FALSE(a.empty());
 	EXPECT_TRUE(a == b) << "the second save differs from the first";
 	EXPECT_EQ(game::read_description_of_savegame(second), "ten minutes in");

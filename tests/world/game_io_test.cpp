@@ -12,6 +12,8 @@
 #include "world/ai.h"
 #include "world/convoy.h"
 
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,12 +25,6 @@
 #include <vector>
 
 namespace {
-
-std::string read_file(const std::string& path)
-{
-	std::ifstream f(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 // A game read from a file, without the sea and the terrain.
 class file_game : public game
@@ -135,7 +131,7 @@ TEST_F(game_io, a_saved_game_loads_and_saves_to_the_same_document)
 	gm.save(first, "Convoy HX-1");
 	file_game loaded(first);
 	loaded.save(second, "Convoy HX-1");
-	EXPECT_EQ(read_file(first), read_file(second));
+	EXPECT_EQ(scratch_folder::read(first), scratch_folder::read(second));
 
 	// Every reference names the same object again.
 	ASSERT_EQ(loaded.get_ships().size(), 3u);
@@ -199,7 +195,7 @@ TEST_F(game_io, the_root_name_is_free_but_only_version_1_saves_have_a_descriptio
 	const std::string f = data.folder.path("game.xml");
 	gm.save(f, "");
 	EXPECT_EQ(game::read_description_of_savegame(f), "<ERROR> Empty description");
-	std::string text = read_file(f);
+	std::string text = scratch_folder::read(f);
 	const std::string v1 = "version=\"1\"";
 	scratch_folder::store(f, std::string(text).replace(text.find(v1), v1.size(), "version=\"2\""));
 	EXPECT_EQ(game::read_description_of_savegame(f), "<ERROR> Invalid version");
@@ -230,7 +226,7 @@ TEST_F(game_io, a_damaged_file_is_refused_naming_the_file_and_the_element)
 	build_game();
 	const std::string f = data.folder.path("good.xml");
 	gm.save(f, "good");
-	const std::string good = read_file(f);
+	const std::string good = scratch_folder::read(f);
 	struct damage
 	{
 		const char* from;	// replaced at its first place; an element name renames the element
@@ -290,7 +286,7 @@ TEST_F(game_io, saving_replaces_the_old_file_only_with_a_complete_one)
 	test_game without_player;
 	EXPECT_NE(exception_text<error>([&] { without_player.save(f, "x"); }).find("player is no sub, ship or airplane"),
 		  std::string::npos);
-	EXPECT_EQ(read_file(f), "the old save");
+	EXPECT_EQ(scratch_folder::read(f), "the old save");
 	// A folder that does not exist.
 	EXPECT_THROW(gm.save(data.folder.path("nowhere/save.xml"), "x"), error);
 	gm.save(f, "new");

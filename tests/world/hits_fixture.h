@@ -10,9 +10,11 @@
 #include "foundation/xml.h"
 #include "math/random_generator.h"
 #include "resources/model.h"
+#include "vessels/submarine.h"
 #include "vessels/torpedo.h"
 #include "world/event.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -27,30 +29,20 @@ using namespace ship_fixture;
 constexpr double frame_s = 1.0 / 30.0;
 constexpr double kn = 1852.0 / 3600.0;
 
-inline std::string read_file(const std::string& path)
-{
-	std::ifstream in(path);
-	std::ostringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
-
-/// A specification of the data folder (objects/<folder>/<name>.data) without its model name,
-/// so that nothing is uploaded; the test attaches the model read without OpenGL.
-inline std::string spec_without_model(const std::string& folder, const std::string& name)
-{
-	std::string text = read_file(std::string(KELVANE_TEST_DATA_DIR) + "objects/" + folder + "/" + name + ".data");
-	const std::size_t at = text.find(" modelname=\"");
-	if (at != std::string::npos)
-		text.erase(at, text.find('"', at + 12) + 1 - at);
-	return text;
-}
-
 /// The shared model of a vessel, with the hull tree that the model cache builds for every
 /// vessel.
 inline model& hull_model(const std::string& name)
 {
 	return shared_model(name);
+}
+
+/// The worst state of the boat's parts (0 whole, 1 destroyed).
+inline double worst_damage(const submarine& s)
+{
+	double worst = 0;
+	for (const submarine::part& p : s.get_damage_status())
+		worst = std::max(worst, p.status);
+	return worst;
 }
 
 /// A convoy ship with its hull tree and the model file name and skin the game gives it.

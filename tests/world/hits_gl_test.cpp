@@ -169,29 +169,13 @@ TEST_F(strikes, fast_torpedoes_strike_a_moving_hull_from_every_side_at_one_step_
 // ---- depth charges
 
 // A U-boat on its model, its life stage open to the test.
-class boat : public submarine
+class boat : public on_model<submarine>
 {
 public:
-	boat(game& gm, const xml_elem& spec, model& m) : submarine(gm, spec)
-	{
-		mymodel = &m;
-		size3d = m.get_max() - m.get_min();
-		inertia_tensor = m.get_base_mesh().inertia_tensor * mass;
-		inertia_tensor_inv = inertia_tensor.inverse();
-		init_model_parts();
-	}
-	void set_skin_layout(const std::string&) override {}
+	using on_model::on_model;
 
 	using submarine::alive_stat;
 };
-
-double worst_damage(const submarine& s)
-{
-	double worst = 0;
-	for (const submarine::part& p : s.get_damage_status())
-		worst = std::max(worst, p.status);
-	return worst;
-}
 
 TEST_F(strikes, a_depth_charge_hurts_every_boat_by_its_distance_and_leaves_wrecks_alone)
 {

@@ -4,6 +4,7 @@
 #include "foundation/date.h"
 #include "math/rnd.h"
 #include "support/world_fixture.h"
+#include "vessels/ship_fixture.h"
 #include "vessels/airplane.h"
 #include "vessels/sensors.h"
 #include "vessels/torpedo.h"
@@ -40,13 +41,7 @@ public:
 // common part.
 std::string data_torpedo_spec(const std::string& name)
 {
-	std::ifstream in(std::string(KELVANE_TEST_DATA_DIR) + "objects/torpedoes/" + name + ".data");
-	std::ostringstream s;
-	s << in.rdbuf();
-	std::string text = s.str();
-	const std::size_t at = text.find(" modelname=\"");
-	if (at != std::string::npos)
-		text.erase(at, text.find('"', at + 12) + 1 - at);
+	std::string text = ship_fixture::spec_without_model("torpedoes", name);
 	text.insert(text.find("/>", text.find("<classification")) + 2, "<mass value=\"1\"/>");
 	return text;
 }
