@@ -235,6 +235,11 @@ void sea_object::load(const xml_elem& parent)
 	orientation = st.child("orientation").attrq();
 	linear_momentum = st.child("linear_momentum").attrv3();
 	angular_momentum = st.child("angular_momentum").attrv3();
+	// A damaged file can hold "nan" or "inf", which the number reader takes as they are; such a
+	// state would spread through every force and query of the step.
+	if (!is_finite(position) || !is_finite(orientation.v) || !std::isfinite(orientation.s) ||
+	    !is_finite(linear_momentum) || !is_finite(angular_momentum))
+		throw xml_error("state of " + specfilename + " is not a finite number", parent.doc_name());
 	compute_helper_values();
 
 	// A sunk or sinking object must not come back alive from a saved game.

@@ -327,6 +327,25 @@ TEST_F(spec_test, a_dead_object_stays_dead_after_a_load)
 	EXPECT_NE(std::string::npos, text.find("dead.xml")) << text;
 }
 
+TEST_F(spec_test, a_state_that_is_not_a_finite_number_is_refused_naming_the_file)
+{
+	auto loaded = make(spec(plain_classification, plain_rest), "finite.data");
+	const char* const states[] = {
+		"<position x=\"nan\" y=\"2\" z=\"3\"/><orientation s=\"1\"/><linear_momentum/><angular_momentum/>",
+		"<position/><orientation s=\"inf\"/><linear_momentum/><angular_momentum/>",
+		"<position/><orientation s=\"1\" z=\"-nan\"/><linear_momentum/><angular_momentum/>",
+		"<position/><orientation s=\"1\"/><linear_momentum y=\"1e999\"/><angular_momentum/>",
+		"<position/><orientation s=\"1\"/><linear_momentum/><angular_momentum z=\"nan\"/>",
+	};
+	for (const char* state : states) {
+		xml_elem saved = files.root("nan.xml", std::string("<object type=\"plain\"><state>") + state +
+							      "</state><target value=\"0\"/></object>");
+		const std::string text = exception_text<error>([&] { loaded->sea_object::load(saved); });
+		EXPECT_NE(std::string::npos, text.find("not a finite number")) << state << ": " << text;
+		EXPECT_NE(std::string::npos, text.find("nan.xml")) << text;
+	}
+}
+
 TEST_F(spec_test, a_save_without_skin_loads_with_the_default_region_country_and_day)
 {
 	auto o = make(spec(skinned_classification, plain_rest));
