@@ -4,11 +4,13 @@
 // has to manage about 123 000 steps per second; the goal for one core is 30 000.
 //
 // Besides the whole step, its parts: the forces of every vessel (the voxel buoyancy loop is
-// most of it), the escorts' sensing queries and the particles' own step.
+// most of it), the escorts' sensing queries and the particles' own step; and the wave heights
+// that a world with water asks for under its hulls, batched and one by one.
 #include <benchmark/benchmark.h>
 
 #include "convoy_world.h"
 #include "ocean/particle.h"
+#include "ocean/water_phases.h"
 #include "vessels/depth_charge.h"
 #include "vessels/gun_shell.h"
 #include "vessels/submarine.h"
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -191,6 +194,65 @@ void BM_world_particles(benchmark::State& state)
 	state.counters["particles"] = double(gm.nr_of_particles());
 }
 BENCHMARK(BM_world_particles)->Unit(benchmark::kMicrosecond);
+
+// ---- the wave heights under the voxels near the surface, which a game with water asks for
+// in batches; beside them the one-by-one lookup of single positions. 4096 positions over a
+// ship-sized patch far out on the map.
+
+struct wave_patch
+{
+	water_phases sea;
+	std::vector<float> x, y, h;
+
+	wave_patch() : sea(settings())
+	{
+		sea.compute_phases();
+		sea.select_phase(0.0);
+		for (int i = 0; i < 4096; ++i) {
+			x.push_back(float(-51234.5 + (i % 64) * 2.1));
+			y.push_back(float(40123.25 + (i / 64) * 0.37));
+		}
+		h.resize(x.size());
+	}
+	static water_settings settings()
+	{
+		std::srand(7);
+		water_settings s;
+		s.wave_phases = 4;
+		return s;
+	}
+};
+
+wave_patch& patch()
+{
+	static wave_patch p;
+	return p;
+}
+
+void BM_wave_heights_batch(benchmark::State& state)
+{
+	wave_patch& p = patch();
+	for (auto _ : state) {
+		p.sea.get_heights(p.x.data(), p.y.data(), p.h.data(), p.x.size());
+		benchmark::DoNotOptimize(p.h.data());
+	}
+	state.counters["heights/s"] =
+		benchmark::Counter(double(state.iterations()) * double(p.x.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_wave_heights_batch)->Unit(benchmark::kMicrosecond);
+
+void BM_wave_heights_single(benchmark::State& state)
+{
+	wave_patch& p = patch();
+	for (auto _ : state) {
+		for (std::size_t i = 0; i < p.x.size(); ++i)
+			p.h[i] = float(p.sea.get_height(vector2t<double>(p.x[i], p.y[i])));
+		benchmark::DoNotOptimize(p.h.data());
+	}
+	state.counters["heights/s"] =
+		benchmark::Counter(double(state.iterations()) * double(p.x.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_wave_heights_single)->Unit(benchmark::kMicrosecond);
 
 // A ship without a skin: skins are textures, which need a window.
 class skinless_ship : public convoy_world::on_model<ship>

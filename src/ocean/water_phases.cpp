@@ -73,6 +73,12 @@ unsigned log2_of(unsigned power_of_two)
 	return s;
 }
 
+bool is_power_of_two(float v)
+{
+	int exponent = 0;
+	return v > 0 && std::frexp(v, &exponent) == 0.5f;
+}
+
 bool positive_number(float v)
 {
 	return v > 0.0f && std::isfinite(v) && std::isfinite(1.0f / v);
@@ -437,6 +443,7 @@ private:
 
 water_phases::water_phases(const water_settings& s)
 	: nr_of_phases(unsigned(s.wave_phases)), tile_length(s.wavetile_length), tile_length_inv(1.0f / s.wavetile_length),
+	  tile_length_pow2(is_power_of_two(s.wavetile_length)),
 	  tidecycle_time(s.wave_tidecycle_time), resolution(s.resolution()), resolution_shift(log2_of(resolution)),
 	  arena(std::make_unique<table_arena>(arena_bytes(s))), phases(nr_of_phases),
 	  generator(int(resolution), wind_direction, wind_speed_ms, float(resolution) * amplitude_per_sample,
@@ -487,6 +494,14 @@ void water_phases::generate_wavetile(ocean_wave_generator<float>& g, double t, w
 	// The same scale as the wave foam's, so that it takes these folds as they are.
 	phase.folds_scale = float(resolution) * (1.0f / tile_length);
 	find_folds(phase.levels[0], phase.folds_scale, phase.folds);
+	const table_vector<vector3t<float>>& level0 = phase.levels[0].samples;
+	float lo = level0[0].z, hi = level0[0].z;
+	for (const vector3t<float>& v : level0) {
+		lo = std::min(lo, v.z);
+		hi = std::max(hi, v.z);
+	}
+	phase.min_height = lo;
+	phase.max_height = hi;
 }
 
 void water_phases::find_folds(const wavetile_phase::mipmap_level& l, float scale, std::vector<wavetile_phase::fold>& out)
@@ -615,6 +630,66 @@ double water_phases::get_height(const vector2t<double>& pos) const
 	grid_position(pos, i, j, fx, fy);
 	return (1 - fy) * ((1 - fx) * height_at(i, j) + fx * height_at(i + 1, j)) +
 	       fy * ((1 - fx) * height_at(i, j + 1) + fx * height_at(i + 1, j + 1));
+}
+
+void water_phases::get_heights(const float* x, const float* y, float* h, size_t n) const
+{
+	const wavetile_phase::mipmap_level& level0 = current_phase().levels[0];
+	if (!tile_length_pow2) {
+		for (size_t k = 0; k < n; ++k)
+			h[k] = float(get_height(vector2t<double>(x[k], y[k])));
+		return;
+	}
+	const float l = tile_length, inv_l = tile_length_inv;
+	const float scale = float(resolution) * tile_length_inv;
+	const int m = int(resolution) - 1;
+	const vector3t<float>* samples = level0.samples.data();
+	// Chunks whose positions all lie within this many tiles of the origin take the float
+	// path, whose floor goes through int; the others ask get_height one by one.
+	constexpr float max_tiles = 1e9f;
+	constexpr size_t chunk = 64;
+	alignas(32) float fx[chunk], fy[chunk], h00[chunk], h10[chunk], h01[chunk], h11[chunk];
+	alignas(32) int ci[chunk], cj[chunk];
+	for (size_t first = 0; first < n; first += chunk) {
+		const size_t k = std::min(chunk, n - first);
+		const float* xs = x + first;
+		const float* ys = y + first;
+		float* hs = h + first;
+		int far = 0;
+		for (size_t i = 0; i < k; ++i)
+			far |= int(!(std::fabs(xs[i] * inv_l) < max_tiles)) | int(!(std::fabs(ys[i] * inv_l) < max_tiles));
+		if (far != 0) {
+			for (size_t i = 0; i < k; ++i)
+				hs[i] = float(get_height(vector2t<double>(xs[i], ys[i])));
+			continue;
+		}
+		// Position within the tile: with a power-of-two tile length the remainder after the
+		// whole tiles towards 0 is exact, and adding a tile to a negative one rounds once,
+		// as get_height's double arithmetic rounds once to float.
+		const auto grid = [&](float v, int& c, float& f) {
+			float r = v - l * float(int(v * inv_l));
+			r += (r < 0) ? l : 0.0f;
+			const float g = r * scale;
+			c = int(g);
+			f = g - float(c);
+		};
+		for (size_t i = 0; i < k; ++i) {
+			grid(xs[i], ci[i], fx[i]);
+			grid(ys[i], cj[i], fy[i]);
+		}
+		for (size_t i = 0; i < k; ++i) {
+			const int c0 = ci[i] & m, c1 = (ci[i] + 1) & m;
+			const size_t r0 = size_t(cj[i] & m) * resolution, r1 = size_t((cj[i] + 1) & m) * resolution;
+			h00[i] = samples[r0 + size_t(c0)].z;
+			h10[i] = samples[r0 + size_t(c1)].z;
+			h01[i] = samples[r1 + size_t(c0)].z;
+			h11[i] = samples[r1 + size_t(c1)].z;
+		}
+		// get_height's bilinear sum, term by term.
+		for (size_t i = 0; i < k; ++i)
+			hs[i] = (1 - fy[i]) * ((1 - fx[i]) * h00[i] + fx[i] * h10[i]) +
+				fy[i] * ((1 - fx[i]) * h01[i] + fx[i] * h11[i]);
+	}
 }
 
 vector3t<float> water_phases::get_wave_normal_at(unsigned c, unsigned j) const

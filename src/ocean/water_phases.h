@@ -184,6 +184,9 @@ public:
 		std::vector<fold> folds;
 		/// The 1 / sample spacing (per metre) the folds were found with; 0 before.
 		float folds_scale = 0;
+		/// The lowest and highest sample height of level 0 (metres); get_height's bilinear
+		/// heights lie between them, up to float rounding.
+		float min_height = 0, max_height = 0;
 	};
 
 	/// The settings must have passed check(). Builds the wave generator (drawing its random
@@ -216,6 +219,9 @@ public:
 	/// The surface height (metres) at a horizontal position, from level 0 of the current
 	/// phase: bilinear between the undisplaced samples, periodic over the tile.
 	double get_height(const vector2t<double>& pos) const;
+	/// The heights at the n positions (x[i], y[i]) as get_height gives them, rounded to
+	/// float: the buoyancy loop asks for a block of voxels at once.
+	void get_heights(const float* x, const float* y, float* h, size_t n) const;
 	/// The normal of sample (c, j) of level 0 from height differences over two samples.
 	vector3t<float> get_wave_normal_at(unsigned c, unsigned j) const;
 	/// The sample normals interpolated at a position, z scaled by 1/f, normalised.
@@ -258,6 +264,9 @@ private:
 	unsigned nr_of_phases;
 	float tile_length;
 	float tile_length_inv;
+	/// A tile length that is a power of two reduces float positions into the tile exactly
+	/// in float, so get_heights need not go through double.
+	bool tile_length_pow2;
 	double tidecycle_time;
 	unsigned resolution;
 	unsigned resolution_shift;

@@ -23,6 +23,7 @@
 #include "vessels/sonar.h"
 
 #include <list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -283,4 +284,14 @@ protected:
 	double maximum_gun_range = 0;	// m
 	int spec_ai_type = -1;
 	unsigned propeller_1_id, propeller_2_id, rudder_1_id, rudder_2_id;	// model objects or no_object
+
+private:
+	/// The model's voxels as the buoyancy loop wants them (ship_physics.cpp): in structure of
+	/// arrays, with per block the box of the centres and the sums that give the forces of a
+	/// block wholly under or above water at once.
+	struct buoyancy_blocks;
+	/// The blocks of the current model's voxels, made on first use and again when the model
+	/// changes.
+	const buoyancy_blocks& get_buoyancy_blocks() const;
+	mutable std::shared_ptr<const buoyancy_blocks> buoyancy;
 };

@@ -1,5 +1,6 @@
-// The forces on a ship: buoyancy and weight voxel by voxel, drag along each body axis, the
-// screw's thrust, the rudder and the drag against turning.
+// The forces on a ship: buoyancy and weight voxel by voxel (by whole blocks of voxels where
+// they lie clear of the surface), drag along each body axis, the screw's thrust, the rudder
+// and the drag against turning.
 #include "vessels/ship.h"
 
 #include "resources/model.h"
@@ -7,6 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -27,41 +34,128 @@ double turn_drag(double w, double factor)
 	return w > 0 ? -m : (w < 0 ? m : 0.0);
 }
 
-}
-
-double ship::get_turn_drag_area() const
-{
-	return mymodel ? mymodel->get_cross_section(90.0f) * 0.5 : 0.0;
-}
-
-namespace {
-
-// The voxels go through the buoyancy loop in blocks of this many: the positions of a block
-// are transformed first, then its water heights asked for at once, then its forces summed.
-// The block's scratch arrays live on the stack, so the loop allocates nothing.
+// The voxels go through the buoyancy loop in blocks of this many. The model lists its voxels
+// layer by layer from the keel up, so a block holds a piece of one or two layers, and most
+// blocks lie wholly under or above the water: their forces come from the block's sums at
+// once. Only the blocks near the surface go voxel by voxel: positions transformed first, then
+// their water heights asked for at once, then their forces summed, in scratch arrays on the
+// stack, so the loop allocates nothing.
 constexpr std::size_t voxel_block = 64;
 // Independent partial sums, so that the compiler can keep them in vector lanes.
 constexpr std::size_t sum_lanes = 8;
 
 }
 
+struct ship::buoyancy_blocks
+{
+	const model* source = nullptr;
+	const model::voxel* voxels = nullptr;
+	std::size_t count = 0;
+	// The voxels' centres (in voxel sizes), mass shares and volume parts.
+	std::vector<float> px, py, pz, rel_mass, part;
+	struct block
+	{
+		// The box of the block's centres, in voxel sizes.
+		float lo[3], hi[3];
+		// Sums of w, w * px, w * py, w * pz, for w the mass share and the volume part.
+		double mass[4], part[4];
+	};
+	std::vector<block> blocks;
+	// From voxel units to the ship's axes: the base mesh's transformation times the voxel
+	// size.
+	matrix4t<float> voxel_to_ship;
+	// The model's cross-section seen from the side (m^2), which the drag against turning
+	// asks for every step.
+	float side_cross_section = 0;
+
+	bool made_from(const model& m) const { return source == &m && voxels == m.voxels.data() && count == m.voxels.size(); }
+};
+
+const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
+{
+	const model& m = *mymodel;
+	if (buoyancy && buoyancy->made_from(m))
+		return *buoyancy;
+	// The vessels of one model share its blocks (a convoy has a dozen ships of some kinds),
+	// which keeps the buoyancy loop's memory small. An entry lives while some vessel holds
+	// its blocks, and that vessel holds the model, so no other model can have its address
+	// meanwhile.
+	static std::mutex shared_mutex;
+	static std::map<const model*, std::weak_ptr<const buoyancy_blocks>> shared;
+	const std::lock_guard<std::mutex> lock(shared_mutex);
+	if (std::shared_ptr<const buoyancy_blocks> known = shared[&m].lock(); known && known->made_from(m)) {
+		buoyancy = std::move(known);
+		return *buoyancy;
+	}
+	std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+	auto b = std::make_shared<buoyancy_blocks>();
+	const std::size_t n = m.voxels.size();
+	b->source = &m;
+	b->voxels = m.voxels.data();
+	b->count = n;
+	b->side_cross_section = m.get_cross_section(90.0f);
+	matrix4t<float> scale;
+	scale.elem(0, 0) = m.voxel_size.x;
+	scale.elem(1, 1) = m.voxel_size.y;
+	scale.elem(2, 2) = m.voxel_size.z;
+	b->voxel_to_ship = m.get_base_mesh_transformation() * scale;
+	b->px.resize(n);
+	b->py.resize(n);
+	b->pz.resize(n);
+	b->rel_mass.resize(n);
+	b->part.resize(n);
+	for (std::size_t i = 0; i < n; ++i) {
+		const model::voxel& v = m.voxels[i];
+		b->px[i] = v.relative_position.x;
+		b->py[i] = v.relative_position.y;
+		b->pz[i] = v.relative_position.z;
+		b->rel_mass[i] = v.relative_mass;
+		b->part[i] = v.part_of_volume;
+	}
+	for (std::size_t first = 0; first < n; first += voxel_block) {
+		buoyancy_blocks::block k{};
+		const float* p[3] = {b->px.data(), b->py.data(), b->pz.data()};
+		for (unsigned a = 0; a < 3; ++a)
+			k.lo[a] = k.hi[a] = p[a][first];
+		for (std::size_t i = first; i < std::min(n, first + voxel_block); ++i) {
+			const double w[2] = {b->rel_mass[i], b->part[i]};
+			double* sums[2] = {k.mass, k.part};
+			for (unsigned q = 0; q < 2; ++q) {
+				sums[q][0] += w[q];
+				for (unsigned a = 0; a < 3; ++a)
+					sums[q][a + 1] += w[q] * p[a][i];
+			}
+			for (unsigned a = 0; a < 3; ++a) {
+				k.lo[a] = std::min(k.lo[a], p[a][i]);
+				k.hi[a] = std::max(k.hi[a], p[a][i]);
+			}
+		}
+		b->blocks.push_back(k);
+	}
+	shared[&m] = b;
+	buoyancy = std::move(b);
+	return *buoyancy;
+}
+
+double ship::get_turn_drag_area() const
+{
+	return mymodel ? get_buoyancy_blocks().side_cross_section * 0.5 : 0.0;
+}
+
 void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& torque) const
 {
 	// ---- voxels: buoyancy and weight, world frame relative to the ship's position
-	float vfz = 0;
-	vector3f vtorque;
+	double vfz = 0;
+	vector3t<double> vtorque;
 	if (mymodel && !mymodel->voxels.empty()) {
 		const model& m = *mymodel;
+		const buoyancy_blocks& bb = get_buoyancy_blocks();
 		const vector3f& vs = m.voxel_size;
 		// Scaled so that the voxels' volumes add up to the hull's.
 		const float v_unit = float(m.get_base_mesh().volume / m.total_volume_by_voxels) * vs.x * vs.y * vs.z;
 		const float b0 = v_unit * gravity_f * float(water_density_kg_m3);
-		matrix4t<float> scale;
-		scale.elem(0, 0) = vs.x;
-		scale.elem(1, 1) = vs.y;
-		scale.elem(2, 2) = vs.z;
-		const matrix4t<float> mt = quaterniont<float>(float(orientation.s), vector3f(orientation.v)).rotation_matrix() *
-					   m.get_base_mesh_transformation() * scale;
+		const matrix4t<float> mt =
+			quaterniont<float>(float(orientation.s), vector3f(orientation.v)).rotation_matrix() * bb.voxel_to_ship;
 		const float inv_radius = 1.0f / m.voxel_radius;
 		const float fm = float(mass);
 		const vector3f pos(position);
@@ -69,24 +163,66 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 		const float m00 = mt.elem(0, 0), m01 = mt.elem(0, 1), m02 = mt.elem(0, 2), m03 = mt.elem(0, 3);
 		const float m10 = mt.elem(1, 0), m11 = mt.elem(1, 1), m12 = mt.elem(1, 2), m13 = mt.elem(1, 3);
 		const float m20 = mt.elem(2, 0), m21 = mt.elem(2, 1), m22 = mt.elem(2, 2), m23 = mt.elem(2, 3);
+		const float row_z[3] = {m20, m21, m22};
 		const float gm_mass = gravity_f * fm;
+		float h_lo, h_hi;
+		gm.water_height_bounds(h_lo, h_hi);
+		const double h_abs = std::max(std::fabs(double(h_lo)), std::fabs(double(h_hi)));
 		float lane_fz[sum_lanes] = {}, lane_tx[sum_lanes] = {}, lane_ty[sum_lanes] = {};
-		// Structure of arrays for the block, so that each pass below runs in vector lanes.
-		alignas(32) float px[voxel_block], py[voxel_block], pz[voxel_block], rel_mass[voxel_block],
-			part[voxel_block];
 		alignas(32) float rx[voxel_block], ry[voxel_block], rz[voxel_block];
 		alignas(32) float wx[voxel_block], wy[voxel_block], wh[voxel_block], fz[voxel_block];
 		const std::size_t n = m.voxels.size();
-		for (std::size_t first = 0; first < n; first += voxel_block) {
+		for (std::size_t first = 0, b = 0; first < n; first += voxel_block, ++b) {
 			const std::size_t k = std::min(voxel_block, n - first);
-			const model::voxel* vox = m.voxels.data() + first;
-			for (std::size_t i = 0; i < k; ++i) {
-				px[i] = vox[i].relative_position.x;
-				py[i] = vox[i].relative_position.y;
-				pz[i] = vox[i].relative_position.z;
-				rel_mass[i] = vox[i].relative_mass;
-				part[i] = vox[i].part_of_volume;
+			const float* fl = flooding + first;
+			const buoyancy_blocks::block& blk = bb.blocks[b];
+			// The lowest and highest centre of the block relative to the ship's position,
+			// and the sizes whose float rounding the voxel loop below would see.
+			double z_lo = m23, z_hi = m23, z_abs = std::fabs(double(m23));
+			for (unsigned a = 0; a < 3; ++a) {
+				const double lo = double(row_z[a]) * blk.lo[a], hi = double(row_z[a]) * blk.hi[a];
+				z_lo += std::min(lo, hi);
+				z_hi += std::max(lo, hi);
+				z_abs += std::max(std::fabs(lo), std::fabs(hi));
 			}
+			// Wholly a voxel radius or more above the highest wave or below the lowest
+			// trough, with room to spare for that rounding: the voxel loop would clamp
+			// every voxel's depth to the same end.
+			const double reach = double(m.voxel_radius) * 1.001 + 1e-5 * (z_abs + std::fabs(double(pos.z)) + h_abs);
+			const bool dry = double(pos.z) + z_lo - double(h_hi) >= reach;
+			const bool under = double(pos.z) + z_hi - double(h_lo) <= -reach;
+			if (dry || under) {
+				// The sums of the block, w, w * px, w * py and w * pz for the vertical force
+				// w of each voxel.
+				double w[4];
+				for (unsigned q = 0; q < 4; ++q)
+					w[q] = -double(gm_mass) * blk.mass[q] + (under ? double(b0) * blk.part[q] : 0.0);
+				// Any water in the block? Its bits without the sign, so -0 counts as none.
+				std::uint32_t flooded = 0;
+				for (std::size_t i = 0; i < k; ++i) {
+					std::uint32_t bits;
+					std::memcpy(&bits, fl + i, sizeof bits);
+					flooded |= bits << 1;
+				}
+				if (flooded != 0)
+					for (std::size_t i = first; i < first + k; ++i) {
+						const double f = double(gravity_f) * flooding[i];
+						w[0] -= f;
+						w[1] -= f * bb.px[i];
+						w[2] -= f * bb.py[i];
+						w[3] -= f * bb.pz[i];
+					}
+				vfz += w[0];
+				// r x (0, 0, fz) summed: r is linear in the centre.
+				vtorque.x += m10 * w[1] + m11 * w[2] + m12 * w[3] + m13 * w[0];
+				vtorque.y -= m00 * w[1] + m01 * w[2] + m02 * w[3] + m03 * w[0];
+				continue;
+			}
+			const float* px = bb.px.data() + first;
+			const float* py = bb.py.data() + first;
+			const float* pz = bb.pz.data() + first;
+			const float* rel_mass = bb.rel_mass.data() + first;
+			const float* part = bb.part.data() + first;
 			// The voxel centres relative to the ship's position, world axes (the same sums
 			// in the same order as matrix4t's product).
 			for (std::size_t i = 0; i < k; ++i) {
@@ -97,10 +233,8 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 				wy[i] = pos.y + ry[i];
 			}
 			gm.compute_water_heights(wx, wy, wh, k);
-			const float* fl = flooding + first;
 			for (std::size_t i = 0; i < k; ++i) {
-				float d = (pos.z + rz[i] - wh[i]) * inv_radius;
-				d = d < -1.0f ? -1.0f : (1.0f < d ? 1.0f : d);
+				const float d = std::min(std::max((pos.z + rz[i] - wh[i]) * inv_radius, -1.0f), 1.0f);
 				// Full buoyancy a voxel radius or more below the surface, none (+0) as far
 				// above.
 				fz[i] = (-gravity_f * fl[i] - gm_mass * rel_mass[i]) + b0 * part[i] * (1.0f - (d + 1.0f) * 0.5f);

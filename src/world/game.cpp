@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -171,7 +172,12 @@ void game::simulate_objects_mt(double delta_t, unsigned first, unsigned step, bo
 	for (std::size_t i = first; i < convoys.size(); i += step)
 		if (convoy* c = convoys[i])
 			c->simulate(delta_t);
+	// Thousands of particles lie scattered over the heap, and each step reads every one:
+	// fetch them some way ahead, so that the loop does not wait for memory at each.
+	constexpr std::size_t particle_prefetch = 8;
 	for (std::size_t i = first; i < particles.size(); i += step) {
+		if (i + particle_prefetch * step < particles.size())
+			__builtin_prefetch(particles[i + particle_prefetch * step]);
 		particle* p = particles[i];
 		if (!p)
 			continue;
@@ -602,9 +608,21 @@ void game::compute_water_heights(const float* x, const float* y, float* h, std::
 		std::fill(h, h + n, 0.0f);
 		return;
 	}
-	const water& w = *mywater;
-	for (std::size_t i = 0; i < n; ++i)
-		h[i] = float(w.get_height(vector2t<double>(x[i], y[i])));
+	mywater->get_waves().get_heights(x, y, h, n);
+}
+
+void game::water_height_bounds(float& lo, float& hi) const
+{
+	lo = hi = 0.0f;
+	if (!mywater)
+		return;
+	if (const water_phases::wavetile_phase* p = mywater->get_waves().get_current_phase()) {
+		lo = p->min_height;
+		hi = p->max_height;
+	} else {
+		lo = -std::numeric_limits<float>::infinity();
+		hi = std::numeric_limits<float>::infinity();
+	}
 }
 
 void game::create_water()

@@ -212,6 +212,10 @@ public:
 	/// The heights at n positions at once, h[i] for (x[i], y[i]), as floats: the buoyancy
 	/// loop of every hull asks for hundreds per step.
 	void compute_water_heights(const float* x, const float* y, float* h, std::size_t n) const;
+	/// Bounds lo <= hi of every height compute_water_heights gives now, up to float rounding
+	/// (0 and 0 for a flat sea, infinite before the water's first wave phase), so that the
+	/// buoyancy loop knows which voxels are wholly under or above water without asking.
+	void water_height_bounds(float& lo, float& hi) const;
 	/// The animated sea, null in a game without one; the interface drives and draws it.
 	water* get_water() const { return mywater.get(); }
 	/// The terrain heights; `error` in a game built without terrain (the tests' empty world).

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -286,6 +287,48 @@ TEST(water_phases, height_hits_the_samples_and_repeats_over_the_tile)
 	// a far position still lands inside its tile
 	EXPECT_NEAR(w.sea.get_height(vector2t<double>(-160000.5, 320000.0)), w.sea.get_height(vector2t<double>(-0.5, 0)),
 		    1e-4);
+}
+
+TEST(water_phases, heights_in_a_batch_are_the_single_heights_and_lie_within_the_phase_bounds)
+{
+	// A power-of-two tile (the float path) and one that is not (through double).
+	for (const float tile : {16.0f, 12.0f}) {
+		water_settings s = small_settings(2);
+		s.wavetile_length = tile;
+		small_sea w(s);
+		const water_phases::wavetile_phase& phase = *w.sea.get_current_phase();
+		EXPECT_LE(phase.min_height, phase.max_height);
+		for (const vector3t<float>& v : phase.levels[0].samples) {
+			ASSERT_LE(phase.min_height, v.z);
+			ASSERT_GE(phase.max_height, v.z);
+		}
+		// Samples, edges of the tile from either side, tiny negatives whose tile quotient
+		// underflows, far positions, and beyond the float path's reach. More than one
+		// chunk of the batch.
+		std::vector<float> x, y;
+		const float edge = std::nextafter(tile, 0.0f);
+		const float special[] = {0.0f, -0.0f, 1.0f, tile, -tile, edge, -edge, 1e-30f, -1e-30f, -1e-45f, 3.3f, -4.7f,
+					 15.99f, -160000.5f, 320000.0f, 4.1e6f, -7.3e6f, 1e12f, -3e13f};
+		for (const float a : special)
+			for (const float b : {0.0f, -0.2f, 7.9f, -1e-45f}) {
+				x.push_back(a);
+				y.push_back(b);
+				x.push_back(b);
+				y.push_back(a);
+			}
+		for (int k = 0; k < 150; ++k) {
+			x.push_back(float(std::rand() % 200001 - 100000) * 0.37f);
+			y.push_back(float(std::rand() % 200001 - 100000) * 0.011f);
+		}
+		std::vector<float> h(x.size());
+		w.sea.get_heights(x.data(), y.data(), h.data(), x.size());
+		for (std::size_t i = 0; i < x.size(); ++i) {
+			const double single = w.sea.get_height(vector2t<double>(x[i], y[i]));
+			ASSERT_EQ(float(single), h[i]) << "tile " << tile << " at " << x[i] << ", " << y[i];
+			ASSERT_LE(phase.min_height - 1e-5f, h[i]);
+			ASSERT_GE(phase.max_height + 1e-5f, h[i]);
+		}
+	}
 }
 
 TEST(water_phases, wave_normal_of_a_sample_comes_from_its_neighbours)

@@ -2,9 +2,7 @@
 // gives the forces of the plain voxel-by-voxel sum it replaced, for hulls heeled, trimmed,
 // half under and flooded.
 
-#include "vessels/ship_fixture.h"
-
-#include "math/quaternion.h"
+#include "vessels/voxel_sum.h"
 
 #include <gtest/gtest.h>
 
@@ -14,45 +12,6 @@
 namespace {
 
 using namespace ship_fixture;
-
-// A convoy ship whose orientation the test sets.
-class posed_ship : public convoy_ship
-{
-public:
-	using convoy_ship::convoy_ship;
-	using convoy_ship::orientation;
-};
-
-// The plain sum over the voxels on a flat sea, in double: vertical force and the torque's x
-// and y, relative to the ship's position.
-vector3t<double> voxel_by_voxel(const posed_ship& s)
-{
-	const model& m = s.get_model();
-	const vector3f& vs = m.voxel_size;
-	const double g = sea_object::gravity_ms2;
-	const float v_unit = float(m.get_base_mesh().volume / m.total_volume_by_voxels) * vs.x * vs.y * vs.z;
-	const double b0 = v_unit * g * ship::water_density_kg_m3;
-	matrix4t<float> scale;
-	scale.elem(0, 0) = vs.x;
-	scale.elem(1, 1) = vs.y;
-	scale.elem(2, 2) = vs.z;
-	const quaterniont<double> o = s.get_orientation();
-	const matrix4t<float> mt = quaterniont<float>(float(o.s), vector3f(o.v)).rotation_matrix() *
-				   m.get_base_mesh_transformation() * scale;
-	double fz_sum = 0, tx = 0, ty = 0;
-	for (std::size_t i = 0; i < m.voxels.size(); ++i) {
-		const model::voxel& v = m.voxels[i];
-		const vector3f r = mt * v.relative_position;
-		const double d = std::clamp((s.get_pos().z + r.z) / m.voxel_radius, -1.0, 1.0);
-		double fz = -g * s.voxel_flooding[i] - g * s.get_mass() * v.relative_mass;
-		if (d < 1.0)
-			fz += b0 * v.part_of_volume * (1.0 - (d + 1.0) * 0.5);
-		fz_sum += fz;
-		tx += r.y * fz;
-		ty -= r.x * fz;
-	}
-	return vector3t<double>(tx, ty, fz_sum);
-}
 
 TEST(buoyancy, the_block_sum_gives_the_forces_of_the_voxel_by_voxel_sum)
 {
@@ -82,7 +41,7 @@ TEST(buoyancy, the_block_sum_gives_the_forces_of_the_voxel_by_voxel_sum)
 				s.voxel_flooding[i] = (i % 3 == 0) ? float(c.flooded_share * 1000.0) : 0.0f;
 			vector3t<double> f, t;
 			s.compute_force_and_torque(f, t);
-			const vector3t<double> expected = voxel_by_voxel(s);
+			const vector3t<double> expected = voxel_by_voxel(s, [](double, double) { return 0.0; });
 			// The body-frame forces (drag, rudder) are nought at rest; the voxels' force is
 			// vertical, their torque horizontal.
 			EXPECT_NEAR(expected.z, f.z, 1e-5 * weight) << name << ", " << c.what;

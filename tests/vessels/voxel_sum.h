@@ -1,0 +1,55 @@
+// The buoyancy the hull's voxels give when summed one by one, in double, with each voxel at
+// the water height below its own centre: the reference the block-wise buoyancy loop is
+// checked against.
+#pragma once
+
+#include "vessels/ship_fixture.h"
+
+#include "math/quaternion.h"
+
+#include <algorithm>
+
+namespace ship_fixture {
+
+/// A convoy ship whose orientation the test sets.
+class posed_ship : public convoy_ship
+{
+public:
+	using convoy_ship::convoy_ship;
+	using convoy_ship::orientation;
+};
+
+/// Vertical force and the torque's x and y, relative to the ship's position, as (tx, ty, fz);
+/// water_height(x, y) gives the sea's height at a point (0 for a flat sea).
+template <class water_height>
+vector3t<double> voxel_by_voxel(const posed_ship& s, water_height height_at)
+{
+	const model& m = s.get_model();
+	const vector3f& vs = m.voxel_size;
+	const double g = sea_object::gravity_ms2;
+	const float v_unit = float(m.get_base_mesh().volume / m.total_volume_by_voxels) * vs.x * vs.y * vs.z;
+	const double b0 = v_unit * g * ship::water_density_kg_m3;
+	matrix4t<float> scale;
+	scale.elem(0, 0) = vs.x;
+	scale.elem(1, 1) = vs.y;
+	scale.elem(2, 2) = vs.z;
+	const quaterniont<double> o = s.get_orientation();
+	const matrix4t<float> mt = quaterniont<float>(float(o.s), vector3f(o.v)).rotation_matrix() *
+				   m.get_base_mesh_transformation() * scale;
+	const vector3t<double> pos = s.get_pos();
+	double fz_sum = 0, tx = 0, ty = 0;
+	for (std::size_t i = 0; i < m.voxels.size(); ++i) {
+		const model::voxel& v = m.voxels[i];
+		const vector3f r = mt * v.relative_position;
+		const double h = height_at(pos.x + r.x, pos.y + r.y);
+		const double d = std::clamp((pos.z + r.z - h) / m.voxel_radius, -1.0, 1.0);
+		const double fz = -g * s.voxel_flooding[i] - g * s.get_mass() * v.relative_mass +
+				  b0 * v.part_of_volume * (1.0 - (d + 1.0) * 0.5);
+		fz_sum += fz;
+		tx += r.y * fz;
+		ty -= r.x * fz;
+	}
+	return vector3t<double>(tx, ty, fz_sum);
+}
+
+} // namespace ship_fixture
