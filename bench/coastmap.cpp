@@ -1,7 +1,7 @@
 // Building the sea chart's coast map from the game's map (maps/default.xml and its picture):
 // reading the picture, tracing and smoothing every coastline, cutting them into segments;
-// and triangulating the land polygons of every mixed segment, as the first draw of the
-// whole chart does.
+// building another map of the same file, which shares that tracing; and triangulating the
+// land polygons of every mixed segment, as the first draw of the whole chart does.
 #include <benchmark/benchmark.h>
 
 #include "foundation/datadirs.h"
@@ -31,6 +31,9 @@ void BM_coastmap_construction(benchmark::State& state)
 	use_game_data();
 	int coastlines = 0;
 	for (auto _ : state) {
+		state.PauseTiming();
+		coastmap::forget_shared_tracings();	// time the tracing, not the sharing
+		state.ResumeTiming();
 		auto cm = build();
 		coastlines = cm->get_nr_of_coastlines();
 		benchmark::DoNotOptimize(cm);
@@ -38,6 +41,17 @@ void BM_coastmap_construction(benchmark::State& state)
 	state.counters["coastlines"] = coastlines;
 }
 BENCHMARK(BM_coastmap_construction)->Unit(benchmark::kMillisecond);
+
+void BM_coastmap_shared_construction(benchmark::State& state)
+{
+	use_game_data();
+	const auto traced = build();
+	for (auto _ : state) {
+		auto cm = build();
+		benchmark::DoNotOptimize(cm);
+	}
+}
+BENCHMARK(BM_coastmap_shared_construction)->Unit(benchmark::kMillisecond);
 
 void BM_coastmap_triangulate_all(benchmark::State& state)
 {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <mutex>
 
 namespace {
 
@@ -15,6 +16,9 @@ constexpr int seg_units = 65535;
 constexpr int perimeter = 4 * seg_units;
 /// Squared distance in m^2 below which two polygon points count as one.
 constexpr double near_duplicate_m2 = double(0.1f);
+
+/// The segments' land polygons are filled on the first draw of any map sharing them.
+std::mutex point_cache_mutex;
 
 }
 
@@ -87,6 +91,7 @@ void coastsegment::generate_point_cache(const coastmap& cm, int x, int y, int de
 
 void coastsegment::draw_as_map(const coastmap& cm, int x, int y, int detail) const
 {
+	const texture* atlanticmap = cm.get_texture();
 	if (type == sea || !atlanticmap)
 		return;
 	const double segw = cm.get_segw_real();
@@ -97,6 +102,7 @@ void coastsegment::draw_as_map(const coastmap& cm, int x, int y, int detail) con
 			.render();
 		return;
 	}
+	std::unique_lock<std::mutex> lock(point_cache_mutex);
 	generate_point_cache(cm, x, y, detail);
 	unsigned n = 0;
 	for (const cacheentry& e : pointcache)
@@ -113,12 +119,13 @@ void coastsegment::draw_as_map(const coastmap& cm, int x, int y, int detail) con
 			batch.texcoords[v] = vector2t<float>(float(fx * t1.x + (1 - fx) * t0.x), float(fy * t1.y + (1 - fy) * t0.y));
 			++v;
 		}
+	lock.unlock();
 	batch.render();
 }
 
 void coastmap::draw_as_map(const vector2t<double>& pos, double zoom, int detail) const
 {
-	if (!atlanticmap || coastsegments.empty())
+	if (!atlanticmap || !grid || grid->segments.empty())
 		return;
 	int w = int((1024.0 / zoom) / segw_real + 1) + 2;
 	int h = int((768.0 / zoom) / segw_real + 1) + 2;
@@ -141,7 +148,7 @@ void coastmap::draw_as_map(const vector2t<double>& pos, double zoom, int detail)
 		for (int x = x0; x < x0 + w; ++x) {
 			glPushMatrix();
 			glTranslated(segw_real * x + realoffset.x, segw_real * y + realoffset.y, 0);
-			coastsegments[size_t(x) + size_t(y) * segsx].draw_as_map(*this, x, y, detail);
+			grid->segments[size_t(x) + size_t(y) * segsx].draw_as_map(*this, x, y, detail);
 			glPopMatrix();
 		}
 	if (culling)

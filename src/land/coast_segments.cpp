@@ -116,9 +116,11 @@ void coastmap::divide_and_distribute_cl(const std::vector<vector2t<int>>& points
 	const size_t n = points.size();
 	if (n < 2)
 		return;
-	auto new_piece = [this] {
+	traced& g = writable();
+	std::vector<coastsegment>& coastsegments = g.segments;
+	auto new_piece = [&g] {
 		coastsegment::segcl cl;
-		cl.global_clnr = global_clnr;
+		cl.global_clnr = g.global_clnr;
 		return cl;
 	};
 	auto to_seg = [](const vector2t<int>& d) { return vector2t<unsigned short>(d.x, d.y); };
@@ -224,7 +226,7 @@ void coastmap::divide_and_distribute_cl(const std::vector<vector2t<int>>& points
 
 void coastmap::process_segment(int x, int y)
 {
-	coastsegment& s = coastsegments[size_t(x) + size_t(y) * segsx];
+	coastsegment& s = writable().segments[size_t(x) + size_t(y) * segsx];
 	if (s.segcls.empty()) {
 		const uint8_t p = mapf(x * int(pixels_per_seg), y * int(pixels_per_seg)) & 0x7f;
 		s.type = p ? coastsegment::land : coastsegment::sea;

@@ -33,7 +33,7 @@ uint8_t& coastmap::mapf(int x, int y)
 {
 	x = std::clamp(x, 0, mapw - 1);
 	y = std::clamp(y, 0, maph - 1);
-	return themap[size_t(y) * size_t(mapw) + size_t(x)];
+	return writable().themap[size_t(y) * size_t(mapw) + size_t(x)];
 }
 
 unsigned coastmap::pattern(int x, int y)
@@ -56,9 +56,7 @@ void coastmap::flag_corner(int x, int y)
 
 void coastmap::construction_threaded()
 {
-	coastsegments.assign(size_t(segsx) * segsy, coastsegment());
-	for (coastsegment& s : coastsegments)
-		s.atlanticmap = atlanticmap.get();
+	writable().segments.assign(size_t(segsx) * segsy, coastsegment());
 
 	for (int y = 0; y < maph; ++y)
 		for (int x = 0; x < mapw; ++x) {
@@ -164,7 +162,7 @@ void coastmap::fill_lake(const std::vector<vector2t<int>>& shore)
 		todo.pop_back();
 		if (p.x < 0 || p.x >= mapw || p.y < 0 || p.y >= maph)
 			continue;
-		uint8_t& v = themap[size_t(p.y) * size_t(mapw) + size_t(p.x)];
+		uint8_t& v = writable().themap[size_t(p.y) * size_t(mapw) + size_t(p.x)];
 		if (v != 0)
 			continue;
 		v = lake_water;
@@ -215,5 +213,5 @@ void coastmap::process_coastline(int x, int y)
 			samples.push_back(s);
 	}
 	divide_and_distribute_cl(samples, cyclic);
-	++global_clnr;
+	++writable().global_clnr;
 }

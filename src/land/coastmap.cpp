@@ -13,13 +13,46 @@
 #include "resources/resource_utils.h"
 
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
 
 namespace {
 
 /// A coast segment is the smallest power-of-two square of pixels that spans at least this.
 constexpr double min_segment_width_m = 60000.0;
 
+/// The bytes of a file, empty if it can't be read (the reader proper reports that).
+std::string file_contents(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::ostringstream text;
+	text << in.rdbuf();
+	return text.str();
 }
+
+}
+
+/// The tracing of one map file, kept by the process for the later maps of the same file.
+struct coastmap::shared_tracing
+{
+	std::string contents;	///< the description's and the picture's bytes it was traced from
+	int mapw = 0, maph = 0;
+	std::promise<std::shared_ptr<const traced>> promise;	///< kept by the tracing map's worker
+	std::shared_future<std::shared_ptr<const traced>> result = promise.get_future().share();
+
+	/// The process's tracings by the description's path; a new tracing of a path (its files
+	/// changed) replaces the old one. Guarded by the mutex.
+	static std::map<std::string, std::shared_ptr<shared_tracing>>& all()
+	{
+		static std::map<std::string, std::shared_ptr<shared_tracing>> tracings;
+		return tracings;
+	}
+	static std::mutex mutex;
+};
+
+std::mutex coastmap::shared_tracing::mutex;
 
 coastmap::coastmap(const std::string& filename)
 {
@@ -53,7 +86,6 @@ void coastmap::release_props()
 void coastmap::read(const std::string& filename, bool graphics)
 {
 	with_graphics = graphics;
-	global_clnr = 0;
 
 	xml_doc doc(filename);
 	doc.load();
@@ -105,11 +137,117 @@ void coastmap::read(const std::string& filename, bool graphics)
 			}
 		}
 
-	sdl_image picture(get_data_dir() + "maps/" + topology.attr("image"));
+	const std::string picture_file = get_data_dir() + "maps/" + topology.attr("image");
+	std::string contents = file_contents(filename);
+	contents += '\0' + picture_file + '\0' + file_contents(picture_file);
+	if (find_shared_tracing(filename, contents)) {
+		compute_segment_grid(filename);
+		if (with_graphics)
+			add_loading_screen("image transformed");
+		return;
+	}
+
+	sdl_image picture(picture_file);
 	SDL_Surface* surf = picture.get_SDL_Surface();
 	mapw = surf->w;
 	maph = surf->h;
+	compute_segment_grid(filename);
 
+	own_grid = std::make_shared<traced>();
+	grid = own_grid;
+	std::vector<uint8_t>& themap = own_grid->themap;
+	themap.assign(size_t(mapw) * size_t(maph), 0);
+	{
+		surface_lock lock(surf);
+		if (surf->format->BytesPerPixel != 1 || !surf->format->palette || surf->format->palette->ncolors != 2)
+			throw error("coastmap: image is no black/white 1bpp paletted image, in " + filename);
+		const auto* pixels = static_cast<const uint8_t*>(surf->pixels);
+		for (int r = 0; r < maph; ++r) {
+			const uint8_t* row = pixels + size_t(r) * surf->pitch;
+			uint8_t* dest = &themap[size_t(maph - 1 - r) * size_t(mapw)];
+			for (int c = 0; c < mapw; ++c)
+				dest[c] = row[c] != 0 ? 1 : 0;
+		}
+	}
+	if (with_graphics)
+		add_loading_screen("image transformed");
+
+	offer_tracing(filename, std::move(contents));
+	try {
+		myworker.reset(new worker(*this));
+		myworker->start();
+	} catch (...) {
+		// Without a worker nobody would give the later maps of the file their result.
+		publish_tracing(std::current_exception());
+		throw;
+	}
+}
+
+bool coastmap::find_shared_tracing(const std::string& filename, const std::string& contents)
+{
+	std::lock_guard<std::mutex> lock(shared_tracing::mutex);
+	const auto it = shared_tracing::all().find(filename);
+	if (it == shared_tracing::all().end() || it->second->contents != contents)
+		return false;
+	mapw = it->second->mapw;
+	maph = it->second->maph;
+	awaited = it->second->result;
+	return true;
+}
+
+void coastmap::offer_tracing(const std::string& filename, std::string contents)
+{
+	publishing = std::make_shared<shared_tracing>();
+	publishing->contents = std::move(contents);
+	publishing->mapw = mapw;
+	publishing->maph = maph;
+	std::lock_guard<std::mutex> lock(shared_tracing::mutex);
+	shared_tracing::all()[filename] = publishing;
+}
+
+void coastmap::publish_tracing(std::exception_ptr failure)
+{
+	if (!publishing)
+		return;
+	if (failure) {
+		// A later map of the file traces again rather than inheriting the failure.
+		{
+			std::lock_guard<std::mutex> lock(shared_tracing::mutex);
+			for (auto it = shared_tracing::all().begin(); it != shared_tracing::all().end(); ++it)
+				if (it->second == publishing) {
+					shared_tracing::all().erase(it);
+					break;
+				}
+		}
+		publishing->promise.set_exception(failure);
+	} else {
+		publishing->promise.set_value(grid);
+		// From now on the grid is shared: a change by this map goes to a copy of its own.
+		own_grid.reset();
+	}
+	publishing.reset();
+}
+
+void coastmap::forget_shared_tracings()
+{
+	std::lock_guard<std::mutex> lock(shared_tracing::mutex);
+	shared_tracing::all().clear();
+}
+
+coastmap::traced& coastmap::writable()
+{
+	if (!own_grid) {
+		if (!grid)
+			grid = awaited.get();
+		own_grid = std::make_shared<traced>(*grid);
+		grid = own_grid;
+		awaited = {};
+	}
+	return *own_grid;
+}
+
+void coastmap::compute_segment_grid(const std::string& filename)
+{
 	const double pixelw = realwidth / mapw;
 	const double n = std::ceil(min_segment_width_m / pixelw);
 	if (n <= 1.0) {
@@ -127,25 +265,6 @@ void coastmap::read(const std::string& filename, bool graphics)
 		if (segsx * pixels_per_seg != unsigned(mapw) || segsy * pixels_per_seg != unsigned(maph))
 			throw error("coastmap: map size must be integer multiple of segment size, in" + filename);
 	}
-
-	themap.assign(size_t(mapw) * size_t(maph), 0);
-	{
-		surface_lock lock(surf);
-		if (surf->format->BytesPerPixel != 1 || !surf->format->palette || surf->format->palette->ncolors != 2)
-			throw error("coastmap: image is no black/white 1bpp paletted image, in " + filename);
-		const auto* pixels = static_cast<const uint8_t*>(surf->pixels);
-		for (int r = 0; r < maph; ++r) {
-			const uint8_t* row = pixels + size_t(r) * surf->pitch;
-			uint8_t* dest = &themap[size_t(maph - 1 - r) * size_t(mapw)];
-			for (int c = 0; c < mapw; ++c)
-				dest[c] = row[c] != 0 ? 1 : 0;
-		}
-	}
-	if (with_graphics)
-		add_loading_screen("image transformed");
-
-	myworker.reset(new worker(*this));
-	myworker->start();
 }
 
 coastmap::~coastmap()
@@ -162,6 +281,14 @@ coastmap::~coastmap()
 void coastmap::finish_construction()
 {
 	myworker.reset();
+	if (!grid) {
+		// Another map's worker traces this file: its failure is this map's failure.
+		try {
+			grid = awaited.get();
+		} catch (const std::exception& e) {
+			throw error(std::string("thread aborted with error: ") + e.what());
+		}
+	}
 	if (with_graphics)
 		add_loading_screen("coastmap created");
 }
@@ -169,7 +296,13 @@ void coastmap::finish_construction()
 void coastmap::worker::loop()
 {
 	// A failure leaves loop() and ends the thread without the abort.
-	cm.construction_threaded();
+	try {
+		cm.construction_threaded();
+	} catch (...) {
+		cm.publish_tracing(std::current_exception());
+		throw;
+	}
+	cm.publish_tracing(nullptr);
 	done = true;
 	thread::request_abort();
 }

@@ -7,6 +7,13 @@
 // coasts. Until finish_construction() has joined it, the worker alone owns the pixel grid and
 // the segments; nothing but the cities, the props and the texture may be touched meanwhile.
 //
+// Tracing a large map takes seconds, and every user interface makes a coast map of the same
+// file; so the traced result (pixel grid, segments, coastline count: nothing of GL) is kept
+// once per process for each file and shared, read-only, by every coast map of the same file
+// contents. Only the first map of a file starts a worker; the others wait for its result in
+// finish_construction(). The texture, the props and the cities stay each map's own. The
+// tracing steps below, called on a map that shares its result, change a private copy.
+//
 // Frames: world metres, x east, y north. Pixel (i, j) covers [i, i+1] x [j, j+1] in pixel
 // units with row 0 at the south edge; corner (x, y) lies at realoffset + (x, y) * metres per
 // pixel. Inside a segment, positions run 0..65535 along each side from its south-west corner.
@@ -17,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <list>
 #include <memory>
 #include <string>
@@ -65,7 +73,8 @@ struct coastsegment
 
 	unsigned type = sea;
 	std::vector<segcl> segcls;
-	const texture* atlanticmap = nullptr;	///< the coast map's texture, not owned
+	// The land polygons are GL-free and the same for every map sharing the segment: filled by
+	// the first draw of any of them (draws of shared segments take a lock for it).
 	mutable int pointcache_detail = 0;
 	mutable std::vector<cacheentry> pointcache;	///< filled by the first draw
 
@@ -75,7 +84,8 @@ struct coastsegment
 	/// from its end (cyclic pieces keep their own index).
 	void compute_successor_for_cl(unsigned i);
 
-	/// Draws the segment in metres from its south-west corner; the texture is bound.
+	/// Draws the segment with cm's texture in metres from its south-west corner; the texture
+	/// is bound.
 	void draw_as_map(const coastmap& cm, int x, int y, int detail) const;
 	/// Builds the land polygons of a mixed segment once.
 	void generate_point_cache(const coastmap& cm, int x, int y, int detail) const;
@@ -107,19 +117,29 @@ public:
 	coastmap(const std::string& filename, without_graphics_t);
 
 	/// Releases the props' models, waits for a still running worker (its failure is logged,
-	/// not thrown) and frees the texture.
+	/// not thrown; the maps sharing its result then fail in finish_construction) and frees
+	/// the texture.
 	~coastmap();
 	coastmap(const coastmap&) = delete;
 	coastmap& operator=(const coastmap&) = delete;
 
-	/// Waits for the worker and adds "coastmap created" to the loading screen. A failure of
-	/// the worker is thrown as error "thread aborted with error: ..."; the map must then not
-	/// be drawn. Call once before drawing.
+	/// Waits for the worker (or for the map whose worker traces the same file) and adds
+	/// "coastmap created" to the loading screen. A failure of the worker is thrown as error
+	/// "thread aborted with error: ..."; the map must then not be drawn. Call once before
+	/// drawing.
 	void finish_construction();
 
 	/// The worker's whole job: traces, smooths and stores every coastline, then classifies
 	/// and links the segments.
 	void construction_threaded();
+
+	/// Forgets the tracings kept for later maps (maps built already keep theirs): the next
+	/// map of each file traces again. For the benchmark that times the tracing.
+	static void forget_shared_tracings();
+
+	/// Whether this map takes its grid from another map's tracing of the same file (not from
+	/// its own worker, nor a copy it has changed since).
+	bool shares_tracing() const { return awaited.valid(); }
 
 	// ---- drawing (main thread, after finish_construction)
 
@@ -150,11 +170,11 @@ public:
 	double get_realwidth() const { return realwidth; }
 	double get_segw_real() const { return segw_real; }
 	const vector2t<double>& get_realoffset() const { return realoffset; }
-	int get_nr_of_coastlines() const { return global_clnr; }
+	int get_nr_of_coastlines() const { return grid->global_clnr; }
 	/// The pixel byte (x, y), row 0 south: 0 sea, 1 land, 2 water of a lake (drawn as land,
 	/// like the land around it), bit 7 the trace flag.
-	uint8_t pixel(int x, int y) const { return themap[size_t(y) * size_t(mapw) + size_t(x)]; }
-	const coastsegment& segment(unsigned x, unsigned y) const { return coastsegments[x + y * segsx]; }
+	uint8_t pixel(int x, int y) const { return grid->themap[size_t(y) * size_t(mapw) + size_t(x)]; }
+	const coastsegment& segment(unsigned x, unsigned y) const { return grid->segments[x + y * segsx]; }
 	const texture* get_texture() const { return atlanticmap.get(); }
 
 	// ---- the tracing and the segmentation (worker thread)
@@ -205,7 +225,28 @@ private:
 		std::atomic<bool> done{false};
 	};
 
+	/// What the tracing makes of a map file; shared read-only once the worker has finished.
+	struct traced
+	{
+		std::vector<uint8_t> themap;
+		std::vector<coastsegment> segments;
+		int global_clnr = 0;
+	};
+	/// One map file's tracing, kept for the process (coastmap.cpp).
+	struct shared_tracing;
+
 	void read(const std::string& filename, bool with_graphics);
+	/// Takes the tracing of an earlier map of the file with the same contents (description
+	/// and picture), if there is one, and its picture size; false if there is none.
+	bool find_shared_tracing(const std::string& filename, const std::string& contents);
+	/// Makes this map's worker the one whose result the later maps of the file share.
+	void offer_tracing(const std::string& filename, std::string contents);
+	/// Sets the grid's size in segments from the map's width and the picture's size.
+	void compute_segment_grid(const std::string& filename);
+	/// The grid this map may change: on a shared result, a private copy made first.
+	traced& writable();
+	/// Gives the worker's result (or failure) to the maps waiting for it.
+	void publish_tracing(std::exception_ptr failure);
 	/// Gives back the props' model references (once).
 	void release_props();
 	/// The land-pattern code (0..15) of corner (x, y).
@@ -215,15 +256,19 @@ private:
 
 	static constexpr uint8_t lake_water = 2;
 
-	std::vector<uint8_t> themap;
 	unsigned pixels_per_seg = 1;
 	int mapw = 0, maph = 0;
 	unsigned segsx = 0, segsy = 0;
 	double realwidth = 0;
 	double segw_real = 0;
 	vector2t<double> realoffset;
-	std::vector<coastsegment> coastsegments;
-	int global_clnr = 0;
+	/// This map's own grid from the start; another map's from finish_construction on.
+	std::shared_ptr<const traced> grid;
+	std::shared_ptr<traced> own_grid;	///< the same grid while no other map shares it
+	/// Another map's tracing of the same file, until finish_construction takes its result.
+	std::shared_future<std::shared_ptr<const traced>> awaited;
+	/// Set when this map's worker traces for the maps of the same file that come later.
+	std::shared_ptr<shared_tracing> publishing;
 	std::list<prop> props;
 	bool props_referenced = false;
 	bool with_graphics = true;

@@ -67,6 +67,40 @@ protected:
 	{
 		scene_shot::save_as(std::string(KELVANE_TEST_DATA_DIR) + "../coastmap_chart_" + name + ".png");
 	}
+
+	/// A 32 x 16 pixel map, two segments: an island in the western one, land over the
+	/// eastern one; the chart texture is dark in its west half, light in its east half.
+	/// Returns the description's path; the data directory is the folder.
+	static std::string write_tiny_map(const scratch_folder& dir)
+	{
+		std::vector<uint8_t> px(64 * 32 * 3);
+		for (unsigned y = 0; y < 32; ++y)
+			for (unsigned x = 0; x < 64; ++x)
+				for (unsigned c = 0; c < 3; ++c)
+					px[(y * 64 + x) * 3 + c] = x < 32 ? 60 : 220;
+		dir.write("textures/atlanticmap.jpg", "");
+		picture_fixture::write_jpeg(dir.path("textures/atlanticmap.jpg"), 64, 32, px);
+
+		coast_fixture::map_file m;
+		m.rows = std::vector<std::string>(16, std::string(32, '.'));
+		for (auto& r : m.rows)
+			for (size_t x = 16; x < 32; ++x)
+				r[x] = '#';	// the eastern segment is land
+		for (size_t y = 6; y <= 9; ++y)
+			for (size_t x = 4; x <= 9; ++x)
+				m.rows[y][x] = '#';	// an island in the western one
+		return coast_fixture::write(dir, m);
+	}
+
+	/// The whole screen's colours.
+	static std::vector<uint8_t> screen_pixels()
+	{
+		std::vector<uint8_t> px(size_t(window_w) * window_h * 4);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glReadPixels(0, 0, window_w, window_h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+		glPixelStorei(GL_PACK_ALIGNMENT, 4);
+		return px;
+	}
 };
 
 }
@@ -106,25 +140,8 @@ TEST_F(coast_chart, game_map_shows_land_where_the_coasts_are)
 
 TEST_F(coast_chart, tiny_map_draws_island_and_land_from_the_texture)
 {
-	// The chart texture of the data folder: half dark, half light, split at its middle.
 	scratch_folder dir;
-	std::vector<uint8_t> px(64 * 32 * 3);
-	for (unsigned y = 0; y < 32; ++y)
-		for (unsigned x = 0; x < 64; ++x)
-			for (unsigned c = 0; c < 3; ++c)
-				px[(y * 64 + x) * 3 + c] = x < 32 ? 60 : 220;
-	dir.write("textures/atlanticmap.jpg", "");
-	picture_fixture::write_jpeg(dir.path("textures/atlanticmap.jpg"), 64, 32, px);
-
-	coast_fixture::map_file m;
-	m.rows = std::vector<std::string>(16, std::string(32, '.'));
-	for (auto& r : m.rows)
-		for (size_t x = 16; x < 32; ++x)
-			r[x] = '#';	// the eastern segment is land
-	for (size_t y = 6; y <= 9; ++y)
-		for (size_t x = 4; x <= 9; ++x)
-			m.rows[y][x] = '#';	// an island in the western one
-	coastmap cm(coast_fixture::write(dir, m));
+	coastmap cm(write_tiny_map(dir));
 	cm.finish_construction();
 	set_data_dir(KELVANE_TEST_DATA_DIR);
 	ASSERT_EQ(cm.segment(1, 0).type, coastsegment::mixed) << "its west edge is a coast";
@@ -142,4 +159,31 @@ TEST_F(coast_chart, tiny_map_draws_island_and_land_from_the_texture)
 	EXPECT_TRUE(near(px_at(0.2, 0.25), {60, 60, 60}, 12)) << "the island, west half";
 	EXPECT_TRUE(near(px_at(0.05, 0.05), sea_colour, 2)) << "sea stays undrawn";
 	EXPECT_TRUE(near(px_at(0.4, 0.25), sea_colour, 2)) << "between island and mainland";
+}
+
+TEST_F(coast_chart, maps_of_one_file_share_the_tracing_and_draw_the_same)
+{
+	scratch_folder dir;
+	const std::string file = write_tiny_map(dir);
+	auto first = std::make_unique<coastmap>(file);
+	coastmap second(file);	// built while the first one's worker may still trace
+	first->finish_construction();
+	second.finish_construction();
+	set_data_dir(KELVANE_TEST_DATA_DIR);
+	ASSERT_TRUE(second.shares_tracing());
+	EXPECT_EQ(&first->segment(1, 0), &second.segment(1, 0)) << "one grid for both";
+	ASSERT_NE(second.get_texture(), nullptr);
+	EXPECT_NE(first->get_texture(), second.get_texture()) << "each map has its own texture";
+
+	const double zoom = 1024 / second.get_realwidth();
+	const vector2t<double> centre = second.get_realoffset() + vector2t<double>(60000, 30000);
+	draw(*first, centre, zoom);
+	const std::vector<uint8_t> by_first = screen_pixels();
+	EXPECT_FALSE(is_sea(screen(second.get_realoffset() + vector2t<double>(0.2, 0.25) * second.get_realwidth(), centre,
+				   zoom)))
+		<< "the island is drawn";
+	// The shared grid outlives the map that traced it; its texture goes with it.
+	first.reset();
+	draw(second, centre, zoom);
+	EXPECT_TRUE(screen_pixels() == by_first) << "the sharing map draws the same chart";
 }

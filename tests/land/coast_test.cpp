@@ -329,3 +329,38 @@ TEST(coastmap, successor_is_the_first_begin_counter_clockwise)
 	EXPECT_EQ(coastmap::quadrant({-3, 0}), 6u);
 	EXPECT_EQ(coastmap::quadrant({0, 0}), 8u);
 }
+
+TEST(coastmap, maps_of_one_file_share_the_tracing_until_the_file_changes)
+{
+	scratch_folder dir;
+	map_file m;
+	m.rows = sea(32, 16);
+	land_rect(m.rows, 4, 4, 9, 9);
+	land_rect(m.rows, 14, 2, 20, 12);
+	const auto first = build(dir, m);
+	const auto second = build(dir, m);
+	EXPECT_FALSE(first->shares_tracing());
+	ASSERT_TRUE(second->shares_tracing());
+	EXPECT_EQ(&first->segment(0, 0), &second->segment(0, 0)) << "one grid, not a copy";
+	EXPECT_EQ(second->get_nr_of_coastlines(), 2);
+	EXPECT_EQ(second->get_segsx(), 2u);
+	EXPECT_EQ(second->get_pixels_per_seg(), 16u);
+	EXPECT_EQ(second->pixel(5, 5) & 0x7f, 1);
+
+	// The tracing steps on a sharing map change its own copy, never the other maps' grid.
+	second->divide_and_distribute_cl({{0, 100}, {0, 300}, {500, 600}, {0, 900}}, false);
+	EXPECT_FALSE(second->shares_tracing());
+	EXPECT_NE(&first->segment(0, 0), &second->segment(0, 0));
+	EXPECT_EQ(second->segment(0, 0).segcls.size(), first->segment(0, 0).segcls.size() + 1);
+
+	// The same path with another picture (and another description) is traced anew.
+	land_rect(m.rows, 24, 4, 26, 6);
+	const auto redrawn = build(dir, m);
+	EXPECT_FALSE(redrawn->shares_tracing());
+	EXPECT_EQ(redrawn->get_nr_of_coastlines(), 3);
+	m.pixel_m = 60000;
+	const auto rescaled = build(dir, m);
+	EXPECT_FALSE(rescaled->shares_tracing());
+	EXPECT_EQ(rescaled->get_segsx(), 32u);
+	EXPECT_EQ(build(dir, m)->get_segsx(), 32u) << "the new tracing is the one shared";
+}
