@@ -3,6 +3,8 @@
 //   BM_periscope_frame: the periscope, wide field, with and without the lens pass (arg 1 / 0).
 //   BM_uzo_frame: the target binoculars.
 //   BM_bridge_frame: the bridge, without and with the hand binoculars (arg 0 / 1).
+//   BM_bridge_passes: the bridge without binoculars, waiting for each pass to finish, with
+//   each pass's mean milliseconds as a counter.
 // Each with its frames per second and the CPU time of all threads per frame. The clock
 // moves on 1/30 s per frame as the game loop runs it. Needs an X display
 // (bench/CMakeLists.txt runs the program on a virtual one); without one the benchmarks are
@@ -93,23 +95,44 @@ void BM_uzo_frame(benchmark::State& state)
 }
 BENCHMARK(BM_uzo_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// Raises or lowers the bridge's hand binoculars.
+void raise_glasses(views& v, bool glasses)
+{
+	if (v.bridge.has_glasses_raised() != glasses) {
+		SDL_Event e{};
+		e.type = SDL_KEYDOWN;
+		e.key.keysym.sym = cfg::instance().getkey(KEY_TOGGLE_ZOOM_OF_VIEW).keysym;
+		v.bridge.process_input(v.page.get_game(), e);
+	}
+}
+
 void BM_bridge_frame(benchmark::State& state)
 {
 	views* v = or_skip(state, the_views());
 	if (!v)
 		return;
-	const bool glasses = state.range(0) != 0;
-	if (v->bridge.has_glasses_raised() != glasses) {
-		SDL_Event e{};
-		e.type = SDL_KEYDOWN;
-		e.key.keysym.sym = cfg::instance().getkey(KEY_TOGGLE_ZOOM_OF_VIEW).keysym;
-		v->bridge.process_input(v->page.get_game(), e);
-	}
+	raise_glasses(*v, state.range(0) != 0);
 	const double cpu_start = process_cpu_ms();
 	for (auto _ : state)
 		v->frame(v->bridge);
 	frame_counters(state, cpu_start);
 }
 BENCHMARK(BM_bridge_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_bridge_passes(benchmark::State& state)
+{
+	views* v = or_skip(state, the_views());
+	if (!v)
+		return;
+	raise_glasses(*v, false);
+	freeview_display::pass_times total{};
+	v->bridge.measure_passes(&total);
+	for (auto _ : state)
+		v->frame(v->bridge);
+	v->bridge.measure_passes(nullptr);
+	for (unsigned p = 0; p < freeview_display::nr_of_passes; ++p)
+		state.counters[std::string("ms_") + freeview_display::pass_name(p)] = total[p] / double(state.iterations());
+}
+BENCHMARK(BM_bridge_passes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }

@@ -9,6 +9,7 @@ uniform sampler2D tex_foamamount;  // the ships' hull and wake foam, as seen fro
 uniform vec3 upwelltop;            // colour of the water just below the surface
 uniform vec3 upwellbot;            // colour of the deep water
 uniform vec3 upwelltopbot;         // upwelltop - upwellbot
+uniform vec3 light_dir;            // toward light 0 in the world, unit length
 #ifdef HQSFX
 uniform mat4 reflection_mvp;
 #endif
@@ -30,10 +31,14 @@ void main()
 	vec3 E = normalize(to_eye);
 	float facing = max(dot(E, N), 0.0);
 	// Schlick's approximation with water's 2 % at normal incidence
-	float fresnel = 0.02 + 0.98 * pow(1.0 - facing, 5.0);
+	float f1 = 1.0 - facing;
+	float f2 = f1 * f1;
+	float fresnel = 0.02 + 0.98 * (f2 * f2 * f1);
 
 #ifdef HQSFX
-	vec4 mirrored = reflection_mvp * vec4(-to_eye + vec3(N.xy * 1.5, 0.0), 1.0);
+	// reflection_mvp * vec4(-to_eye + vec3(N.xy * 1.5, 0.0), 1.0); the surface point's own
+	// part is screen_coord (the same matrix), so only the ripple's offset is multiplied here.
+	vec4 mirrored = screen_coord + reflection_mvp[0] * (N.x * 1.5) + reflection_mvp[1] * (N.y * 1.5);
 	vec2 refl_coord = mirrored.xy / mirrored.w;
 #else
 	vec2 refl_coord = screen_coord.xy / screen_coord.w + N.xy * 0.03;
@@ -45,9 +50,8 @@ void main()
 	body = mix(body, upwelltop * 1.5, clamp(height * 0.12, 0.0, 0.4));
 	vec3 col = mix(body, reflection, fresnel);
 
-	// glitter of the sun (light 0, given in eye space)
-	vec3 L = normalize((gl_ModelViewMatrixInverse * gl_LightSource[0].position).xyz);
-	vec3 H = normalize(L + E);
+	// glitter of the sun
+	vec3 H = normalize(light_dir + E);
 	col += gl_LightSource[0].diffuse.rgb * (pow(max(dot(N, H), 0.0), 150.0) * 0.9);
 
 	float ships = texture2D(tex_foamamount, screen_coord.xy / screen_coord.w).r;

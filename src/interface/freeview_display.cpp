@@ -336,6 +336,10 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 	pass_done(sky_dome);
 	if (w)
 		w->display(viewpos, dist, false);
+	// Under the software rasterizer nothing is shaded before a flush: sky and sea, most of
+	// the picture's pixels, are shaded by its threads while this one goes on with the
+	// terrain, vessels and particles.
+	glFlush();
 	pass_done(water_surface);
 	// Seen from above, the water is drawn first and opaque: no ground below its lowest trough
 	// can show through it.
@@ -386,6 +390,9 @@ void freeview_display::draw_reflection(game& gm, const vector3t<double>& viewpos
 	if (sky* s = ui.get_sky())
 		s->display(light.color, mirrored_eye, max_view_dist, true);
 	glPopMatrix();
+	// The mirrored sky is shaded while the terrain, vessels and particles are set up (see the
+	// main pass).
+	glFlush();
 
 	// Only the land above the sea is mirrored; the sea floor around the eye would fill most of
 	// the picture, shaded only to be thrown away, so it is cut at the sea surface (world z 0)

@@ -316,8 +316,10 @@ void sky::rebuild_colors(const vector3& sun, const vector3& moon_pos, const vect
 			const colorf c = ds.get_color(angles[i].x, angles[i].y, el);
 			colors[i] = color(sky_byte(c.r), sky_byte(c.g), sky_byte(c.b), alpha);
 		}
+		// Uploaded only when they changed: the dome and the clouds draw from the buffer
+		// every frame, both in the view and in the reflection.
+		sky_colors.init_data(nr_vertices * sizeof(color), colors.data(), GL_DYNAMIC_DRAW);
 	}
-	sky_colors.init_data(nr_vertices * sizeof(color), colors.data(), GL_DYNAMIC_DRAW);
 }
 
 color sky::get_horizon_color(const game& /*gm*/, const vector3& /*viewpos*/) const

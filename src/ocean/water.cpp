@@ -46,6 +46,7 @@ void look_up(const glsl_shader_setup& s, L& loc, bool above)
 	loc.tex_foamamount = p.get_uniform_location("tex_foamamount");
 	loc.foam_transform = p.get_uniform_location("foam_transform");
 	loc.reflection_transform = p.get_uniform_location("reflection_transform");
+	loc.light_dir = p.get_uniform_location("light_dir");
 }
 
 std::unique_ptr<texture> texture_file(const std::string& name)

@@ -177,7 +177,7 @@ private:
 	{
 		unsigned noise_xform_0 = 0, noise_xform_1 = 0, reflection_mvp = 0, viewpos = 0, upwelltop = 0,
 			 upwellbot = 0, upwelltopbot = 0, tex_normal = 0, tex_reflection = 0, tex_foam = 0,
-			 tex_foamamount = 0, foam_transform = 0, reflection_transform = 0;
+			 tex_foamamount = 0, foam_transform = 0, reflection_transform = 0, light_dir = 0;
 	};
 	locations loc_w, loc_uw;
 	unsigned vattr_aof_index = 0;  ///< "amount_of_foam" of the above-water program

@@ -3,6 +3,7 @@
 #include "ocean/water.h"
 
 #include "math/frustum.h"
+#include "math/vector4.h"
 #include "render/framebufferobject.h"
 #include "render/shader.h"
 #include "render/texture.h"
@@ -108,6 +109,15 @@ void water::setup_textures(const matrix4t<double>& mvp, const vector2t<float>& i
 		matrix4t<double>::translation(vector3t<double>(in_tile.x, in_tile.y, 0));
 	p.set_uniform(loc.foam_transform, foam_transform);
 	p.set_gl_texture(*reflectiontex, loc.tex_reflection, 1);
+	// Light 0's direction in the world, the same for every fragment: worked out once here
+	// rather than by each fragment of a third of the screen.
+	GLfloat light[4];
+	glGetLightfv(GL_LIGHT0, GL_POSITION, light);
+	const vector4t<double> l = matrix4t<double>::get_gl(GL_MODELVIEW_MATRIX).inverse() *
+				   vector4t<double>(light[0], light[1], light[2], light[3]);
+	const vector3t<double> dir(l.x, l.y, l.z);
+	const double len = dir.length();
+	p.set_uniform(loc.light_dir, vector3t<float>(len > 0 ? dir * (1.0 / len) : vector3t<double>(0, 0, 1)));
 	// clip space to texture space of the reflection (and of the foam-amount target)
 	const matrix4t<double> reflection_transform = matrix4t<double>::translation(vector3t<double>(0.5, 0.5, 0)) *
 						      matrix4t<double>::scaling(vector3t<double>(0.5, 0.5, 1)) * mvp;
