@@ -1,10 +1,14 @@
 // Sandstone in coloured bands, grass on the flat terrace tops broken up by noise, lit by
-// the morning sun from the south-east and fading into the fog with distance.
+// the morning sun from the south-east and fading with distance into the colour of the sky
+// behind it.
 uniform sampler2D texsandrock;
 uniform sampler2D texnoise;
 uniform sampler2D texgrass;
+// The sky's colour along the horizon, from east counter-clockwise round the full circle.
+uniform sampler2D texhorizon;
+uniform vec3 viewpos;
 varying vec2 rockcoord;
-varying vec2 groundcoord;
+varying vec3 worldpos;
 varying vec3 normal;
 varying float fogdist;
 
@@ -19,17 +23,31 @@ void main()
 {
 	vec3 n = normalize(normal);
 	vec2 rc = usable(rockcoord);
-	vec2 gc = usable(groundcoord);
-	vec3 rock = texture2D(texsandrock, rc).rgb;
+	vec2 gc = usable(worldpos.xy);
+	// The rock's bands run by height (v). Across, the mesh's coordinate squeezes the picture
+	// eight times against its height, so on a wall its level streaks stand upright and blur
+	// into a pale veil. On walls the picture runs along the wall instead, as wide as high:
+	// along x where the wall faces north or south, along y where it faces east or west.
+	float wx = n.y * n.y, wy = n.x * n.x;
+	float along = (gc.x * wx + gc.y * wy) / max(wx + wy, 1.0e-4) / 128.0;
+	vec2 rockc = usable(vec2(mix(rc.x, along, smoothstep(0.0, 0.1, wx + wy)), rc.y));
+	vec3 rock = texture2D(texsandrock, rockc).rgb;
 	float noise = texture2D(texnoise, gc / 128.0).r;
 	float finenoise = texture2D(texnoise, gc / 16.0).r;
 	vec3 grass = texture2D(texgrass, gc / 12.0).rgb;
-	// flat ground is grassy, steps are bare rock; the noise frays the edge
-	float flatness = smoothstep(0.82, 0.97, n.z + (noise - 0.5) * 0.25);
+	// Flat ground is grassy, steps are bare rock; the noise frays the edge a little, so the
+	// rock reaches down to the foot of the wall and meets the grass there.
+	float flatness = smoothstep(0.88, 0.96, n.z + (noise - 0.5) * 0.1);
 	vec3 ground = mix(rock, grass * (0.8 + 0.4 * finenoise), flatness);
+	// Sun and the light of the open sky: a wall turned from the sun is in shade, not dark.
 	vec3 sun = normalize(vec3(0.3, 0.6, 0.8));
-	float light = 0.45 + 0.65 * max(dot(n, sun), 0.0);
+	float light = 0.55 + 0.1 * n.z + 0.5 * max(dot(n, sun), 0.0);
 	vec3 lit = ground * light;
+	// The haze takes the sky's colour at the horizon in the direction of the point, so the
+	// far terrain meets the sky without a line.
+	vec2 dir = worldpos.xy - viewpos.xy;
+	float azimuth = dot(dir, dir) > 1.0e-6 ? atan(dir.y, dir.x) / 6.2831853 : 0.0;
+	vec3 haze = texture2D(texhorizon, vec2(azimuth, 0.5)).rgb;
 	float fog = clamp(exp(-gl_Fog.density * fogdist), 0.0, 1.0);
-	gl_FragColor = vec4(mix(gl_Fog.color.rgb, lit, fog), 1.0);
+	gl_FragColor = vec4(mix(haze, lit, fog), 1.0);
 }

@@ -13,6 +13,7 @@
 #include "math/tevMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 // Section titles are light green; the first line of a section is set white explicitly,
@@ -166,6 +167,10 @@ constexpr double path_radius = 192.0;
 constexpr double sky_degrees_per_s = -1.8;
 constexpr double max_view_dist = 29696.0;
 constexpr double fog_density = 0.0008;
+// Sectors of the sky dome round the horizon.
+constexpr unsigned sky_sectors_h = 64;
+// Colours of the horizon taken round the circle for the terrain's haze.
+constexpr unsigned horizon_colours = 256;
 const GLfloat clear_colour[4] = {0.175f, 0.25f, 0.125f, 0.0f};
 // The view: 90 degrees across, depth range in units.
 constexpr double fov_x_deg = 90.0;
@@ -173,6 +178,27 @@ constexpr double near_plane = 1.0;
 constexpr double far_plane = 30500.0;
 // Over the highest terrace and its trees, should the path give no usable start.
 constexpr double fallback_eye_height = 160.0;
+
+/// The scene's perspective for an area of aw x ah pixels and an identity view, both pushed.
+void push_scene_matrices(int aw, int ah)
+{
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadIdentity();
+	::system::gl_perspective_fovx(fov_x_deg, double(aw) / ah, near_plane, far_plane);
+	glMatrixMode(GL_MODELVIEW);
+	glPushMatrix();
+	glLoadIdentity();
+}
+
+/// Restores what push_scene_matrices found, leaving the model-view matrix current.
+void pop_scene_matrices()
+{
+	glPopMatrix();
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
+}
 
 std::unique_ptr<texture> make_mask_texture(const std::vector<unsigned char>& mask)
 {
@@ -192,7 +218,7 @@ credits_screen::credits_screen(const font& f, unsigned now_ms, unsigned nr)
 	     vector2f(heightmap::credits_max, heightmap::credits_max),
 	     vector2f(heightmap::credits_extent, heightmap::credits_extent)),
 	  trees(land.get_samples(), nr, canyon::credits_size, canyon::credits_size, vector2f(2, 2)),
-	  thesky(std::make_unique<sky>(28800.0, 64, 16)),
+	  thesky(std::make_unique<sky>(28800.0, sky_sectors_h, 16)),
 	  path(make_credits_path(hm)),
 	  mask(2 * mask_size * mask_size, 0),
 	  start_ms(now_ms),
@@ -204,6 +230,9 @@ credits_screen::credits_screen(const font& f, unsigned now_ms, unsigned nr)
 	if (!last_camera.usable())
 		last_camera = camera(vector3t<double>(0, 0, fallback_eye_height), vector3t<double>(0, 1, fallback_eye_height));
 	thesky->rebuild_colors(vector3(0, 3000, 4000), vector3(-500, -3000, 1000), sky_centre);
+	// The sky keeps its time, so its horizon is taken once for the terrain's haze.
+	horizon = look_round_the_horizon();
+	land.set_horizon(horizon);
 	generate_fadein_pixels(mask, 0, mask_size);
 	fade_tex = make_mask_texture(mask);
 }
@@ -226,6 +255,70 @@ vector3 credits_screen::sky_point(long long elapsed_ms) const
 	return vector3(x, y, 0.5 * hm.compute_height(vector2f(float(x), float(y))) + 20.0);
 }
 
+std::vector<color> credits_screen::look_round_the_horizon() const
+{
+	// The sky's colour just over the horizon as drawn, clouds and all (its dome's own
+	// colours at the horizon lie below the clouds that veil them): four level views round
+	// the circle, one row each, read back once.
+	class system& sys = ::system::instance();
+	const int aw = std::max(1, sys.get_res_area_2d_w()), ah = std::max(1, sys.get_res_area_2d_h());
+	const int ax = sys.get_res_area_2d_x(), ay = sys.get_res_area_2d_y();
+	const double half = aw / 2.0;
+	std::array<std::vector<uint8_t>, 4> rows;
+	glViewport(ax, ay, aw, ah);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	for (unsigned k = 0; k < rows.size(); ++k) {
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		push_scene_matrices(aw, ah);
+		const double a = k * M_PI / 2;
+		const vector3t<double> eye(sky_centre.x, sky_centre.y, sky_centre.z);
+		camera(eye, eye + vector3t<double>(std::cos(a), std::sin(a), 0)).set_gl_trans();
+		thesky->display(colorf(1, 1, 1, 1), sky_centre, max_view_dist, false);
+		pop_scene_matrices();
+		rows[k].resize(3 * std::size_t(aw));
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		// the row just over the middle, the horizon of a level view
+		glReadPixels(ax, ay + ah / 2, aw, 1, GL_RGB, GL_UNSIGNED_BYTE, rows[k].data());
+	}
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	// Seen level along azimuth a, the screen's right runs clockwise: the column at x shows
+	// azimuth a - atan((x + 0.5 - w / 2) / (w / 2)) with 90 degrees across.
+	std::vector<std::array<int, 3>> seen(horizon_colours);
+	for (unsigned i = 0; i < horizon_colours; ++i) {
+		const double b = 2 * M_PI * i / horizon_colours;
+		const unsigned k = unsigned(std::lround(b / (M_PI / 2))) % 4;
+		double off = k * M_PI / 2 - b;
+		off -= 2 * M_PI * std::round(off / (2 * M_PI));
+		const int x = std::clamp(int(std::lround(half + std::tan(off) * half - 0.5)), 0, aw - 1);
+		const uint8_t* p = &rows[k][3 * std::size_t(x)];
+		seen[i] = {p[0], p[1], p[2]};
+	}
+	// A single cloud over the horizon would stand in the haze as a dark column down to the
+	// ground: the colours are smoothed over some degrees either side.
+	constexpr int spread = int(horizon_colours / 48);
+	std::vector<color> ring(horizon_colours);
+	for (int i = 0; i < int(horizon_colours); ++i) {
+		std::array<int, 3> sum{};
+		for (int j = i - spread; j <= i + spread; ++j)
+			for (unsigned c = 0; c < 3; ++c)
+				sum[c] += seen[std::size_t((j + int(horizon_colours)) % int(horizon_colours))][c];
+		const int n = 2 * spread + 1;
+		ring[std::size_t(i)] = color(uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n));
+	}
+	return ring;
+}
+
+color credits_screen::horizon_ahead(const camera& cam) const
+{
+	if (horizon.empty())
+		return color(153, 153, 153);
+	const vector3t<double> d = cam.view_direction();
+	double turn = std::atan2(d.y, d.x) / (2 * M_PI);
+	turn -= std::floor(turn);
+	return horizon[std::min(horizon.size() - 1, std::size_t(turn * horizon.size() + 0.5) % horizon.size())];
+}
+
 void credits_screen::frame(unsigned now_ms, unsigned layers)
 {
 	class system& sys = ::system::instance();
@@ -243,13 +336,7 @@ void credits_screen::frame(unsigned now_ms, unsigned layers)
 	glClear(GL_COLOR_BUFFER_BIT);
 	glDisable(GL_SCISSOR_TEST);
 	glViewport(ax, ay, aw, ah);
-	glMatrixMode(GL_PROJECTION);
-	glPushMatrix();
-	glLoadIdentity();
-	::system::gl_perspective_fovx(fov_x_deg, double(aw) / ah, near_plane, far_plane);
-	glMatrixMode(GL_MODELVIEW);
-	glPushMatrix();
-	glLoadIdentity();
+	push_scene_matrices(aw, ah);
 	// A camera that is not finite would send NaNs to every vertex, and one without a heading
 	// has no up side: the last usable one stays.
 	camera cam = camera_at(T);
@@ -263,7 +350,10 @@ void credits_screen::frame(unsigned now_ms, unsigned layers)
 	if (layers & sky_layer)
 		thesky->display(colorf(1, 1, 1, 1), sky_point(T), max_view_dist, false);
 	glFogi(GL_FOG_MODE, GL_EXP);
-	const GLfloat fog_colour[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+	// The terrain fades into the sky's colour at the horizon behind each point; the trees,
+	// all near, into the one straight ahead.
+	const color ahead = horizon_ahead(cam);
+	const GLfloat fog_colour[4] = {ahead.r / 255.0f, ahead.g / 255.0f, ahead.b / 255.0f, 1.0f};
 	glFogfv(GL_FOG_COLOR, fog_colour);
 	glFogf(GL_FOG_DENSITY, GLfloat(fog_density));
 	// The terrain is seen from both sides where the path dips into the canyon's steps.
@@ -277,10 +367,7 @@ void credits_screen::frame(unsigned now_ms, unsigned layers)
 		glEnable(GL_CULL_FACE);
 	glDisable(GL_FOG);
 	glActiveTexture(GL_TEXTURE0);
-	glPopMatrix();
-	glMatrixMode(GL_PROJECTION);
-	glPopMatrix();
-	glMatrixMode(GL_MODELVIEW);
+	pop_scene_matrices();
 
 	sys.prepare_2d_drawing();
 	if (fade_tex) {

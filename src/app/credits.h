@@ -100,8 +100,15 @@ public:
 	const canyon& get_canyon() const { return land; }
 	const plant_set& get_trees() const { return trees; }
 
+	/// The sky's colours round the horizon, from east counter-clockwise.
+	const std::vector<color>& get_horizon() const { return horizon; }
+
 private:
 	long long elapsed(unsigned now_ms) const;
+	/// The horizon's colour in the camera's heading.
+	color horizon_ahead(const camera& cam) const;
+	/// The drawn sky's colours just over the horizon round the circle (draws and reads back).
+	std::vector<color> look_round_the_horizon() const;
 
 	unsigned lh;
 	int lines_per_screen;
@@ -117,4 +124,5 @@ private:
 	credits_scroll scroll;
 	credits_line_atlas text;
 	camera last_camera;
+	std::vector<color> horizon;
 };

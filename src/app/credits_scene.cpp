@@ -83,14 +83,19 @@ std::vector<vector2f> canyon::make_texcoords(const std::vector<float>& samples, 
 	return tc;
 }
 
-canyon::canyon(unsigned w, unsigned h) : width(w), height(h), samples(make_samples(w, h))
+canyon::canyon(unsigned w, unsigned h) : canyon(w, h, make_samples(w, h)) {}
+
+canyon::canyon(unsigned w, unsigned h, std::vector<float> terraced) : width(w), height(h), samples(std::move(terraced))
 {
+	if (w < 2 || h < 2 || samples.size() != std::size_t(w) * h)
+		throw std::invalid_argument("canyon: the samples do not fill w x h");
 	mesh = std::make_unique<model::mesh>(w, h, samples, vector3f(2, 2, 0.5f), vector3f(0, 0, 0), "Heightfield");
 	const std::string texdir = get_texture_dir();
 	tex_sandrock = std::make_unique<texture>(texdir + "sandrock.png", texture::LINEAR_MIPMAP_LINEAR, texture::REPEAT);
 	tex_noise = std::make_unique<texture>(perlinnoise(256, 2, 128).generate(), 256, 256, GL_LUMINANCE,
 					      texture::LINEAR_MIPMAP_LINEAR, texture::REPEAT);
 	tex_grass = std::make_unique<texture>(texdir + "grass.png", texture::LINEAR_MIPMAP_LINEAR, texture::REPEAT);
+	set_horizon({color(153, 153, 153)});
 	shader = std::make_unique<glsl_shader_setup>(get_data_dir() + "shaders/sandrock.vshader",
 						     get_data_dir() + "shaders/sandrock.fshader");
 	material = std::make_unique<canyon_material>(*this);
@@ -106,6 +111,26 @@ canyon::canyon(unsigned w, unsigned h) : width(w), height(h), samples(make_sampl
 	loc_sandrock = p.get_uniform_location("texsandrock");
 	loc_noise = p.get_uniform_location("texnoise");
 	loc_grass = p.get_uniform_location("texgrass");
+	loc_horizon = p.get_uniform_location("texhorizon");
+	loc_viewpos = p.get_uniform_location("viewpos");
+}
+
+void canyon::set_horizon(const std::vector<color>& ring)
+{
+	if (ring.empty())
+		return;
+	// Texel i covers the azimuths between colours i and i + 1, so it holds their mean and
+	// the shader's azimuth (as a fraction of the circle) needs no offset.
+	std::vector<uint8_t> rgb;
+	rgb.reserve(3 * ring.size());
+	for (std::size_t i = 0; i < ring.size(); ++i) {
+		const color& a = ring[i];
+		const color& b = ring[(i + 1) % ring.size()];
+		rgb.push_back(uint8_t((a.r + b.r + 1) / 2));
+		rgb.push_back(uint8_t((a.g + b.g + 1) / 2));
+		rgb.push_back(uint8_t((a.b + b.b + 1) / 2));
+	}
+	tex_horizon = std::make_unique<texture>(rgb, unsigned(ring.size()), 1, GL_RGB, texture::LINEAR, texture::REPEAT);
 }
 
 // The mesh goes before the material it points to.
@@ -175,6 +200,7 @@ void canyon::display() const
 {
 	const frustum view = frustum::from_opengl();
 	material->set_gl_values(nullptr);
+	shader->get_program().set_uniform(loc_viewpos, view.viewpos);
 	mesh->vbo_positions->bind();
 	glVertexPointer(3, GL_FLOAT, sizeof(vector3f), nullptr);
 	mesh->vbo_normals->bind();
@@ -248,6 +274,7 @@ void canyon::canyon_material::set_gl_values(const texture*) const
 	p.set_gl_texture(*owner.tex_sandrock, owner.loc_sandrock, 0);
 	p.set_gl_texture(*owner.tex_noise, owner.loc_noise, 1);
 	p.set_gl_texture(*owner.tex_grass, owner.loc_grass, 2);
+	p.set_gl_texture(*owner.tex_horizon, owner.loc_horizon, 3);
 }
 
 // ---- heightmap

@@ -10,6 +10,7 @@
 #include "resources/model.h"
 
 #include "math/bspline.h"
+#include "math/color.h"
 #include "math/frustum.h"
 #include "math/matrix4.h"
 #include "math/vector2.h"
@@ -39,6 +40,9 @@ public:
 	/// Builds samples, mesh, textures and shader; needs the OpenGL context. The loaders'
 	/// errors (pictures, shaders) pass on; h must not exceed w, and w must be a power of two.
 	canyon(unsigned w, unsigned h);
+	/// The same over given terraced samples (w x h, row by row), for a landscape chosen
+	/// beforehand; at least 2 x 2.
+	canyon(unsigned w, unsigned h, std::vector<float> terraced);
 	~canyon();
 	canyon(const canyon&) = delete;
 	canyon& operator=(const canyon&) = delete;
@@ -49,13 +53,18 @@ public:
 
 	/// Draws the terrain with the current transformation: the parts the view volume of the
 	/// current matrices reaches, and the plain around it at its foot. Leaves the rock shader
-	/// in use and texture unit 2 active.
+	/// in use and texture unit 3 active.
 	void display() const;
 
 	const std::vector<float>& get_samples() const { return samples; }
 	unsigned get_width() const { return width; }
 	unsigned get_height() const { return height; }
 	const model::mesh& get_mesh() const { return *mesh; }
+
+	/// The sky's colours along the horizon, from east counter-clockwise, evenly spread over
+	/// the full circle: the far terrain fades into the colour of the sky behind it, so that
+	/// its edge leaves no line against the sky. Until set, it fades into the fog's grey.
+	void set_horizon(const std::vector<color>& ring);
 
 	// ---- the generating steps, without OpenGL
 
@@ -106,7 +115,7 @@ public:
 	{
 	public:
 		explicit canyon_material(const canyon& c) : owner(c) {}
-		/// Rock, noise and grass on units 0, 1 and 2; the caustic map is not used.
+		/// Rock, noise, grass and the horizon on units 0 to 3; the caustic map is not used.
 		void set_gl_values(const texture* caustic_map) const override;
 		/// The rock shader reads the texture coordinates, which have no colour map here.
 		bool needs_texcoords() const override { return true; }
@@ -123,8 +132,8 @@ private:
 	std::unique_ptr<model::mesh> mesh;
 	std::vector<chunk> chunks;
 	std::unique_ptr<glsl_shader_setup> shader;
-	unsigned loc_sandrock = 0, loc_noise = 0, loc_grass = 0;
-	std::unique_ptr<texture> tex_sandrock, tex_noise, tex_grass;
+	unsigned loc_sandrock = 0, loc_noise = 0, loc_grass = 0, loc_horizon = 0, loc_viewpos = 0;
+	std::unique_ptr<texture> tex_sandrock, tex_noise, tex_grass, tex_horizon;
 	std::unique_ptr<canyon_material> material;
 };
 

@@ -4,6 +4,9 @@
 // build folder), a window that is not 4 : 3 gets black bars, a key pressed before the first
 // frame ends the screen after one frame, and the flight goes on with every video option on
 // without a frame stalling (pictures of it along the path: "screenshots/credits_flight_*.png").
+// Two cliff walls in shade show level strata down to their foot ("screenshots/
+// credits_cliff_west.png", "credits_cliff_south.png"), and the far plain fades into the sky
+// without a line ("screenshots/credits_horizon.png").
 //
 // The long run lasts KELVANE_CREDITS_RUN_S seconds (25 by default; 300 for the five-minute
 // check: KELVANE_CREDITS_RUN_S=300 ctest -R credits_gl.flies_on).
@@ -30,6 +33,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -120,6 +125,146 @@ TEST_F(credits_gl, flies_over_the_canyon_with_the_text_after_the_fade_in)
 	EXPECT_GT(white, 200u) << "the credits text";
 	EXPECT_GT(green, 1000u) << "grass and trees";
 	(void)sky;
+}
+
+namespace {
+
+/// Nanoseconds the process's threads have stood ready to run but waited for a processor,
+/// from the scheduler's statistics; -1 where the kernel keeps none. Threads that have ended
+/// drop out of the sum.
+long long runqueue_wait_ns()
+{
+	std::error_code ec;
+	long long sum = 0;
+	bool any = false;
+	for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) {
+		std::ifstream stats(it->path() / "schedstat");
+		long long running = 0, waiting = 0;
+		if (stats >> running >> waiting) {
+			sum += waiting;
+			any = true;
+		}
+	}
+	return any ? sum : -1;
+}
+
+/// The screen's luminance, row 0 at the top.
+std::vector<int> read_luminance(std::vector<uint8_t>* rgb = nullptr)
+{
+	constexpr int w = display_fixture::window_w, h = display_fixture::window_h;
+	std::vector<uint8_t> px(std::size_t(w) * h * 3);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+	std::vector<int> lum(std::size_t(w) * h);
+	for (int y = 0; y < h; ++y)
+		for (int x = 0; x < w; ++x) {
+			const uint8_t* p = &px[3 * (std::size_t(h - 1 - y) * w + x)];
+			lum[std::size_t(y) * w + x] = (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+		}
+	if (rgb)
+		*rgb = std::move(px);
+	return lum;
+}
+
+}
+
+TEST_F(credits_gl, cliff_walls_show_level_strata_in_shade_down_to_their_foot)
+{
+	// One terrace step across a small canyon, rising along x or along y, seen straight on
+	// from its foot: walls turned from the sun, where the strata once stood upright as
+	// streaks that blurred into a pale veil over a black band.
+	constexpr unsigned n = 64;
+	constexpr int w = display_fixture::window_w, h = display_fixture::window_h;
+	for (const bool rises_along_x : {true, false}) {
+		SCOPED_TRACE(rises_along_x ? "wall facing west" : "wall facing south");
+		std::vector<float> raw(n * n);
+		for (unsigned row = 0; row < n; ++row)
+			for (unsigned col = 0; col < n; ++col)
+				raw[row * n + col] = canyon::terrace(30.0f + 0.5f * float(rises_along_x ? col : row));
+		const canyon land(n, n, raw);
+		// The step's middle (raw 128/3) lies at sample 25.33, that is 13.3 units before
+		// the centre; the wall rises from 10.7 to 32.
+		glViewport(0, 0, w, h);
+		glClearColor(0, 0, 1, 0);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		glEnable(GL_DEPTH_TEST);
+		glDisable(GL_CULL_FACE);  // as the screen draws it
+		glMatrixMode(GL_PROJECTION);
+		glPushMatrix();
+		glLoadIdentity();
+		::system::gl_perspective_fovx(60.0, double(w) / h, 1.0, 1000.0);
+		glMatrixMode(GL_MODELVIEW);
+		glPushMatrix();
+		glLoadIdentity();
+		const vector3t<double> eye = rises_along_x ? vector3t<double>(-60, 0, 21) : vector3t<double>(0, -60, 21);
+		const vector3t<double> wall = rises_along_x ? vector3t<double>(-13, 0, 21) : vector3t<double>(0, -13, 21);
+		camera(eye, wall).set_gl_trans();
+		glFogi(GL_FOG_MODE, GL_EXP);
+		glFogf(GL_FOG_DENSITY, 0.0008f);
+		land.display();
+		glPopMatrix();
+		glMatrixMode(GL_PROJECTION);
+		glPopMatrix();
+		glMatrixMode(GL_MODELVIEW);
+		glActiveTexture(GL_TEXTURE0);
+		std::vector<uint8_t> rgb;
+		const std::vector<int> lum = read_luminance(&rgb);
+		scene_shot::save(rises_along_x ? "credits_cliff_west" : "credits_cliff_south");
+
+		// The middle of the wall, and down the middle column to its foot.
+		const int x0 = w / 4, x1 = 3 * w / 4, y0 = h / 2 - 60, y1 = h / 2 + 60;
+		long across = 0, down = 0;
+		int darkest_row = 255;
+		for (int y = y0; y < y1; ++y) {
+			long row = 0;
+			for (int x = x0; x < x1; ++x) {
+				const int l = lum[std::size_t(y) * w + x];
+				across += std::abs(lum[std::size_t(y) * w + x + 1] - l);
+				down += std::abs(lum[std::size_t(y + 1) * w + x] - l);
+				row += l;
+			}
+			darkest_row = std::min(darkest_row, int(row / (x1 - x0)));
+		}
+		unsigned clear = 0;
+		for (int y = 0; y < h; ++y)
+			for (int x = x0; x < x1; ++x) {
+				const uint8_t* p = &rgb[3 * (std::size_t(h - 1 - y) * w + x)];
+				clear += y > h / 2 && p[0] < 10 && p[1] < 10 && p[2] > 245;
+			}
+		EXPECT_LT(across * 10, down * 7) << "strata lie level: more change down the wall than along it";
+		EXPECT_GE(darkest_row, 75) << "a wall in shade has no dark band";
+		EXPECT_EQ(clear, 0u) << "nothing shows through the wall or the ground at its foot";
+	}
+	glDisable(GL_FOG);
+	glDisable(GL_DEPTH_TEST);
+}
+
+TEST_F(credits_gl, the_far_plain_fades_into_the_sky_without_a_line)
+{
+	// Mid-flight, level over the canyon's rim: the plain round the canyon reaches the
+	// horizon, where it met the sky in a hard grey line.
+	credits_screen screen(*textfont, 0, 2000);
+	ASSERT_EQ(screen.get_horizon().size(), 256u);
+	screen.frame(41000, credits_screen::sky_layer | credits_screen::land_layer | credits_screen::trees_layer);
+	std::vector<uint8_t> rgb;
+	read_luminance(&rgb);
+	scene_shot::save("credits_horizon");
+	constexpr int w = display_fixture::window_w, h = display_fixture::window_h;
+	auto at = [&](int x, int y) { return &rgb[3 * (std::size_t(h - 1 - y) * w + x)]; };
+	// Down each column through the sky, the horizon and the far plain: no step between
+	// neighbouring rows.
+	int worst = 0, worst_x = 0, worst_y = 0;
+	for (int x = 32; x < w; x += 64)
+		for (int y = 150; y < 300; ++y) {
+			const uint8_t *a = at(x, y), *b = at(x, y + 1);
+			const int step = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+			if (step > worst) {
+				worst = step;
+				worst_x = x;
+				worst_y = y;
+			}
+		}
+	EXPECT_LE(worst, 40) << "a line at " << worst_x << ", " << worst_y;
 }
 
 TEST_F(credits_gl, lines_drawn_from_the_atlas_look_as_the_font_prints_them)
@@ -223,20 +368,44 @@ TEST_F(credits_gl, flies_on_with_every_video_option_without_a_frame_stalling)
 	const char* env = std::getenv("KELVANE_CREDITS_RUN_S");
 	const int run_s = env ? std::max(1, std::atoi(env)) : 25;
 
-	// The watchdog: a frame that does not come within the limit means the renderer hangs,
-	// and a hang would never end the test by itself.
-	constexpr int stall_limit_s = 120;
+	// The watchdog: a frame that does not come while the program could run means the
+	// renderer hangs, and a hang would never end the test by itself. Under a full load a
+	// frame of the software renderer can wait minutes for the processor without anything
+	// being wrong: the time the program's threads stood ready but waited their turn is not
+	// counted (a frozen program waits for nothing and a spinning one runs, so both are
+	// counted). However long the waits, no frame in ten minutes ends the test.
+	constexpr double stall_limit_s = 120;
+	constexpr auto wall_limit = std::chrono::minutes(10);
 	using clock = std::chrono::steady_clock;
-	std::atomic<long long> last_frame{clock::now().time_since_epoch().count()};
+	std::atomic<unsigned> frames_done{0};
 	std::atomic<long long> flight_ms{0};
 	std::atomic<bool> done{false};
 	std::thread watchdog([&] {
+		unsigned seen = frames_done;
+		auto last_frame = clock::now(), last_tick = last_frame;
+		long long last_wait = runqueue_wait_ns();
+		double stalled_s = 0;
 		while (!done) {
 			std::this_thread::sleep_for(std::chrono::milliseconds(200));
-			const auto since = clock::now() - clock::time_point(clock::duration(last_frame.load()));
-			if (since > std::chrono::seconds(stall_limit_s)) {
-				std::fprintf(stderr, "credits: no frame for %d s, flight time %lld ms: the renderer hangs\n",
-					     stall_limit_s, flight_ms.load());
+			const auto now = clock::now();
+			const double tick_s = std::chrono::duration<double>(now - last_tick).count();
+			last_tick = now;
+			const long long wait = runqueue_wait_ns();
+			const double waited_s = wait >= 0 && last_wait >= 0 ? std::max(0LL, wait - last_wait) / 1e9 : 0.0;
+			last_wait = wait;
+			if (frames_done != seen) {
+				seen = frames_done;
+				last_frame = now;
+				stalled_s = 0;
+				continue;
+			}
+			stalled_s += std::max(0.0, tick_s - waited_s);
+			const double wall_s = std::chrono::duration<double>(now - last_frame).count();
+			if (stalled_s > stall_limit_s || now - last_frame > wall_limit) {
+				std::fprintf(stderr,
+					     "credits: no frame for %.0f s (%.0f s of them not waiting for the processor), "
+					     "flight time %lld ms: the renderer hangs\n",
+					     wall_s, stalled_s, flight_ms.load());
 				std::_Exit(3);
 			}
 		}
@@ -278,7 +447,7 @@ TEST_F(credits_gl, flies_on_with_every_video_option_without_a_frame_stalling)
 					next_shot_ms += shot_every_ms;
 			}
 			sys().swap_buffers();
-			last_frame = clock::now().time_since_epoch().count();
+			++frames_done;
 			ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "at flight time " << t;
 			++frames;
 		}
