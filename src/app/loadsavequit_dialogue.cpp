@@ -132,6 +132,7 @@ void loadsavequit_dialogue::load()
 		return;
 	}
 	filename_to_load = savegamedirectory + name;
+	log::instance().append(log::level_debug, "game to load: " + filename_to_load);
 	notice(texts::get(185), texts::get(180) + d + texts::get(181));
 	close(load_game);
 }
@@ -153,6 +154,7 @@ void loadsavequit_dialogue::save()
 		notice(texts::get(text_save_failed_title), texts::get(text_save_failed) + " " + e.what());
 		return;
 	}
+	log::instance().append(log::level_debug, "game saved: " + path);
 	// Only a save that went through spares the question when quitting.
 	game_saved = true;
 	notice(texts::get(186), texts::get(180) + d + texts::get(187));

@@ -103,6 +103,10 @@ void submarine::depth_charge_explosion(const depth_charge& dc)
 
 void submarine::explosion_at(const vector3t<double>& where_charge)
 {
+	// An invulnerable boat (the editor's, a test's) takes no harm from charges, as from any
+	// other hit.
+	if (invulnerable)
+		return;
 	const double z = position.z;
 	const double rk = lethal_radius(z), rd = damage_radius(z);
 	const double d = where_charge.distance(position);

@@ -2,6 +2,7 @@
 // depth charges that go off, and the record of a ship that went down.
 #include "world/game.h"
 
+#include "foundation/log.h"
 #include "math/bv_tree.h"
 #include "math/matrix4.h"
 #include "resources/model.h"
@@ -178,10 +179,13 @@ bool game::check_torpedo_hit(torpedo* t, bool not_armed)
 	// A hull on its way down does not stop a live torpedo: it runs on.
 	if (!target->is_alive())
 		return false;
+	// Hits, duds and sinkings stand in the log, for whoever watches a game from outside.
 	if (!t->test_contact_fuse()) {
+		log::instance().append(log::level_debug, "torpedo dud: " + target->get_description(2));
 		add_event(new event_torpedo_dud());
 		return true;
 	}
+	log::instance().append(log::level_debug, "torpedo hit: " + target->get_description(2));
 	if (target->damage(t->get_pos(), t->get_hit_points()))
 		ship_sunk(target);
 	else
@@ -217,4 +221,6 @@ void game::ship_sunk(const ship* s)
 	add_event(new event_ship_sunk());
 	sunken_ships.emplace_back(date(unsigned(time)), s->get_description(2), s->get_modelname(),
 				  s->get_specfilename(), s->get_skin_layout(), s->get_tonnage());
+	log::instance().append(log::level_debug,
+			       "ship sunk: " + s->get_description(2) + ", " + std::to_string(s->get_tonnage()) + " BRT");
 }

@@ -11,6 +11,7 @@
 #include "app/loadsavequit_dialogue.h"
 #include "app/player_info.h"
 #include "app/savegames.h"
+#include "app/game_fixture.h"
 #include "app/screens_fixture.h"
 #include "app/startup.h"
 
@@ -40,39 +41,12 @@
 #include <string>
 #include <vector>
 
+using namespace game_fixture;
 using namespace screens_fixture;
 
 // A namespace of its own: the test files of a program are compiled in batches, where the
 // file-local names of two files would meet.
 namespace mission_start_test {
-
-/// The game's own look installed for a scope (as run_game installs it while the interface
-/// is built and the loop runs); the menu look comes back at its end.
-class game_look
-{
-public:
-	game_look()
-		: menu(widget::replace_theme(std::make_unique<widget::theme>(
-			  "widgetelements_game.png", "widgeticons_game.png", font_vtremington12, color(182, 146, 137, 255),
-			  color(240, 217, 127, 255), color(64, 64, 64, 255))))
-	{
-	}
-	~game_look() { widget::replace_theme(std::move(menu)); }
-	game_look(const game_look&) = delete;
-	game_look& operator=(const game_look&) = delete;
-
-private:
-	std::unique_ptr<widget::theme> menu;
-};
-
-/// A key press of the action's binding.
-SDL_Event key_of(unsigned action)
-{
-	const cfg::key k = cfg::instance().getkey(action);
-	SDL_Event e = widget_fixture::key(k.keysym);
-	e.key.keysym.mod = SDLMod((k.shift ? KMOD_LSHIFT : 0) | (k.ctrl ? KMOD_LCTRL : 0) | (k.alt ? KMOD_LALT : 0));
-	return e;
-}
 
 SDL_Event escape()
 {
@@ -112,17 +86,7 @@ class mission_start : public screen_test
 protected:
 	/// What a game needs that the start-up makes: the options (a small sea), the key
 	/// bindings, and the global fonts and caches of the interface.
-	static void SetUpTestSuite()
-	{
-		display_fixture::display();
-		register_options(cfg::instance());
-		register_small_game_options();
-		register_default_keys(cfg::instance());
-		global_data::create_instance(new global_data());
-		init_global_data();
-		data_file_handler::create_instance(new data_file_handler());
-		widget::set_image_cache(&global_data::instance().get_imagecache());
-	}
+	static void SetUpTestSuite() { prepare_for_games(); }
 
 	void TearDown() override
 	{

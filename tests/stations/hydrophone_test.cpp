@@ -43,11 +43,6 @@ struct hydrophone_device_case
 	const char* station;
 };
 
-double heard_strength(hydrophone_fixture::world& w, double bearing)
-{
-	return w.gm.sonar_listen_ships(w.boat, angle(bearing)).first;
-}
-
 }
 
 TEST(hydrophone_knobs, the_frame_follows_the_scaled_angle_and_repeats)

@@ -621,6 +621,15 @@ TEST_F(submarine_test, depth_charges_kill_inside_the_lethal_radius_and_hurt_part
 	}
 	EXPECT_DOUBLE_EQ(60.0, submarine::lethal_radius(-150));
 	EXPECT_DOUBLE_EQ(240.0, submarine::damage_radius(-150));
+
+	boat& spared = make("submarine_VIIc");
+	spared.manipulate_invulnerability(true);
+	spared.position = vector3t<double>(0, 0, -150);
+	for (double distance : {10.0, 100.0})
+		spared.explosion_at(vector3t<double>(distance, 0, -150));
+	EXPECT_TRUE(spared.is_alive()) << "an invulnerable boat outlives a charge at any distance";
+	for (const auto& p : spared.get_damage_status())
+		EXPECT_LE(p.status, 0.0);
 }
 
 TEST_F(submarine_test, the_echo_and_the_surface_signature_fade_with_depth)
