@@ -25,7 +25,7 @@ const char* const usage_text =
 	"value is given, Y=3/4*X is assumed.\n"
 	"--nofullscreen\tdon't use fullscreen\n"
 	"--debug\t\tdebug mode: no fullscreen, resolution 800*600\n"
-	"--editor\trun mission editor directly (not available in this version)\n"
+	"--editor\trun mission editor directly\n"
 	"--editordate yyyy/mm/dd\tset start date for editor\n"
 	"--mission fn\trun mission from file fn (just the filename in the mission directory)\n"
 	"--nosound\tdon't use sound\n"

@@ -161,9 +161,7 @@ void menu_opt_input() { run_menu_screen(705, input_options_entries, "input optio
 void menu_opt_audio() { menu_notimplemented(); }
 void menu_opt_network() { menu_notimplemented(); }
 
-// The screens of these entries need the editor and the vessel models; until they exist the
-// entries show the notice. The hall of fame is in results.cpp.
-void menu_mission_editor() { menu_notimplemented(); }
-void menu_show_vessels() { menu_notimplemented(); }
+// The mission editor's entry is in editor_start.cpp, the vessel viewer's in vessel_viewer.cpp
+// and the hall of fame in results.cpp.
 
 void show_credits() { run_credits_screen(); }

@@ -15,6 +15,7 @@
 #include "widgets/widget_button.h"
 #include "widgets/widget_menu.h"
 #include "world/game.h"
+#include "world/game_editor.h"
 
 namespace {
 
@@ -100,26 +101,30 @@ public:
 	menu_backgrounds_released& operator=(const menu_backgrounds_released&) = delete;
 };
 
-} // namespace
-
-void run_game(std::unique_ptr<game>& gm)
+/// The game, or with `editor` the mission editor, from its first frame until the player
+/// quits (or the game ends): one loop of play and the load/save/quit dialogue for both. The
+/// editor starts paused, never ends by its run state, loads editor games and has no
+/// killed screen, results or high scores.
+void run_game_or_editor(std::unique_ptr<game>& gm, bool editor)
 {
 	const menu_backgrounds_released backgrounds;
 	theme_switch looks;
 	// The caller started the loading screen before it built the game.
 	std::unique_ptr<user_interface> ui = make_interface(*gm, looks);
+	if (editor)
+		ui->toggle_pause();
 
 	while (true) {
 		looks.to_game();
-		log::instance().append(log::level_debug, "game running");
+		log::instance().append(log::level_debug, editor ? "editor running" : "game running");
 		const unsigned state = game__exec(*gm, *ui);
 		looks.to_menu();
-		if (state == game::player_killed) {
+		if (!editor && state == game::player_killed) {
 			switch_to_interlude_music();
 			show_killed_screen();
 			break;
 		}
-		if (state != game::running)
+		if (!editor && state != game::running)
 			break;	// no targets left or contact lost: straight to the results
 		switch_to_interlude_music();
 		loadsavequit_dialogue dlg(gm.get());
@@ -132,15 +137,33 @@ void run_game(std::unique_ptr<game>& gm)
 			// The game goes before its interface; the interface never reads it on the way out.
 			gm.reset();
 			ui.reset();
-			reset_loading_screen();
-			gm = std::make_unique<game>(dlg.gamefilename_to_load());
+			if (editor) {
+				gm = std::make_unique<game_editor>(dlg.gamefilename_to_load());
+			} else {
+				reset_loading_screen();
+				gm = std::make_unique<game>(dlg.gamefilename_to_load());
+			}
 			ui = make_interface(*gm, looks);
 		}
 	}
-	show_results_for_game(*gm);
-	check_for_highscore(*gm);
+	if (!editor) {
+		show_results_for_game(*gm);
+		check_for_highscore(*gm);
+	}
 	// The caller's pointer deletes the (last) game; the interface goes here.
 	ui.reset();
+}
+
+} // namespace
+
+void run_game(std::unique_ptr<game>& gm)
+{
+	run_game_or_editor(gm, false);
+}
+
+void run_game_editor(std::unique_ptr<game>& gm)
+{
+	run_game_or_editor(gm, true);
 }
 
 void show_game_error(const std::string& what, const error& e, const std::function<void(widget&)>& on_open)
@@ -152,10 +175,10 @@ void show_game_error(const std::string& what, const error& e, const std::functio
 	run_screen(*notice, "game error", true);
 }
 
-bool play_game(std::unique_ptr<game>& gm)
+bool play_game(std::unique_ptr<game>& gm, void (*run)(std::unique_ptr<game>&))
 {
 	try {
-		run_game(gm);
+		run(gm);
 		return true;
 	} catch (const error& e) {
 		show_game_error("game ended by an error", e);

@@ -17,11 +17,16 @@ class widget;
 /// loaded game. The menu look is installed again when it returns, also by an exception.
 void run_game(std::unique_ptr<game>& gm);
 
-/// run_game for the menus and the command line: an `error` from the game or the data (a
-/// mission that cannot be built, a save game that fails to load, a data file missing in the
-/// middle of a game) is logged and shown to the player, and the caller's screen comes back.
-/// Returns false after such an error.
-bool play_game(std::unique_ptr<game>& gm);
+/// The mission editor on gm (a game_editor) until the player quits from the load/save/quit
+/// dialogue: it starts paused, whatever happens in the game it goes on, a load from the
+/// dialogue makes gm the loaded editor game, and there are no results or high scores.
+void run_game_editor(std::unique_ptr<game>& gm);
+
+/// run_game (or run_game_editor) for the menus and the command line: an `error` from the
+/// game or the data (a mission that cannot be built, a save game that fails to load, a data
+/// file missing in the middle of a game) is logged and shown to the player, and the caller's
+/// screen comes back. Returns false after such an error.
+bool play_game(std::unique_ptr<game>& gm, void (*run)(std::unique_ptr<game>&) = run_game);
 
 /// Logs `what` with the error and tells the player in a notice over the screens beneath;
 /// on_open gets the notice before it runs.

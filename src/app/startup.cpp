@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "foundation/texts.h"
 #include "foundation/xml.h"
+#include "world/game.h"
 
 namespace {
 
@@ -100,6 +101,14 @@ std::string checked_mission_file(const std::string& name)
 	const std::string path = get_data_dir() + "missions/" + name;
 	xml_doc doc(path);
 	doc.load();
-	doc.child("ovix-mission");
+	if (doc.first_child().get_name() != "ovix-savegame") {
+		doc.child("ovix-mission");
+		return path;
+	}
+	// A mission built in the mission editor is saved as a game, which loads the same way;
+	// a file of that kind without the version and description of a saved game is none.
+	const std::string description = game::read_description_of_savegame(path);
+	if (description.rfind("<ERROR>", 0) == 0)
+		throw error(path + ": no mission and no saved game (" + description.substr(8) + ")");
 	return path;
 }

@@ -33,5 +33,7 @@ void register_options(cfg& c);
 unsigned configured_language(cfg& c);
 
 /// The path of a mission file in the data directory's "missions/". Throws `error` naming
-/// the file and the fault when it is no readable mission ("ovix-mission" XML).
+/// the file and the fault when it is no readable mission: "ovix-mission" XML, or a saved game
+/// ("ovix-savegame" with its version and a description), which is how the mission editor
+/// saves missions.
 std::string checked_mission_file(const std::string& name);

@@ -22,6 +22,7 @@
 #include "sound/music.h"
 #include "widgets/widget.h"
 #include "world/game.h"
+#include "world/game_editor.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -197,7 +198,15 @@ int mymain(const std::list<std::string>& args)
 	register_options(config);
 	register_default_keys(config);
 
-	std::srand(unsigned(std::time(nullptr)));
+	// KELVANE_SEED (a number) fixes the draws of a run, such as a convoy battle's layout and
+	// the torpedoes its boat sails with, for tests that play the program; unset, every start
+	// differs.
+	if (const char* seed = std::getenv("KELVANE_SEED")) {
+		std::srand(unsigned(std::strtoul(seed, nullptr, 10)));
+		log::instance().append(log::level_info, std::string("random seed from KELVANE_SEED: ") + seed);
+	} else {
+		std::srand(unsigned(std::time(nullptr)));
+	}
 	data_file_handler::instance();
 	const std::string config_file = settings.configdir + "config";
 	config.load_or_create(config_file);
@@ -223,8 +232,18 @@ int mymain(const std::list<std::string>& args)
 
 		try {
 			if (settings.run_editor) {
-				std::cout << "The mission editor is not available yet.\n";
-				log::instance().append(log::level_warning, "--editor: the mission editor is not available yet");
+				// The editor starts on the configured day (by default the first of the war).
+				std::unique_ptr<game> gm;
+				try {
+					reset_loading_screen();
+					gm = std::make_unique<game_editor>(settings.editor_start_date);
+				} catch (const error& e) {
+					log::instance().append(log::level_error, std::string("editor not started: ") + e.what());
+					std::cerr << "kelvane: " << e.what() << "\n";
+					result = EXIT_FAILURE;
+				}
+				if (gm && !play_game(gm, run_game_editor))
+					result = EXIT_FAILURE;
 			} else if (!settings.missionfilename.empty()) {
 				// A file that cannot be used is an error of the command line: said, and
 				// the exit code tells, but the shutdown still keeps the user's files.

@@ -22,7 +22,9 @@
 #include "vessels/sonar_operator.h"
 #include "vessels/submarine.h"
 #include "vessels/torpedo.h"
+#include "widgets/widget.h"
 #include "world/game.h"
+#include "world/game_editor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +67,10 @@ map_display::map_display(user_interface& ui_) : user_display(ui_)
 	if (global_data::instance_ptr())
 		notepadsheet = std::make_unique<objcachet<texture>::reference>(global_data::instance().get_texturecache(),
 									     "notepadsheet.png");
+	if (dynamic_cast<game_editor*>(&ui.get_game())) {
+		build_editor();
+		check_edit_sel();
+	}
 }
 
 map_display::~map_display() = default;
@@ -191,6 +197,8 @@ void map_display::display(game& gm) const
 			draw_target_card(gm, *target);
 	}
 	draw_cursor_position(p);
+	if (gm.is_editor() && edit_panel)
+		draw_editor(gm, p);
 
 	if (culling)
 		glEnable(GL_CULL_FACE);
@@ -549,6 +557,14 @@ void map_display::draw_square_mark_special(const projection& p, const vector2t<d
 // ---- input
 
 void map_display::process_input(game& gm, const SDL_Event& event)
+{
+	if (gm.is_editor() && edit_panel)
+		process_editor_input(gm, event);
+	else
+		process_chart_input(gm, event);
+}
+
+void map_display::process_chart_input(game& gm, const SDL_Event& event)
 {
 	switch (event.type) {
 	case SDL_MOUSEMOTION:

@@ -25,13 +25,23 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 class coastmap;
+class convoy;
+class game_editor;
 class height_generator;
 class sea_object;
+class ship;
 class submarine;
 class texture;
+class widget;
+class widget_button;
+class widget_edit;
+class widget_list;
+class widget_slider;
 
 class map_display : public user_display
 {
@@ -106,6 +116,77 @@ public:
 	static constexpr int max_picture_w = 1024, max_picture_h = 768;	///< terrain samples
 	static constexpr int generic_coarsest_detail = 7;
 
+	// ---- the mission editor (map_editor.cpp): only on a game_editor's chart
+
+	using selection_set = std::set<sea_object*>;
+	/// What a left release does to the selection: Ctrl adds, else Shift removes, else the
+	/// picked objects replace the selection.
+	enum class pick_mode { replace, remove, add };
+	/// shift and ctrl: bit 0 the left key, bit 1 the right one.
+	static pick_mode pick_mode_for(int shift, int ctrl);
+	/// Indices of the candidates (screen positions) that a left release at `release` after a
+	/// press at `press` picks: for a click (release where pressed) the nearest one, for a
+	/// drag every one inside the rectangle, edges included.
+	static std::vector<size_t> picked(const std::vector<vector2t<double>>& screen, const vector2t<int>& press,
+					  const vector2t<int>& release);
+	/// The objects of sel that the game still lists among its ships, submarines and
+	/// airplanes and that are neither dead nor gone: the game deletes sunk and wrecked
+	/// objects on its own, and the selection must never reach one.
+	static selection_set live_selection(const game& gm, const selection_set& sel);
+	/// Kills every object of sel but the player; true when the player was among them.
+	static bool kill_selected(const game& gm, const selection_set& sel);
+	/// A fresh ship of the same specification for each ship of sel that is not a submarine,
+	/// copy_offset east and north of it with its course, speed and throttle, invulnerable,
+	/// spawned into gm; returns the copies.
+	static std::vector<ship*> copy_ships(game& gm, const selection_set& sel);
+	/// A new ship of the object index's type `name` at pos, invulnerable, spawned into gm.
+	static ship* add_ship(game& gm, const std::string& name, const vector2t<double>& pos);
+	/// The top speed in whole knots (rounded) of the fastest ship of sel, 0 without ships.
+	static int top_speed_knots(const selection_set& sel);
+	/// Sets throttle (knots), heading (degrees) and speed (knots) of every ship of sel.
+	static void set_motion(const selection_set& sel, int heading_deg, int speed_kn, int throttle_kn);
+	/// A convoy of the ships of sel that a convoy takes (merchants, warships, escorts)
+	/// around their mean position, spawned into gm; null (and nothing spawned) when it
+	/// would take none.
+	static convoy* form_convoy(game& gm, const selection_set& sel, const std::string& name);
+	static constexpr double copy_offset_east_m = 300.0, copy_offset_north_m = 100.0;
+
+	/// The bar's operations, each on the editor's game.
+	void edit_add_obj(game_editor& gm);
+	void edit_del_obj(game_editor& gm);
+	void edit_change_motion(game_editor& gm);
+	void edit_copy_obj(game_editor& gm);
+	void edit_convoy_menu(game_editor& gm);
+	void edit_time(game_editor& gm);
+	void edit_description(game_editor& gm);
+	void edit_help(game_editor& gm);
+	/// Delete, motion and copy are offered only for a selection.
+	void check_edit_sel();
+
+	const selection_set& get_selection() const { return selection; }
+	void set_selection(const selection_set& s)
+	{
+		selection = s;
+		check_edit_sel();
+	}
+	widget* get_edit_bar() const { return edit_panel.get(); }
+	/// The panel now open, null when none is.
+	widget* get_edit_panel_open() const { return edit_panel_fg; }
+	widget_button* get_edit_button_delete() const { return edit_btn_del; }
+	widget_button* get_edit_button_motion() const { return edit_btn_chgmot; }
+	widget_button* get_edit_button_copy() const { return edit_btn_copy; }
+	widget_button* get_edit_button_convoy() const { return edit_btn_cvmenu; }
+	widget_list* get_edit_shiplist() const { return edit_shiplist; }
+	widget_slider* get_edit_speed() const { return edit_speed; }
+	/// The time panel's sliders: 0 year, 1 month, 2 day, 3 hour, 4 minute, 5 second.
+	widget_slider* get_edit_time_slider(unsigned i) const
+	{
+		widget_slider* const s[] = {edit_timeyear, edit_timemonth, edit_timeday,
+					    edit_timehour, edit_timeminute, edit_timesecond};
+		return i < 6 ? s[i] : nullptr;
+	}
+	widget_edit* get_edit_convoy_name() const { return edit_cvname; }
+
 protected:
 	// ---- the layers, in drawing order (2D mode)
 
@@ -161,4 +242,43 @@ protected:
 		std::array<std::array<double, listening_directions>, noise::nr_of_bands> bands{};
 	};
 	mutable listening_cache listened;
+
+	// ---- the mission editor
+
+	/// Builds the bar and the panels (the chart of a game_editor).
+	void build_editor();
+	/// The editor's input; see map_editor.cpp.
+	void process_editor_input(game& gm, const SDL_Event& event);
+	/// The chart's own handling of the events the editor leaves to it.
+	void process_chart_input(game& gm, const SDL_Event& event);
+	/// The panel's result acting on the game, then the bar again.
+	void apply_edit_panel(game_editor& gm);
+	void open_edit_panel(widget& p);
+	/// The open panel, else the rubber band and the selection's marks; then the bar.
+	void draw_editor(game& gm, const projection& p) const;
+
+	std::unique_ptr<widget> edit_panel, edit_panel_add, edit_panel_chgmot, edit_panel_time, edit_panel_descr,
+		edit_panel_help, edit_panel_convoy;
+	widget_button* edit_btn_del = nullptr;
+	widget_button* edit_btn_chgmot = nullptr;
+	widget_button* edit_btn_copy = nullptr;
+	widget_button* edit_btn_cvmenu = nullptr;
+	widget_list* edit_shiplist = nullptr;
+	widget_slider* edit_heading = nullptr;
+	widget_slider* edit_speed = nullptr;
+	widget_slider* edit_throttle = nullptr;
+	widget_slider* edit_timeyear = nullptr;
+	widget_slider* edit_timemonth = nullptr;
+	widget_slider* edit_timeday = nullptr;
+	widget_slider* edit_timehour = nullptr;
+	widget_slider* edit_timeminute = nullptr;
+	widget_slider* edit_timesecond = nullptr;
+	widget_edit* edit_cvname = nullptr;
+	widget_slider* edit_cvspeed = nullptr;
+	widget_list* edit_cvlist = nullptr;
+	widget* edit_panel_fg = nullptr;
+	int mx_down = -1, my_down = -1;		///< the pending left press, -1: none
+	int mx_curr = 0, my_curr = 0;
+	selection_set selection;
+	int shift_down = 0, ctrl_down = 0;	///< bit 0 the left key, bit 1 the right one
 };

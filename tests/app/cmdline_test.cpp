@@ -209,7 +209,7 @@ TEST_F(cmdline_test, the_usage_text_names_the_real_files_and_defaults)
 		"resolution " + size(debug.settings.res_x, debug.settings.res_y) + "\n",
 		size(first_start.geti("screen_res_x"), first_start.geti("screen_res_y")) + " at the first start",
 		"from " + size(min_res_x, min_res_y) + " to " + size(max_res_side, max_res_side),
-		"(not available in this version)",	// the editor
+		"--editor\trun mission editor directly\n",	// the editor runs
 	};
 	for (const std::string& claim : claims)
 		EXPECT_NE(usage.find(claim), std::string::npos) << claim;

@@ -185,6 +185,9 @@ TEST(startup, a_mission_file_that_cannot_be_used_is_an_error_naming_it)
 	data.write("missions/save.xml", "<ovix-savegame />");
 	data.write("missions/cut.xml", "<ovix-mission><descr");
 	EXPECT_EQ(checked_mission_file("good.xml"), data.dir() + "missions/good.xml");
+	// What the mission editor saves: a saved game with its version and description.
+	data.write("missions/edited.xml", "<ovix-savegame version=\"1\" description=\"Edited\" />");
+	EXPECT_EQ(checked_mission_file("edited.xml"), data.dir() + "missions/edited.xml");
 	for (const char* bad : {"save.xml", "cut.xml", "missing.xml"}) {
 		try {
 			checked_mission_file(bad);

@@ -13,6 +13,7 @@
 #include "world/game.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,46 @@ inline void prepare_vessel_data_folder(const scratch_folder& folder)
 	for (const char* linked : {"shaders", "texts"})
 		std::filesystem::create_directory_symlink(program_data + linked, folder.path(linked));
 }
+
+/// A data directory of a test's own for vessels without models: the vessels written with
+/// write_spec, and after open() an object index of them. The data directory and the index
+/// before it come back when it goes.
+class vessel_index_folder
+{
+public:
+	vessel_index_folder()
+	{
+		set_data_dir(KELVANE_TEST_DATA_DIR);
+		prepare_vessel_data_folder(folder);
+	}
+	~vessel_index_folder()
+	{
+		data_file_handler::create_instance(nullptr);
+		set_data_dir(saved_data_dir);
+	}
+	vessel_index_folder(const vessel_index_folder&) = delete;
+	vessel_index_folder& operator=(const vessel_index_folder&) = delete;
+
+	/// Writes the specification of the vessel `name` of the object kind `kind` ("ships", ...).
+	void write_spec(const std::string& kind, const std::string& name, const std::string& text)
+	{
+		specs[name] = folder.write("objects/" + kind + "/" + name + ".data", text);
+	}
+	/// Makes the folder the data directory, indexing the vessels written so far.
+	void open()
+	{
+		set_data_dir(folder.dir());
+		data_file_handler::create_instance(new data_file_handler());
+	}
+	/// The specification file of the vessel `name`.
+	const std::string& spec(const std::string& name) const { return specs.at(name); }
+
+	scratch_folder folder;
+
+private:
+	const std::string saved_data_dir = KELVANE_TEST_DATA_DIR;
+	std::map<std::string, std::string> specs;
+};
 
 /// The elements a submarine reads beyond a ship's: no tanks, tubes or bridge model; `bridge`
 /// is the bridge element (by default with the bridge's places at the boat's centre).

@@ -46,31 +46,18 @@ class game_io : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		saved_data_dir = get_data_dir();
-		prepare_vessel_data_folder(data.folder);
-		write_spec("ships", "merchant", vessel_spec("merchant", "", "<ai type=\"dumb\"/>", "merchant"));
-		write_spec("ships", "escort",
+		data.write_spec("ships", "merchant", vessel_spec("merchant", "", "<ai type=\"dumb\"/>", "merchant"));
+		data.write_spec("ships", "escort",
 			   vessel_spec("escort", "<sensor type=\"lookout\"/>", "<ai type=\"escort\"/>", "escort"));
-		write_spec("submarines", "boat", vessel_spec("submarine", "<sensor type=\"lookout\"/>", "", "boat"));
-		write_spec("airplanes", "plane", vessel_spec("airplane", "", "", "plane"));
-		set_data_dir(data.folder.dir());
-		data_file_handler::create_instance(new data_file_handler());
-	}
-	void TearDown() override
-	{
-		data_file_handler::create_instance(nullptr);
-		set_data_dir(saved_data_dir);
-	}
-
-	void write_spec(const std::string& kind, const std::string& name, const std::string& text)
-	{
-		specs[name] = data.folder.write("objects/" + kind + "/" + name + ".data", text);
+		data.write_spec("submarines", "boat", vessel_spec("submarine", "<sensor type=\"lookout\"/>", "", "boat"));
+		data.write_spec("airplanes", "plane", vessel_spec("airplane", "", "", "plane"));
+		data.open();
 	}
 
 	template <class V>
 	V* make(const std::string& name)
 	{
-		xml_doc d(specs.at(name));
+		xml_doc d(data.spec(name));
 		d.load();
 		return new V(gm, d.first_child());
 	}
@@ -116,9 +103,7 @@ protected:
 			a->set_convoy(c);
 	}
 
-	std::string saved_data_dir;
-	xml_files data;
-	std::map<std::string, std::string> specs;
+	vessel_index_folder data;
 	built_game gm;
 	submarine* boat = nullptr;
 	ship* escort = nullptr;
