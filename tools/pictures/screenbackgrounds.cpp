@@ -4,13 +4,14 @@
 // screen of a lost boat (a U-boat sinking into the dark, trailing air), and the screens before
 // a single mission: the historical missions (a four-engined flying boat on patrol over the
 // sea), the convoy battle (a man at the periscope in the dim conning tower) and the choice of
-// commander (a dim wardroom). They lie under lists and texts, so they are kept dark and quiet
-// in the middle.
+// commander (a dim wardroom), and the vessel viewer's (three U-boats leaving harbour in line
+// ahead at dusk). They lie under lists, texts and models, so they are kept dark and quiet in
+// the middle.
 // The commander's photographs (player_photo<n>, a JPEG with a PNG that cuts its corners) are
 // drawn here too: officers who never lived.
 //
 // usage: gen_screenbackgrounds <depthcharge|sunken_destroyer|krupp_docks|killed|sunderland|
-//                               scopewatcher|playerselection_background> <output.jpg>
+//                               scopewatcher|playerselection_background|threesubs> <output.jpg>
 //        gen_screenbackgrounds player_photo <number> <output.jpg> <output.png>
 #include "common/canvas.h"
 #include "common/noise.h"
@@ -26,6 +27,18 @@
 namespace {
 
 constexpr unsigned width = 1024, height = 768;
+
+/// Darkens the picture round (x, y): by `alpha` within `inner` pixels, fading to nothing at
+/// 560, so that lists and texts laid over the middle stay readable.
+void darken_round(cairo_t* cr, double x, double y, double inner, double alpha)
+{
+	cairo_pattern_t* veil = cairo_pattern_create_radial(x, y, inner, x, y, 560);
+	cairo_pattern_add_color_stop_rgba(veil, 0, 0, 0, 0, alpha);
+	cairo_pattern_add_color_stop_rgba(veil, 1, 0, 0, 0, 0.0);
+	cairo_set_source(cr, veil);
+	cairo_paint(cr);
+	cairo_pattern_destroy(veil);
+}
 
 /// A flat patch of foam on the sea at (x, y), r wide, seen from low (squashed by squash):
 /// alpha at its middle, fading out to its rim.
@@ -333,12 +346,7 @@ void sunderland(const std::string& out)
 	draw_merchant(cr, 240, s.horizon + 1, 45, true, rgb::bytes(44, 46, 50));
 	vignette(cr, width, height, 0.6);
 	// Keep the middle, where the lists lie, subdued.
-	cairo_pattern_t* veil = cairo_pattern_create_radial(512, 400, 100, 512, 400, 560);
-	cairo_pattern_add_color_stop_rgba(veil, 0, 0, 0, 0, 0.35);
-	cairo_pattern_add_color_stop_rgba(veil, 1, 0, 0, 0, 0.0);
-	cairo_set_source(cr, veil);
-	cairo_paint(cr);
-	cairo_pattern_destroy(veil);
+	darken_round(cr, 512, 400, 100, 0.35);
 	write_jpeg(out, cv.to_raster(3), 90);
 }
 
@@ -533,13 +541,36 @@ void playerselection_background(const std::string& out)
 	write_jpeg(out, cv.to_raster(3), 90);
 }
 
+void threesubs(const std::string& out)
+{
+	sea_scene s;
+	s.horizon = 600;
+	s.light_x = 820;
+	s.light_y = 585;
+	s.seed = 1941;
+	s.cloud_cover = 0.6;
+	s.glow = rgb::bytes(200, 140, 90);
+	canvas cv(paint_seascape(s));
+	cairo_t* cr = cv.cr();
+	// Three boats in line ahead under the low sun, the nearest lowest and largest; the viewer's
+	// model stands over the middle of the picture, so they keep to its lower part.
+	const rgb body = rgb::bytes(14, 16, 19);
+	const rgb rim = rgb::bytes(210, 160, 110);
+	draw_uboat(cr, 620, s.horizon + 6, 150, body, rim, true);
+	draw_uboat(cr, 340, s.horizon + 22, 240, body, rim, true);
+	draw_uboat(cr, 20, s.horizon + 58, 380, body, rim, true);
+	vignette(cr, width, height, 0.6);
+	darken_round(cr, 512, 330, 80, 0.4);
+	write_jpeg(out, cv.to_raster(3), 90);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
 	return tool_main("gen_screenbackgrounds", argc, argv, 2,
 			 "<depthcharge|sunken_destroyer|krupp_docks|killed|sunderland|scopewatcher|"
-			 "playerselection_background> <output.jpg> | player_photo <number> <output.jpg> <output.png>",
+			 "playerselection_background|threesubs> <output.jpg> | player_photo <number> <output.jpg> <output.png>",
 			 [](const std::vector<std::string>& a) {
 		if (a[0] == "player_photo") {
 			if (a.size() < 4)
@@ -560,6 +591,8 @@ int main(int argc, char** argv)
 			scopewatcher(a[1]);
 		else if (a[0] == "playerselection_background")
 			playerselection_background(a[1]);
+		else if (a[0] == "threesubs")
+			threesubs(a[1]);
 		else
 			throw tool_error("unknown picture " + a[0]);
 	});
