@@ -384,6 +384,8 @@ bool submarine_interface::process_weapons_key(const SDL_Event& e)
 			sub.set_target(t);
 			post_and_log(50);
 			log::instance().append(log::level_debug, "target selected");
+			log::instance().append(log::level_debug,
+					       "target range: " + std::to_string(long(sub.get_pos().xy().distance(t->get_pos().xy()))) + " m");
 		} else {
 			post(51);
 			log::instance().append(log::level_debug, "no target in view");
