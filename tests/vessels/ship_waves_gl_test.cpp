@@ -65,12 +65,7 @@ TEST_F(ship_waves_gl, buoyancy_on_waves_is_the_voxel_by_voxel_sum)
 		posed_ship s(gm, spec, shared_model(name));
 		const double weight = s.get_mass() * sea_object::gravity_ms2;
 		for (const pose_case& c : cases) {
-			s.manipulate_position(vector3t<double>(c.x_m, c.y_m, c.z_m));
-			constexpr double rad = M_PI / 180.0;
-			s.orientation = quaterniont<double>::rotation(c.heel_deg * rad, vector3t<double>(0, 1, 0)) *
-					quaterniont<double>::rotation(c.trim_deg * rad, vector3t<double>(1, 0, 0));
-			for (std::size_t i = 0; i < s.voxel_flooding.size(); ++i)
-				s.voxel_flooding[i] = (i % 3 == 0) ? float(c.flooded_share * 1000.0) : 0.0f;
+			s.pose(vector3t<double>(c.x_m, c.y_m, c.z_m), c.heel_deg, c.trim_deg, c.flooded_share);
 			vector3t<double> f, t;
 			s.compute_force_and_torque(f, t);
 			const vector3t<double> expected = voxel_by_voxel(s, [&gm](double x, double y) {

@@ -8,6 +8,7 @@
 #include "math/quaternion.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ship_fixture {
 
@@ -17,6 +18,18 @@ class posed_ship : public convoy_ship
 public:
 	using convoy_ship::convoy_ship;
 	using convoy_ship::orientation;
+
+	/// At pos, heeled and trimmed (degrees), every third voxel flooded by flooded_share
+	/// of a tonne.
+	void pose(const vector3t<double>& pos, double heel_deg, double trim_deg, double flooded_share)
+	{
+		manipulate_position(pos);
+		constexpr double rad = M_PI / 180.0;
+		orientation = quaterniont<double>::rotation(heel_deg * rad, vector3t<double>(0, 1, 0)) *
+			      quaterniont<double>::rotation(trim_deg * rad, vector3t<double>(1, 0, 0));
+		for (std::size_t i = 0; i < voxel_flooding.size(); ++i)
+			voxel_flooding[i] = (i % 3 == 0) ? float(flooded_share * 1000.0) : 0.0f;
+	}
 };
 
 /// Vertical force and the torque's x and y, relative to the ship's position, as (tx, ty, fz);

@@ -33,12 +33,7 @@ TEST(buoyancy, the_block_sum_gives_the_forces_of_the_voxel_by_voxel_sum)
 		posed_ship s(world.gm, world.spec, shared_model(name));
 		const double weight = s.get_mass() * sea_object::gravity_ms2;
 		for (const pose_case& c : cases) {
-			s.manipulate_position(vector3t<double>(120.5, -33.25, c.z_m));
-			constexpr double rad = M_PI / 180.0;
-			s.orientation = quaterniont<double>::rotation(c.heel_deg * rad, vector3t<double>(0, 1, 0)) *
-					quaterniont<double>::rotation(c.trim_deg * rad, vector3t<double>(1, 0, 0));
-			for (std::size_t i = 0; i < s.voxel_flooding.size(); ++i)
-				s.voxel_flooding[i] = (i % 3 == 0) ? float(c.flooded_share * 1000.0) : 0.0f;
+			s.pose(vector3t<double>(120.5, -33.25, c.z_m), c.heel_deg, c.trim_deg, c.flooded_share);
 			vector3t<double> f, t;
 			s.compute_force_and_torque(f, t);
 			const vector3t<double> expected = voxel_by_voxel(s, [](double, double) { return 0.0; });
