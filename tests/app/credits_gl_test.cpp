@@ -33,8 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <ctime>
 #include <memory>
 #include <set>
 #include <string>
@@ -129,23 +128,12 @@ TEST_F(credits_gl, flies_over_the_canyon_with_the_text_after_the_fade_in)
 
 namespace {
 
-/// Nanoseconds the process's threads have stood ready to run but waited for a processor,
-/// from the scheduler's statistics; -1 where the kernel keeps none. Threads that have ended
-/// drop out of the sum.
-long long runqueue_wait_ns()
+/// Processor seconds the whole process (every renderer thread too) has used.
+double process_cpu_s()
 {
-	std::error_code ec;
-	long long sum = 0;
-	bool any = false;
-	for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) {
-		std::ifstream stats(it->path() / "schedstat");
-		long long running = 0, waiting = 0;
-		if (stats >> running >> waiting) {
-			sum += waiting;
-			any = true;
-		}
-	}
-	return any ? sum : -1;
+	timespec ts{};
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+	return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
 /// The screen's luminance, row 0 at the top.
@@ -368,44 +356,38 @@ TEST_F(credits_gl, flies_on_with_every_video_option_without_a_frame_stalling)
 	const char* env = std::getenv("KELVANE_CREDITS_RUN_S");
 	const int run_s = env ? std::max(1, std::atoi(env)) : 25;
 
-	// The watchdog: a frame that does not come while the program could run means the
-	// renderer hangs, and a hang would never end the test by itself. Under a full load a
-	// frame of the software renderer can wait minutes for the processor without anything
-	// being wrong: the time the program's threads stood ready but waited their turn is not
-	// counted (a frozen program waits for nothing and a spinning one runs, so both are
-	// counted). However long the waits, no frame in ten minutes ends the test.
-	constexpr double stall_limit_s = 120;
-	constexpr auto wall_limit = std::chrono::minutes(10);
+	// The watchdog: the freeze it guards against is a renderer thread spinning for good,
+	// so a frame that has cost the process far more processor time than any frame needs
+	// means a hang. Processor time, unlike the clock, does not stretch when other programs
+	// (or this test's X server) hold the processors, so a fully loaded machine cannot set it
+	// off. A program frozen without spinning is caught by the clock alone, well before the
+	// test runner's own time-out would end the test without a word.
+	constexpr double cpu_limit_s = 60;
+	constexpr auto wall_limit = std::chrono::minutes(5);
 	using clock = std::chrono::steady_clock;
 	std::atomic<unsigned> frames_done{0};
 	std::atomic<long long> flight_ms{0};
 	std::atomic<bool> done{false};
 	std::thread watchdog([&] {
 		unsigned seen = frames_done;
-		auto last_frame = clock::now(), last_tick = last_frame;
-		long long last_wait = runqueue_wait_ns();
-		double stalled_s = 0;
+		auto last_frame = clock::now();
+		double frame_cpu_start = process_cpu_s();
 		while (!done) {
 			std::this_thread::sleep_for(std::chrono::milliseconds(200));
 			const auto now = clock::now();
-			const double tick_s = std::chrono::duration<double>(now - last_tick).count();
-			last_tick = now;
-			const long long wait = runqueue_wait_ns();
-			const double waited_s = wait >= 0 && last_wait >= 0 ? std::max(0LL, wait - last_wait) / 1e9 : 0.0;
-			last_wait = wait;
 			if (frames_done != seen) {
 				seen = frames_done;
 				last_frame = now;
-				stalled_s = 0;
+				frame_cpu_start = process_cpu_s();
 				continue;
 			}
-			stalled_s += std::max(0.0, tick_s - waited_s);
-			const double wall_s = std::chrono::duration<double>(now - last_frame).count();
-			if (stalled_s > stall_limit_s || now - last_frame > wall_limit) {
+			const double cpu_s = process_cpu_s() - frame_cpu_start;
+			if (cpu_s > cpu_limit_s || now - last_frame > wall_limit) {
 				std::fprintf(stderr,
-					     "credits: no frame for %.0f s (%.0f s of them not waiting for the processor), "
+					     "credits: no frame for %.0f s, %.0f processor seconds spent on it, "
 					     "flight time %lld ms: the renderer hangs\n",
-					     wall_s, stalled_s, flight_ms.load());
+					     std::chrono::duration<double>(now - last_frame).count(), cpu_s,
+					     flight_ms.load());
 				std::_Exit(3);
 			}
 		}
