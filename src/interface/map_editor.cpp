@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr double knots_per_metre_per_second = 3600.0 / 1852.0;
-
 /// Shown when a deletion would have sunk the player's own boat.
 constexpr unsigned player_not_deleted_text = 1495;
 
@@ -180,7 +178,7 @@ int map_display::top_speed_knots(const selection_set& sel)
 	int top = 0;
 	for (const sea_object* o : sel)
 		if (const auto* s = dynamic_cast<const ship*>(o))
-			top = std::max(top, int(std::trunc(s->get_max_speed() * knots_per_metre_per_second + 0.5)));
+			top = std::max(top, int(std::trunc(s->get_max_speed() / ship::knots_to_ms + 0.5)));
 	return top;
 }
 
@@ -190,7 +188,7 @@ void map_display::set_motion(const selection_set& sel, int heading_deg, int spee
 		if (auto* s = dynamic_cast<ship*>(o)) {
 			s->set_throttle(throttle_kn);
 			s->manipulate_heading(angle(double(heading_deg)));
-			s->manipulate_speed(speed_kn / knots_per_metre_per_second);
+			s->manipulate_speed(speed_kn * ship::knots_to_ms);
 		}
 }
 
