@@ -27,7 +27,7 @@ foreach(description IN LISTS model_descriptions)
   list(TRANSFORM outputs PREPEND "${data}" OUTPUT_VARIABLE output_paths)
   add_custom_command(
     OUTPUT ${output_paths}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:gen_model>
+    COMMAND ${CMAKE_COMMAND} -E env ${tool_env} $<TARGET_FILE:gen_model>
             "${description}" "${data}models"
     DEPENDS "${description}" ${gen_model_inputs}
     COMMENT "Generating models/${name}.${extension}"
