@@ -128,7 +128,7 @@ void run_game_or_editor(std::unique_ptr<game>& gm, bool editor)
 			break;	// no targets left or contact lost: straight to the results
 		switch_to_interlude_music();
 		loadsavequit_dialogue dlg(gm.get());
-		const int result = dlg.run(0, false, nullptr);
+		const int result = run_screen(dlg, "game menu");
 		if (result == loadsavequit_dialogue::quit_game) {
 			switch_to_interlude_music();
 			break;

@@ -37,6 +37,7 @@
 #include "widgets/widget_button.h"
 #include "world/game.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -436,6 +437,19 @@ bool submarine_interface::process_weapons_key(const SDL_Event& e)
 			const std::string line = texts::get(79) + t->get_description(2);
 			add_message(line);
 			mygame->add_logbook_entry(line);
+			// Whoever watches a game from outside learns which ship it is (a damaged one is
+			// the one hit before), where it lies from the bow, and whether the fire-control
+			// computer's bearing dial has caught up with it: a torpedo fired before then misses.
+			const tdc& fire_control = sub.get_tdc();
+			const double off = (fire_control.bearing - fire_control.bearing_dial).value();
+			const auto [to_target, range] = sub.bearing_and_range_to(*t);
+			log::instance().append(log::level_debug,
+					       "target identified: " + t->get_description(2) + ", damage "
+						       + std::to_string(t->calc_damage()) + " %, range " + std::to_string(long(range))
+						       + " m, bearing "
+						       + std::to_string(long((to_target - sub.get_heading()).value() + 0.5) % 360)
+						       + " deg, dial off " + std::to_string(long(std::min(off, 360.0 - off) + 0.5))
+						       + " deg");
 		} else {
 			post(80);
 		}

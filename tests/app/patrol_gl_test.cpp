@@ -1,23 +1,28 @@
 // One patrol of the built program as a player plays it, through the X server's test
 // extension: from the main menu into a convoy battle, the periscope, a target, the
-// fire-control computer's solution, and torpedoes that run, followed by the torpedo camera.
-// Every step waits for the program's own log line, and leaves a picture in the build folder.
+// fire-control computer's solution, torpedoes that run, followed by the torpedo camera, until
+// the ship they hit goes down; the game saved, left, loaded again from the menu and left for
+// good, through the results and the high-score message to the hall of fame with the player's
+// name, which the program keeps in its high-score file. Every step waits for the program's own
+// log line, and leaves a picture in the build folder.
 //
 // Nothing is left to chance: KELVANE_SEED fixes the battle's layout and the torpedoes the boat
 // sails with. The boat closes with the convoy as a player would (periscope at the ships,
-// flank speed, time compressed) until the computer has a solution within its range.
+// flank speed, time compressed) until the computer has a solution within its range; it fires
+// only when the computer's bearing dial has caught up with the target, and fires again at the
+// ship it hit until that ship sinks (a hit sinks a ship or only damages it).
 #include "app/program_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,9 +43,74 @@ const int single_mission_y = entry_y(172, 1, 8), convoy_battle_y = entry_y(224, 
 // The convoy battle's lists (lines 19 high below a frame of 4): the time of day at (760, 90),
 // its line 2 "day"; the periods at (40, 340), line 5 January to May 1943.
 constexpr int day_x = 860, day_y = 90 + 4 + 2 * 19 + 9, period_x = 200, period_y = 340 + 4 + 5 * 19 + 9;
-// The start button at the foot of the set-up screens; the player's name field on the
-// record's screen.
-constexpr int start_x = 752, row_y = 720, name_x = 290, name_y = 105;
+// The rows of buttons at the foot of the full-screen dialogues (the set-up screens, the
+// load/save/quit dialogue): from x 40, 944 wide, at y 700 and 40 high, 16 apart; n buttons
+// whose labels are short enough share the width equally. The middle of button k (from 0).
+int row_button_x(int n, int k)
+{
+	const int w = (944 - (n - 1) * 16) / n;
+	return 40 + k * (w + 16) + w / 2;
+}
+// The set-up screens' back and start buttons; the player's name field on the record's screen.
+const int back_x = row_button_x(2, 0), start_x = row_button_x(2, 1);
+constexpr int row_y = 700 + 40 / 2, name_x = 290, name_y = 105;
+// The load/save/quit dialogue: the description's field at (200, 40), 684 x 40. From the menu
+// its buttons are load, erase and cancel, of equal width. In a game they are load, save,
+// erase, quit and cancel ("Back to the game"): too long a row for equal buttons, so each is
+// as wide as its English label in the menu's typewriter font (its metric file gives 117, 105,
+// 115, 105 and 183 pixels) and a fifth of what is left (51): save spans 224 to 380, quit 578
+// to 734.
+constexpr int save_name_x = 200 + 684 / 2, save_name_y = 40 + 40 / 2;
+constexpr int save_x = (224 + 380) / 2, quit_x = (578 + 734) / 2;
+const int menu_load_x = row_button_x(3, 0);
+// A notice or a question over it: half the screen (512 x 384) in its middle; its buttons' tops
+// 64 above its foot, a line of the font and four frames high. A notice's Ok in the middle, a
+// question's Ok in the middle of the left half.
+constexpr int notice_ok_x = 512, question_ok_x = 256 + 512 / 4, notice_ok_y = 192 + 384 - 64 + 10;
+// The results, the high-score message and the hall of fame: their Continue at (448, 720),
+// 128 x 32.
+constexpr int continue_x = 448 + 128 / 2, continue_y = 720 + 32 / 2;
+// The single-mission menu's saved games (4th) and back (5th); the main menu's quit (8th).
+const int saved_games_y = entry_y(224, 4, 16), single_back_y = entry_y(224, 5, 16),
+	  quit_program_y = entry_y(172, 8, 8);
+/// The player's name on the record's screen, and the description the game is saved under.
+const std::string player_name = "Kelvin", save_description = "Patrol";
+
+/// The rest of the last log line with `text` (after the thread's name and the time), once the
+/// program wrote all of it; empty before.
+std::string last_line(const program_run& run, const std::string& text)
+{
+	const auto at = run.output.rfind(text);
+	if (at == std::string::npos)
+		return std::string();
+	const auto end = run.output.find('\n', at);
+	if (end == std::string::npos)
+		return std::string();
+	return run.output.substr(at + text.size(), end - at - text.size());
+}
+
+/// What the program logs when the player identifies the selected target: the ship, its damage
+/// (a ship hit before is damaged), its range, its bearing from the bow (degrees to the right)
+/// and how far the fire-control computer's bearing dial still lags behind that.
+struct identified_target
+{
+	std::string ship;
+	unsigned damage = 0;
+	long range = -1, bearing = -1, dial_off = -1;
+};
+
+identified_target last_identified(const program_run& run)
+{
+	identified_target t;
+	const std::string line = last_line(run, "target identified: ");
+	const auto d = line.rfind(", damage ");
+	if (d == std::string::npos)
+		return t;
+	t.ship = line.substr(0, d);
+	std::sscanf(line.c_str() + d, ", damage %u %%, range %ld m, bearing %ld deg, dial off %ld deg", &t.damage,
+		    &t.range, &t.bearing, &t.dial_off);
+	return t;
+}
 
 /// The range in metres of the last target the program selected; -1 before the first.
 long last_range(const program_run& run)
@@ -146,6 +216,162 @@ public:
 			player.keys({XK_Shift_L, XK_period});
 	}
 
+	/// Waits for one more of any of the lines: the index of the first that came, -1 when none
+	/// came within `limit`.
+	int wait_for_any(const std::vector<std::string>& lines, std::chrono::seconds limit)
+	{
+		std::vector<unsigned> seen;
+		for (const std::string& l : lines)
+			seen.push_back(run.count(l));
+		const auto end = std::chrono::steady_clock::now() + limit;
+		while (true) {
+			for (size_t i = 0; i < lines.size(); ++i)
+				if (run.count(lines[i]) > seen[i])
+					return int(i);
+			if (std::chrono::steady_clock::now() >= end)
+				return -1;
+			run.wait_for_output("\n", run.count("\n") + 1, std::chrono::seconds(1));
+		}
+	}
+
+	/// The rest of the last line with `prefix` once the program wrote all of it (it waits).
+	std::string line_of(const std::string& prefix)
+	{
+		for (int i = 0; i < 20; ++i) {
+			const std::string line = last_line(run, prefix);
+			if (!line.empty())
+				return line;
+			run.wait_for_output("\n", run.count("\n") + 1, std::chrono::seconds(1));
+		}
+		return std::string();
+	}
+
+	/// Lets game time pass at the time scale, for about `real` of the machine's time.
+	bool let_time_pass(unsigned scale, std::chrono::seconds real)
+	{
+		if (!time_scale(1, scale))
+			return false;
+		std::this_thread::sleep_for(real);
+		return time_scale(scale, 1);
+	}
+
+	/// Identifies the selected target (what the program logs of it); an empty ship when the
+	/// program logged nothing.
+	identified_target identify(std::chrono::seconds limit = std::chrono::seconds(60))
+	{
+		if (!press({XK_i}, " deg\n", limit))
+			return identified_target();
+		return last_identified(run);
+	}
+
+	/// Fires a torpedo at the selected target once the fire-control computer's bearing dial
+	/// has caught up with the target's bearing (it turns 2.5 degrees a second of game time); a
+	/// tube still being loaded gets game time too. The target as identified before the shot;
+	/// an empty ship when no torpedo left.
+	identified_target aim_and_fire()
+	{
+		identified_target t;
+		for (int i = 0; i < 30; ++i) {
+			t = identify();
+			if (t.ship.empty() || t.dial_off <= 1)
+				break;
+			if (!let_time_pass(16, std::chrono::seconds(2)))
+				return identified_target();
+		}
+		std::printf("patrol: aiming at %s (damage %u %%) at %ld m, the dial %ld degrees off\n", t.ship.c_str(),
+			    t.damage, t.range, t.dial_off);
+		if (t.ship.empty() || t.dial_off > 1)
+			return identified_target();
+		for (int i = 0; i < 20; ++i) {
+			player.keys({XK_t});
+			const int fired = wait_for_any({"torpedo fired\n", "no torpedo fired"}, std::chrono::seconds(60));
+			if (fired == 0)
+				return t;
+			if (fired < 0 || !let_time_pass(64, std::chrono::seconds(3)))
+				break;
+		}
+		return identified_target();
+	}
+
+	/// The periscope, turned at the selected target, or at `last_bearing` when the game has
+	/// let go of it (a ship that sank is no target).
+	bool look_at_target(long last_bearing)
+	{
+		if (!press({XK_F5}, "display shown: 5\n") || !press({XK_F2}, "display shown: 2\n"))
+			return false;
+		const identified_target t = identify(std::chrono::seconds(10));
+		view_toward(t.ship.empty() ? last_bearing : t.bearing);
+		return true;
+	}
+
+	/// Turns the periscope `degrees` right of the boat's heading.
+	void view_toward(long degrees)
+	{
+		view_at(int(degrees / 10));
+		for (long i = 0; i < degrees % 10; ++i)
+			player.keys({XK_period});
+	}
+
+	/// Selects the ship `ship` again (damaged when it was hit) with the periscope at it, so
+	/// that the fire-control computer takes its speed, course and range afresh (a ship hit
+	/// slows down); when another ship is in the way, the periscope goes round for it.
+	bool select_again(const std::string& ship, bool damaged)
+	{
+		const identified_target now = identify();
+		if (now.ship == ship && (now.damage > 0) == damaged) {
+			view_toward(now.bearing);
+			player.keys({XK_space});
+			if (wait_for_any({"target selected\n", "no target in view\n"}, std::chrono::seconds(60)) == 0) {
+				const identified_target t = identify();
+				if (t.ship == ship && (t.damage > 0) == damaged)
+					return true;
+			}
+		}
+		return damaged && select_damaged(ship);
+	}
+
+	/// The boat closes with the selected target at flank speed until it is within `range`
+	/// metres, and stops there.
+	bool close_in(long range)
+	{
+		for (int i = 0; i < 20; ++i) {
+			const identified_target t = identify();
+			if (t.ship.empty())
+				return false;
+			if (t.range <= range)
+				break;
+			view_toward(t.bearing);
+			player.keys({XK_h});
+			player.keys({XK_5});
+			if (!let_time_pass(32, std::chrono::seconds(3)))
+				return false;
+		}
+		player.keys({XK_6});
+		return identify().range <= range;
+	}
+
+	/// Sweeps the periscope round from the boat's heading, selecting the ship in view at each
+	/// step of 10 degrees, until the selected ship is `ship` and damaged (the one hit before);
+	/// it stays selected. False when no such ship is in sight.
+	bool select_damaged(const std::string& ship)
+	{
+		player.keys({XK_v});
+		for (unsigned k = 0; k < 36; ++k) {
+			if (k > 0)
+				player.keys({XK_Shift_L, XK_period});
+			const int selected = [&] {
+				player.keys({XK_space});
+				return wait_for_any({"target selected\n", "no target in view\n"}, std::chrono::seconds(60));
+			}();
+			if (selected != 0)
+				continue;
+			const identified_target t = identify();
+			if (t.ship == ship && t.damage > 0)
+				return true;
+		}
+		return false;
+	}
+
 	program_run& run;
 	x_player& player;
 };
@@ -154,13 +380,14 @@ public:
 
 using namespace patrol_test;
 
-TEST(patrol, a_convoy_battle_from_the_menu_to_a_torpedo_hit)
+TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 {
-	// The approach takes from two to ten minutes of a loaded machine, longer than a test of
+	// The patrol takes from three to fifteen minutes of a loaded machine, longer than a test of
 	// the test command should; it runs by hand (see the README).
 	if (!std::getenv("KELVANE_PATROL"))
 		GTEST_SKIP() << "set KELVANE_PATROL=1 to play the patrol";
 	const auto started = std::chrono::steady_clock::now();
+	auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
 	user_folders f;
 	f.args.push_back("--nosound");
 	program_run run(f.work.dir(), f.args, false, {{"KELVANE_SEED", battle_seed}});
@@ -177,6 +404,13 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_a_torpedo_hit)
 		x.wait_until_drawn(screen_w, screen_h);
 		x.save_picture("patrol_" + name + ".png", screen_w, screen_h);
 	};
+	// A click that opens a notice or a question over a dialogue (nothing is logged for it):
+	// the click, then the window's change.
+	auto click_and_see = [&](int at_x, int at_y) {
+		const std::vector<uint8_t> before = x.grab(screen_w, screen_h);
+		x.click(at_x, at_y);
+		return x.wait_until_changed(before, screen_w, screen_h, std::chrono::seconds(60));
+	};
 	picture("01_main_menu");
 
 	// The set-up: a Type VIIc (the first type), a small convoy without escort (the first
@@ -191,7 +425,7 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_a_torpedo_hit)
 	x.click(name_x, name_y);
 	for (int i = 0; i < 40; ++i)
 		x.keys({XK_BackSpace});
-	p.type("Kelvin");
+	p.type(player_name);
 	picture("03_player_information");
 	ASSERT_TRUE(p.click(start_x, row_y, "game running\n")) << run.output;
 	ASSERT_TRUE(x.wait_until_drawn(screen_w, screen_h));
@@ -205,9 +439,8 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_a_torpedo_hit)
 	picture("04_periscope");
 	int bearing = -1;
 	long range = -1;
-	// The fire-control computer's bearing dial turns 2.5 degrees a second of game time behind
-	// a target's bearing: a torpedo fired before it caught up misses. The boat stops near the
-	// target, and fires only when the target still lies ahead after some game time passed.
+	// The boat stops near the target, and fires only when the target still lies ahead after
+	// some game time passed.
 	bool stopped_near = false, ready = false;
 	for (int attempt = 0; attempt < 40 && !ready; ++attempt) {
 		if (attempt > 0) {
@@ -246,38 +479,152 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_a_torpedo_hit)
 			scale = range > 6000 ? 1024 : range > 3000 ? 256 : 32;
 		}
 		bearing = 0;
-		ASSERT_TRUE(p.time_scale(1, scale)) << run.output;
-		std::this_thread::sleep_for(std::chrono::seconds(ready ? 2 : 3));
-		ASSERT_TRUE(p.time_scale(scale, 1)) << run.output;
+		ASSERT_TRUE(p.let_time_pass(scale, std::chrono::seconds(ready ? 2 : 3))) << run.output;
 	}
 	ASSERT_TRUE(ready) << run.output;
 	// The target selected afresh: a current solution with the dial where it belongs.
 	p.view_at(0);
 	ASSERT_TRUE(p.press({XK_space}, "target range: ")) << run.output;
 	range = last_range(run);
-	std::printf("patrol: fired at %ld m after %.0f s\n", range,
-		    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+	std::printf("patrol: fired at %ld m after %.0f s\n", range, seconds());
 	ASSERT_LT(range, 2500) << run.output;
-	std::this_thread::sleep_for(std::chrono::seconds(1));
 	const unsigned shots = run.count("torpedo fired\n");
-	ASSERT_TRUE(p.press({XK_t}, "torpedo fired\n")) << run.output;
+	identified_target aimed = p.aim_and_fire();
+	ASSERT_FALSE(aimed.ship.empty()) << run.output;
 	picture("05_periscope_target");
 	// The fire-control computer with the target's solution.
 	ASSERT_TRUE(p.press({XK_F11}, "display shown: 13\n")) << run.output;
 	ASSERT_TRUE(x.wait_until_drawn(screen_w, screen_h));
 	picture("06_fire_control");
-	// The torpedo camera follows the torpedo on its run; the first hit damages the ship.
+	// The torpedo camera follows the torpedo on its run.
 	p.key_and_see(XK_k);
 	picture("07_torpedo_camera");
-	ASSERT_TRUE(p.time_scale(1, 8)) << run.output;
-	ASSERT_TRUE(run.wait_for_output("torpedo hit: ")) << run.output;
-	ASSERT_TRUE(p.time_scale(8, 1)) << run.output;
-	picture("08_torpedo_hit");
-	EXPECT_EQ(run.count("torpedo fired\n"), shots + 1) << run.output;
 
-	// Closing the window in the middle of the game ends the program as the menus' quit does.
-	run.send(SIGTERM);
+	// A hit sinks its ship or only damages it: the boat fires at the ship it hit until it
+	// sinks (the next torpedo may hit another ship). A torpedo that misses or fails to go off
+	// is followed by another at the same target.
+	std::string hit_ship, sunk_line;
+	for (int torpedo = 1; torpedo <= 10 && sunk_line.empty(); ++torpedo) {
+		if (torpedo > 1) {
+			// The periscope again (it may show already: the chart first).
+			ASSERT_TRUE(p.press({XK_F5}, "display shown: 5\n")) << run.output;
+			ASSERT_TRUE(p.press({XK_F2}, "display shown: 2\n")) << run.output;
+			// The ship hit before (or aimed at, when none was hit) selected afresh, near
+			// enough for the torpedo to catch it up, and aimed at anew.
+			const std::string ship = hit_ship.empty() ? aimed.ship : hit_ship;
+			ASSERT_TRUE(p.close_in(1200)) << run.output;
+			ASSERT_TRUE(p.select_again(ship, !hit_ship.empty())) << "the ship is in sight\n" << run.output;
+			aimed = p.aim_and_fire();
+			ASSERT_FALSE(aimed.ship.empty()) << run.output;
+			picture("08_torpedo_" + std::to_string(torpedo) + "_fired");
+		}
+		const unsigned sinkings = run.count("ship sunk: ");
+		// The torpedo runs 3 000 m at 30 knots: at most 200 s of game time, 75 s of the
+		// machine's at 32 times at four frames a second.
+		ASSERT_TRUE(p.time_scale(1, 32)) << run.output;
+		const int outcome = p.wait_for_any({"torpedo hit: ", "torpedo dud: "}, std::chrono::seconds(150));
+		std::printf("patrol: torpedo %d %s after %.0f s\n", torpedo,
+			    outcome == 0 ? "hit" : outcome == 1 ? "failed to go off" : "missed", seconds());
+		// A ship hit that goes down does so at once: the sinking is logged with the hit.
+		if (outcome == 0) {
+			hit_ship = p.line_of("torpedo hit: ");
+			if (run.wait_for_output("ship sunk: ", sinkings + 1, std::chrono::seconds(5)))
+				sunk_line = p.line_of("ship sunk: ");
+		}
+		ASSERT_TRUE(p.time_scale(32, 1)) << run.output;
+		if (outcome == 0 && p.look_at_target(aimed.bearing))
+			picture(sunk_line.empty() ? "08_torpedo_" + std::to_string(torpedo) + "_hit" : "09_ship_sunk");
+	}
+	ASSERT_FALSE(sunk_line.empty()) << run.output;
+	EXPECT_GT(run.count("torpedo fired\n"), shots) << run.output;
+	// The sink record: the ship hit, with its tonnage.
+	const auto comma = sunk_line.rfind(", ");
+	ASSERT_NE(comma, std::string::npos) << sunk_line;
+	EXPECT_EQ(sunk_line.substr(0, comma), hit_ship) << run.output;
+	const unsigned long tons = std::strtoul(sunk_line.c_str() + comma + 2, nullptr, 10);
+	EXPECT_GT(tons, 0u) << sunk_line;
+	EXPECT_EQ(sunk_line.substr(sunk_line.size() - 4), " BRT") << sunk_line;
+	std::printf("patrol: %s sunk after %.0f s\n", sunk_line.c_str(), seconds());
+	std::fflush(stdout);
+
+	// Escape leaves the game for its menu: the game saved under a description, the file in
+	// the save-game folder, and the game left.
+	ASSERT_TRUE(p.press({XK_Escape}, "screen shown: game menu\n")) << run.output;
+	x.click(save_name_x, save_name_y);
+	for (int i = 0; i < 40; ++i)
+		x.keys({XK_BackSpace});
+	p.type(save_description);
+	picture("10_game_menu");
+	ASSERT_TRUE(p.click(save_x, row_y, "game saved: ")) << run.output;
+	picture("11_game_saved");
+	const std::string saved = p.line_of("game saved: ");
+	ASSERT_EQ(saved.rfind(f.work.path("save"), 0), 0u) << saved;
+	ASSERT_TRUE(std::filesystem::is_regular_file(saved)) << saved;
+	EXPECT_GT(std::filesystem::file_size(saved), 0u) << saved;
+	ASSERT_TRUE(click_and_see(notice_ok_x, notice_ok_y)) << "the notice's Ok\n" << run.output;
+	// A game saved in the menu is left without a question, to its results.
+	ASSERT_TRUE(p.click(quit_x, row_y, "screen shown: results\n")) << run.output;
+	picture("12_results_of_the_patrol");
+	ASSERT_TRUE(p.click(continue_x, continue_y, "screen shown: high-score message\n")) << run.output;
+	ASSERT_TRUE(p.click(continue_x, continue_y, "screen shown: hall of fame\n")) << run.output;
+	// The set-up screen comes back, and its back button leads to the single-mission menu
+	// that opened it (and still runs: nothing more is shown).
+	ASSERT_TRUE(p.click(continue_x, continue_y, "screen shown: convoy battle\n")) << run.output;
+	ASSERT_TRUE(p.click(back_x, row_y, "screen left: convoy battle\n")) << run.output;
+
+	// The saved game loaded from the menu: the menu's load dialogue lists it, first and
+	// selected.
+	ASSERT_TRUE(p.click(512, saved_games_y, "screen shown: saved games\n")) << run.output;
+	picture("13_saved_games");
+	ASSERT_TRUE(p.click(menu_load_x, row_y, "game to load: ")) << run.output;
+	EXPECT_EQ(p.line_of("game to load: "), saved) << run.output;
+	const unsigned games = run.count("game running\n");
+	ASSERT_TRUE(p.click(notice_ok_x, notice_ok_y, "game running\n")) << run.output;
+	EXPECT_EQ(run.count("game running\n"), games + 1);
+	ASSERT_TRUE(x.wait_until_drawn(screen_w, screen_h));
+	picture("14_loaded_game");
+	// The game goes on at the periscope, its time passing.
+	ASSERT_TRUE(p.press({XK_F2}, "display shown: 2\n")) << run.output;
+	ASSERT_TRUE(p.let_time_pass(8, std::chrono::seconds(2))) << run.output;
+	picture("15_loaded_game_goes_on");
+
+	// The game left for good (not saved this time: a question first), its results with the
+	// sinking, the high-score message and the hall of fame with the player's name.
+	ASSERT_TRUE(p.press({XK_Escape}, "screen shown: game menu\n")) << run.output;
+	ASSERT_TRUE(click_and_see(quit_x, row_y)) << run.output;
+	picture("16_quit_question");
+	ASSERT_TRUE(p.click(question_ok_x, notice_ok_y, "screen shown: results\n")) << run.output;
+	picture("17_results");
+	ASSERT_TRUE(p.click(continue_x, continue_y, "screen shown: high-score message\n")) << run.output;
+	picture("18_high_score_message");
+	ASSERT_TRUE(p.click(continue_x, continue_y, "screen shown: hall of fame\n")) << run.output;
+	picture("19_hall_of_fame");
+	// A game loaded from the menu ends in the single-mission menu that loaded it.
+	ASSERT_TRUE(p.click(continue_x, continue_y, "screen left: hall of fame\n")) << run.output;
+	ASSERT_TRUE(p.click(512, single_back_y, "screen left: single mission\n")) << run.output;
+	picture("20_main_menu_again");
+
+	// The menu's quit: the program ends and keeps the hall of fame in its high-score file,
+	// the patrol's score (the tons sunk) under the player's name first.
+	x.click(512, quit_program_y);
 	EXPECT_EQ(run.wait_for_exit(), 0) << run.output;
-	std::printf("patrol: %.0f s\n",
-		    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+	const std::string hsc = scratch_folder::read(f.work.path("highscores") + "/mission.hsc");
+	EXPECT_NE(hsc.find(player_name), std::string::npos) << hsc.size() << " bytes";
+	// A count byte, then each entry's points and its name's length (32 bits, little-endian)
+	// and the name.
+	auto u32_at = [&](size_t at) {
+		uint32_t v = 0;
+		for (size_t i = 0; i < 4 && at + i < hsc.size(); ++i)
+			v |= uint32_t(uint8_t(hsc[at + i])) << (8 * i);
+		return v;
+	};
+	// Both games (the one saved and left, and the one loaded from its save) sank the ship.
+	const size_t entry = 8 + player_name.size();
+	ASSERT_GE(hsc.size(), 1 + 2 * entry);
+	for (size_t at : {size_t(1), 1 + entry}) {
+		EXPECT_EQ(u32_at(at), tons) << at;
+		EXPECT_EQ(u32_at(at + 4), player_name.size()) << at;
+		EXPECT_EQ(hsc.substr(at + 8, player_name.size()), player_name) << at;
+	}
+	std::printf("patrol: %.0f s\n", seconds());
 }
