@@ -120,13 +120,8 @@ public:
 			simulate(step_s);
 	}
 
-	void particle_step()
-	{
-		for (std::size_t i = 0; i < particles.size(); ++i)
-			if (particle* p = particles[i])
-				if (!p->is_defunct())
-					p->simulate(*this, 0.0);
-	}
+	/// The particles' step as the game's step runs it.
+	void particle_step() { simulate_particles(0.0, 0, 1); }
 
 	/// What every escort asks in one step while it hunts: its lookouts, its radar and its
 	/// hydrophones over the whole world. The number of contacts found.
@@ -194,6 +189,17 @@ void BM_world_particles(benchmark::State& state)
 	state.counters["particles"] = double(gm.nr_of_particles());
 }
 BENCHMARK(BM_world_particles)->Unit(benchmark::kMicrosecond);
+
+// The collision test of one step: the broad phase over every pair of vessels and the hull
+// trees of the ships that touch (in columns at flank speed, faster ships run up on slower
+// ones).
+void BM_world_collisions(benchmark::State& state)
+{
+	battle_world& gm = world();
+	for (auto _ : state)
+		gm.check_collisions();
+}
+BENCHMARK(BM_world_collisions)->Unit(benchmark::kMicrosecond);
 
 // ---- the wave heights under the voxels near the surface, which a game with water asks for
 // in batches; beside them the one-by-one lookup of single positions. 4096 positions over a

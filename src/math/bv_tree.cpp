@@ -7,17 +7,25 @@ namespace {
 
 constexpr float triangle_eps = 0.00001f;
 
-// One side of a two-tree walk: a node with the vertices and transformation of its mesh.
+// One side of a two-tree walk: a node with the vertices and transformation of its mesh, and
+// the node's sphere centre in the common space. The walk asks for a centre several times per
+// visit (the overlap, the split, the nearer child), so it is transformed once, when the walk
+// steps to the node.
 struct operand
 {
-	const bv_tree* node;
-	const std::vector<vector3t<float>>* vertices;
-	const matrix4t<float>* m;
+	const bv_tree* node = nullptr;
+	const std::vector<vector3t<float>>* vertices = nullptr;
+	const matrix4t<float>* m = nullptr;
+	vector3t<float> c;
 
-	vector3t<float> center() const { return *m * node->volume.center; }
+	operand() = default;
+	operand(const bv_tree* n, const std::vector<vector3t<float>>* v, const matrix4t<float>* t)
+		: node(n), vertices(v), m(t), c(*t * n->volume.center) {}
+
+	const vector3t<float>& center() const { return c; }
 	float radius() const { return node->volume.radius; }
 	vector3t<float> corner(unsigned k) const { return *m * (*vertices)[node->leaf.tri_idx[k]]; }
-	operand child(const bv_tree* c) const { return operand{c, vertices, m}; }
+	operand child(const bv_tree* n) const { return operand(n, vertices, m); }
 };
 
 bool spheres_overlap(const vector3t<float>& ca, float ra, const vector3t<float>& cb, float rb)
@@ -59,7 +67,7 @@ bool closest(const operand& a, const operand& b, vector3t<float>& contact)
 		return leaves_intersect(a, b, contact);
 	operand split{}, keep{};
 	choose_split(a, b, split, keep);
-	const vector3t<float> kc = keep.center();
+	const vector3t<float>& kc = keep.center();
 	const operand l = split.child(split.node->left.get());
 	const operand r = split.child(split.node->right.get());
 	// Nearest child first; the right one on a tie.

@@ -46,11 +46,7 @@ particle::particle(const vector3t<double>& pos, const vector3t<double>& velocity
 void particle::simulate(particle_spawner&, double delta_t)
 {
 	const vector3t<double> a = get_acceleration();
-	position += velocity * delta_t + a * (delta_t * delta_t / 2);
-	velocity += a * delta_t;
-	life -= delta_t / get_life_time();
-	if (life < 0.0)
-		life = 0.0;
+	advance(delta_t, a * (delta_t * delta_t / 2), a * delta_t, delta_t / get_life_time());
 }
 
 // ---- smoke

@@ -47,6 +47,18 @@ public:
 	virtual void set_pos(const vector3t<double>& pos) { position = pos; }
 	/// Moves with velocity and acceleration and ages by delta_t / lifetime (never below 0).
 	virtual void simulate(particle_spawner& gm, double delta_t);
+	/// The motion of simulate, for a caller that knows the kind's constant acceleration a and
+	/// lifetime: half_a_dt2 = a dt^2 / 2, a_dt = a dt, ageing = dt / lifetime.
+	void advance(double delta_t, const vector3t<double>& half_a_dt2, const vector3t<double>& a_dt, double ageing)
+	{
+		position += velocity * delta_t + half_a_dt2;
+		velocity += a_dt;
+		life -= ageing;
+		if (life < 0.0)
+			life = 0.0;
+	}
+	/// Whether the particle has ended, without a virtual call (for kinds that keep the rule).
+	bool life_over() const { return life <= 0.0; }
 	virtual double get_width() const = 0;	// m
 	virtual double get_height() const = 0;	// m
 	virtual void kill() { life = 0.0; }
@@ -94,11 +106,21 @@ public:
 	static std::unique_ptr<texture> tex_fireworks_flare;
 	static std::unique_ptr<texture> tex_marker;
 
+	/// Mipmap levels of the atlas (0 .. atlas_levels - 1).
+	static constexpr unsigned atlas_levels = 5;
+	/// Per mipmap level l: the part of a picture, as shares of its width and height from its
+	/// first texel (x0, y0, x1, y1), outside which filtering from any level up to l gives
+	/// clear texels. A quad cut to it draws the same pixels with fewer fragments.
+	using visible_parts = std::array<std::array<float, 4>, atlas_levels>;
 	/// Texture coordinates of a texture's corners in the atlas; (u0, v0) is its first texel.
 	struct atlas_rect
 	{
 		float u0, v0, u1, v1;
+		visible_parts visible;
 	};
+	/// The visible parts of a picture of w x h RGBA texels (first row first) whose mipmap
+	/// levels average aligned blocks of 2^l x 2^l texels, as the atlas's do.
+	static visible_parts find_visible_parts(const std::vector<std::uint8_t>& rgba, unsigned w, unsigned h);
 	/// Every picture a quad-drawn particle can show, in one texture, so that display_all
 	/// draws all quads with one call; built with the set.
 	static std::unique_ptr<texture> atlas;

@@ -44,6 +44,84 @@ constexpr std::size_t voxel_block = 64;
 // Independent partial sums, so that the compiler can keep them in vector lanes.
 constexpr std::size_t sum_lanes = 8;
 
+// The voxel-by-voxel part of the buoyancy loop is built twice on x86-64: for the processors
+// with AVX2, whose vector lanes are twice as wide, and for every other. Both do the same
+// operations in the same order on each voxel and in each sum lane (AVX2 brings no fused
+// multiply-add, which would round otherwise), so every force comes out the same.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VOXEL_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VOXEL_LOOP_CLONES
+#endif
+
+// The centres of k voxels relative to the ship's position, world axes (the same sums in the
+// same order as matrix4t's product by the first three rows of m), and their world x and y.
+VOXEL_LOOP_CLONES
+void place_voxels(const float* __restrict px, const float* __restrict py, const float* __restrict pz, std::size_t k,
+		  const float (&m)[3][4], float pos_x, float pos_y, float* __restrict rx, float* __restrict ry,
+		  float* __restrict rz, float* __restrict wx, float* __restrict wy)
+{
+	const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m03 = m[0][3];
+	const float m10 = m[1][0], m11 = m[1][1], m12 = m[1][2], m13 = m[1][3];
+	const float m20 = m[2][0], m21 = m[2][1], m22 = m[2][2], m23 = m[2][3];
+	for (std::size_t i = 0; i < k; ++i) {
+		rx[i] = m00 * px[i] + m01 * py[i] + m02 * pz[i] + m03;
+		ry[i] = m10 * px[i] + m11 * py[i] + m12 * pz[i] + m13;
+		rz[i] = m20 * px[i] + m21 * py[i] + m22 * pz[i] + m23;
+		wx[i] = pos_x + rx[i];
+		wy[i] = pos_y + ry[i];
+	}
+}
+
+// The vertical forces of k voxels at their depths below the water heights wh, added with
+// their torques to the sum lanes.
+struct voxel_weights
+{
+	float pos_z;		// the ship's height, m
+	float inv_radius;	// 1 / the voxel radius, 1/m
+	float flooding_g;	// the force per kg of water in a voxel, -g
+	float gm_mass;		// g times the ship's mass
+	float b0;		// the buoyancy of a whole voxel's volume, N
+};
+VOXEL_LOOP_CLONES
+void add_voxel_forces(const voxel_weights& c, const float* fl, const float* rel_mass, const float* part,
+		      const float* rx, const float* ry, const float* rz, const float* wh, std::size_t k,
+		      float (&lanes_fz)[sum_lanes], float (&lanes_tx)[sum_lanes], float (&lanes_ty)[sum_lanes])
+{
+	alignas(32) float fz[voxel_block];
+	for (std::size_t i = 0; i < k; ++i) {
+		const float d = std::min(std::max((c.pos_z + rz[i] - wh[i]) * c.inv_radius, -1.0f), 1.0f);
+		// Full buoyancy a voxel radius or more below the surface, none (+0) as far above.
+		fz[i] = (c.flooding_g * fl[i] - c.gm_mass * rel_mass[i]) + c.b0 * part[i] * (1.0f - (d + 1.0f) * 0.5f);
+	}
+	// The lanes as one vector each: lane l adds up voxels l, l + 8, ... (left to itself the
+	// compiler shuffles the voxels across the lanes instead).
+	typedef float lanes __attribute__((vector_size(sum_lanes * sizeof(float))));
+	lanes lane_fz, lane_tx, lane_ty;
+	std::memcpy(&lane_fz, lanes_fz, sizeof lane_fz);
+	std::memcpy(&lane_tx, lanes_tx, sizeof lane_tx);
+	std::memcpy(&lane_ty, lanes_ty, sizeof lane_ty);
+	std::size_t i = 0;
+	for (; i + sum_lanes <= k; i += sum_lanes) {
+		lanes f, x, y;
+		std::memcpy(&f, fz + i, sizeof f);
+		std::memcpy(&x, rx + i, sizeof x);
+		std::memcpy(&y, ry + i, sizeof y);
+		lane_fz += f;
+		// r x (0, 0, fz)
+		lane_tx += y * f;
+		lane_ty -= x * f;
+	}
+	for (; i < k; ++i) {
+		lane_fz[0] += fz[i];
+		lane_tx[0] += ry[i] * fz[i];
+		lane_ty[0] -= rx[i] * fz[i];
+	}
+	std::memcpy(lanes_fz, &lane_fz, sizeof lane_fz);
+	std::memcpy(lanes_tx, &lane_tx, sizeof lane_tx);
+	std::memcpy(lanes_ty, &lane_ty, sizeof lane_ty);
+}
+
 }
 
 struct ship::buoyancy_blocks
@@ -168,9 +246,11 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 		float h_lo, h_hi;
 		gm.water_height_bounds(h_lo, h_hi);
 		const double h_abs = std::max(std::fabs(double(h_lo)), std::fabs(double(h_hi)));
+		const float rows[3][4] = {{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}};
+		const voxel_weights weights{pos.z, inv_radius, -gravity_f, gm_mass, b0};
 		float lane_fz[sum_lanes] = {}, lane_tx[sum_lanes] = {}, lane_ty[sum_lanes] = {};
 		alignas(32) float rx[voxel_block], ry[voxel_block], rz[voxel_block];
-		alignas(32) float wx[voxel_block], wy[voxel_block], wh[voxel_block], fz[voxel_block];
+		alignas(32) float wx[voxel_block], wy[voxel_block], wh[voxel_block];
 		const std::size_t n = m.voxels.size();
 		for (std::size_t first = 0, b = 0; first < n; first += voxel_block, ++b) {
 			const std::size_t k = std::min(voxel_block, n - first);
@@ -223,35 +303,9 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 			const float* pz = bb.pz.data() + first;
 			const float* rel_mass = bb.rel_mass.data() + first;
 			const float* part = bb.part.data() + first;
-			// The voxel centres relative to the ship's position, world axes (the same sums
-			// in the same order as matrix4t's product).
-			for (std::size_t i = 0; i < k; ++i) {
-				rx[i] = m00 * px[i] + m01 * py[i] + m02 * pz[i] + m03;
-				ry[i] = m10 * px[i] + m11 * py[i] + m12 * pz[i] + m13;
-				rz[i] = m20 * px[i] + m21 * py[i] + m22 * pz[i] + m23;
-				wx[i] = pos.x + rx[i];
-				wy[i] = pos.y + ry[i];
-			}
+			place_voxels(px, py, pz, k, rows, pos.x, pos.y, rx, ry, rz, wx, wy);
 			gm.compute_water_heights(wx, wy, wh, k);
-			for (std::size_t i = 0; i < k; ++i) {
-				const float d = std::min(std::max((pos.z + rz[i] - wh[i]) * inv_radius, -1.0f), 1.0f);
-				// Full buoyancy a voxel radius or more below the surface, none (+0) as far
-				// above.
-				fz[i] = (-gravity_f * fl[i] - gm_mass * rel_mass[i]) + b0 * part[i] * (1.0f - (d + 1.0f) * 0.5f);
-			}
-			std::size_t i = 0;
-			for (; i + sum_lanes <= k; i += sum_lanes)
-				for (std::size_t l = 0; l < sum_lanes; ++l) {
-					lane_fz[l] += fz[i + l];
-					// r x (0, 0, fz)
-					lane_tx[l] += ry[i + l] * fz[i + l];
-					lane_ty[l] -= rx[i + l] * fz[i + l];
-				}
-			for (; i < k; ++i) {
-				lane_fz[0] += fz[i];
-				lane_tx[0] += ry[i] * fz[i];
-				lane_ty[0] -= rx[i] * fz[i];
-			}
+			add_voxel_forces(weights, fl, rel_mass, part, rx, ry, rz, wh, k, lane_fz, lane_tx, lane_ty);
 		}
 		for (std::size_t l = 0; l < sum_lanes; ++l) {
 			vfz += lane_fz[l];

@@ -20,6 +20,7 @@
 #include "world/convoy.h"
 #include "world/event.h"
 #include "world/events.h"
+#include "world/particle_step.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,19 +173,21 @@ void game::simulate_objects_mt(double delta_t, unsigned first, unsigned step, bo
 	for (std::size_t i = first; i < convoys.size(); i += step)
 		if (convoy* c = convoys[i])
 			c->simulate(delta_t);
+	simulate_particles(delta_t, first, step);
+}
+
+void game::simulate_particles(double delta_t, unsigned first, unsigned step)
+{
 	// Thousands of particles lie scattered over the heap, and each step reads every one:
 	// fetch them some way ahead, so that the loop does not wait for memory at each.
 	constexpr std::size_t particle_prefetch = 8;
+	const particle_stepper stepper(delta_t);
 	for (std::size_t i = first; i < particles.size(); i += step) {
 		if (i + particle_prefetch * step < particles.size())
 			__builtin_prefetch(particles[i + particle_prefetch * step]);
 		particle* p = particles[i];
-		if (!p)
-			continue;
-		if (p->is_defunct())
+		if (p && !stepper.step(*p, *this))
 			particles.reset(i, nullptr);
-		else
-			p->simulate(*this, delta_t);
 	}
 }
 

@@ -381,6 +381,9 @@ protected:
 	/// from the player.
 	void simulate_objects_mt(double delta_t, unsigned first, unsigned step, bool record_trail,
 				 double& nearest);
+	/// The particles' part of that step: steps the particles at indices first, first + step,
+	/// ... and deletes those that have ended, leaving their slots null.
+	void simulate_particles(double delta_t, unsigned first, unsigned step);
 	/// The clock of the freeze brackets, ms: the display's, which stands still while the
 	/// window has lost the focus.
 	virtual unsigned millisec() const;

@@ -13,10 +13,12 @@
 #include "vessels/torpedo.h"
 #include "vessels/water_splash.h"
 #include "world/events.h"
+#include "world/hull_pairs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -108,30 +110,36 @@ std::vector<ship*> game::get_all_ships() const
 
 void game::check_collisions()
 {
-	// Submarines, then ships, as one list without building it. Torpedoes are left out: their
-	// strikes are check_torpedo_hit's, asked from their own steps.
-	const std::size_t nr_subs = submarines.size(), nr = nr_subs + ships.size();
-	auto at = [&](std::size_t i) -> ship* { return i < nr_subs ? submarines[i] : ships[i - nr_subs]; };
-	for (std::size_t i = 0; i < nr; ++i) {
-		ship* a = at(i);
-		// A vessel without a model has no hull to touch (the tests' bare vessels).
-		if (!a || !a->has_model())
+	// Submarines, then ships, each with its centre and the radius of its model's bounding
+	// sphere, gathered once; the impulses change no position. Torpedoes are left out: their
+	// strikes are check_torpedo_hit's, asked from their own steps. Reused between steps, so
+	// that the test allocates nothing.
+	thread_local std::vector<hull_sphere> hulls;
+	thread_local std::vector<std::pair<std::size_t, std::size_t>> pairs;
+	hulls.clear();
+	auto gather = [](const auto& list) {
+		for (ship* s : list)
+			// A vessel without a model has no hull to touch (the tests' bare vessels).
+			if (s && s->has_model())
+				hulls.push_back(hull_sphere{s->get_pos(), s->get_model().get_bounding_sphere_radius(), s});
+	};
+	gather(submarines);
+	gather(ships);
+	overlapping_pairs(hulls, pairs);
+	// a's hull operand, built once and only when some vessel comes near it.
+	std::optional<bv_tree::param> pa;
+	for (std::size_t k = 0; k < pairs.size(); ++k) {
+		const auto [i, j] = pairs[k];
+		ship* a = hulls[i].s;
+		ship* b = hulls[j].s;
+		if (k == 0 || pairs[k - 1].first != i)
+			pa.emplace(a->compute_bv_tree_params());
+		vector3t<float> c;
+		if (!hulls_touch(*a, *pa, *b, c))
 			continue;
-		// a's hull operand, built once and only when some vessel comes near it.
-		std::optional<bv_tree::param> pa;
-		for (std::size_t j = i + 1; j < nr; ++j) {
-			ship* b = at(j);
-			if (!b || !b->has_model() || !spheres_meet(*a, *b))
-				continue;
-			if (!pa)
-				pa.emplace(a->compute_bv_tree_params());
-			vector3t<float> c;
-			if (!hulls_touch(*a, *pa, *b, c))
-				continue;
-			// The contact lies in a's frame; added to a's position in double precision, so
-			// that the lever arms of the impulse are right anywhere on the map.
-			collision_response(*a, *b, a->get_pos() + vector3t<double>(c));
-		}
+		// The contact lies in a's frame; added to a's position in double precision, so that
+		// the lever arms of the impulse are right anywhere on the map.
+		collision_response(*a, *b, a->get_pos() + vector3t<double>(c));
 	}
 }
 
