@@ -3,7 +3,8 @@
 //   BM_periscope_frame: the periscope, wide field, with and without the lens pass (arg 1 / 0).
 //   BM_uzo_frame: the target binoculars.
 //   BM_bridge_frame: the bridge, without and with the hand binoculars (arg 0 / 1).
-//   BM_bridge_passes: the bridge without binoculars, waiting for each pass to finish, with
+//   BM_bridge_passes (without and with the binoculars), BM_uzo_passes, BM_periscope_passes
+//   (wide, without the lens pass): the same frames waiting for each pass to finish, with
 //   each pass's mean milliseconds as a counter.
 // Each with its frames per second and the CPU time of all threads per frame. The clock
 // moves on 1/30 s per frame as the game loop runs it. Needs an X display
@@ -119,20 +120,47 @@ void BM_bridge_frame(benchmark::State& state)
 }
 BENCHMARK(BM_bridge_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// One view's frames, waiting for each pass to finish, with each pass's mean milliseconds as a
+/// counter.
+void pass_counters(benchmark::State& state, views& v, freeview_display& view)
+{
+	freeview_display::pass_times total{};
+	view.measure_passes(&total);
+	for (auto _ : state)
+		v.frame(view);
+	view.measure_passes(nullptr);
+	for (unsigned p = 0; p < freeview_display::nr_of_passes; ++p)
+		state.counters[std::string("ms_") + freeview_display::pass_name(p)] = total[p] / double(state.iterations());
+}
+
 void BM_bridge_passes(benchmark::State& state)
 {
 	views* v = or_skip(state, the_views());
 	if (!v)
 		return;
-	raise_glasses(*v, false);
-	freeview_display::pass_times total{};
-	v->bridge.measure_passes(&total);
-	for (auto _ : state)
-		v->frame(v->bridge);
-	v->bridge.measure_passes(nullptr);
-	for (unsigned p = 0; p < freeview_display::nr_of_passes; ++p)
-		state.counters[std::string("ms_") + freeview_display::pass_name(p)] = total[p] / double(state.iterations());
+	raise_glasses(*v, state.range(0) != 0);
+	pass_counters(state, *v, v->bridge);
 }
-BENCHMARK(BM_bridge_passes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_bridge_passes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+void BM_uzo_passes(benchmark::State& state)
+{
+	views* v = or_skip(state, the_views());
+	if (!v)
+		return;
+	pass_counters(state, *v, v->uzo);
+}
+BENCHMARK(BM_uzo_passes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_periscope_passes(benchmark::State& state)
+{
+	views* v = or_skip(state, the_views());
+	if (!v)
+		return;
+	v->periscope.set_hqsfx(false);
+	pass_counters(state, *v, v->periscope);
+}
+BENCHMARK(BM_periscope_passes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }

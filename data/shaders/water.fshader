@@ -10,6 +10,8 @@ uniform vec3 upwelltop;            // colour of the water just below the surface
 uniform vec3 upwellbot;            // colour of the deep water
 uniform vec3 upwelltopbot;         // upwelltop - upwellbot
 uniform vec3 light_dir;            // toward light 0 in the world, unit length
+uniform vec4 reflection_area;      // share of tex_reflection the view's reflection fills (xy)
+                                   // and the farthest coordinates read within it (zw)
 #ifdef HQSFX
 uniform mat4 reflection_mvp;
 #endif
@@ -43,7 +45,7 @@ void main()
 #else
 	vec2 refl_coord = screen_coord.xy / screen_coord.w + N.xy * 0.03;
 #endif
-	vec3 reflection = texture2D(tex_reflection, refl_coord).rgb;
+	vec3 reflection = texture2D(tex_reflection, min(refl_coord * reflection_area.xy, reflection_area.zw)).rgb;
 
 	// light scattered up from the depth; crests let more of it through
 	vec3 body = upwellbot + upwelltopbot * facing;

@@ -275,7 +275,7 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 	pass_done(sky_colours);
 
 	if (w)
-		draw_reflection(gm, viewpos, objs, extras, light, dist, side);
+		draw_reflection(gm, viewpos, objs, extras, light, dist, side, pd.w, pd.h);
 	pass_done(reflection);
 
 	glFogi(GL_FOG_MODE, GL_EXP);
@@ -313,13 +313,24 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 	glMatrixMode(GL_MODELVIEW);
 
 	glClearColor(clear_color[0], clear_color[1], clear_color[2], clear_color[3]);
-	if (!pd.fullscreen) {
+	// Behind an overlay only its opening is drawn: the rest of the view, most of it water,
+	// would be shaded only to be covered. The post-processor's own target takes the whole view.
+	const bool opening = pd.open_w > 0 && pd.open_h > 0 && !postprocessor::bloom_enabled &&
+			     !postprocessor::hdr_enabled;
+	if (opening) {
+		const int x0 = std::max(pd.x, pd.open_x), y0 = std::max(pd.y, pd.open_y);
+		const int x1 = std::min(pd.x + int(pd.w), pd.open_x + int(pd.open_w));
+		const int y1 = std::min(pd.y + int(pd.h), pd.open_y + int(pd.open_h));
+		glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+		glEnable(GL_SCISSOR_TEST);
+	} else if (!pd.fullscreen) {
 		// An inset keeps the rest of the window as drawn before.
 		glScissor(pd.x, pd.y, GLsizei(pd.w), GLsizei(pd.h));
 		glEnable(GL_SCISSOR_TEST);
 	}
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-	glDisable(GL_SCISSOR_TEST);
+	if (!opening)
+		glDisable(GL_SCISSOR_TEST);
 	set_light(sun_dir, light_dir, light.color);
 
 	if (side > 0) {
@@ -362,6 +373,7 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 	}
 
 	glDisable(GL_FOG);
+	glDisable(GL_SCISSOR_TEST);
 	glsl_shader_setup::use_fixed();
 	glActiveTexture(GL_TEXTURE0);
 	pass_done(particles);
@@ -374,10 +386,11 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 
 void freeview_display::draw_reflection(game& gm, const vector3t<double>& viewpos,
 				       const std::vector<sea_object*>& objects, const scene_extras& extras,
-				       const scene_light& light, double max_view_dist, int side) const
+				       const scene_light& light, double max_view_dist, int side, unsigned view_w,
+				       unsigned view_h) const
 {
 	water& w = *ui.get_water();
-	w.refltex_render_bind();
+	w.refltex_render_bind(view_w, view_h);
 	const vector3t<double> mirrored_eye(viewpos.x, viewpos.y, -viewpos.z);
 	const vector3t<double> sun_dir = light.sun.normal();
 	const vector3t<double> light_dir = sun_dir.z > 0 ? sun_dir : light.moon.normal();

@@ -44,6 +44,11 @@ public:
 		double fov_x = 70.0;	///< horizontal, degrees
 		double near_z = 0.2, far_z = 30000.0;	///< m
 		bool fullscreen = true;	///< the viewport is the whole window
+		/// Where the view shows through the opaque overlay drawn over it afterwards (window
+		/// pixels, origin bottom left): nothing else of the viewport is drawn. Zero size
+		/// (the default): all of it.
+		int open_x = 0, open_y = 0;
+		unsigned open_w = 0, open_h = 0;
 
 		/// The same with every value a perspective can be built from: at least one pixel
 		/// each way, a field of view between 1 and 179 degrees, a positive near plane and a
@@ -149,9 +154,11 @@ protected:
 	bool draw_conning_tower = false;	///< only together with aboard
 
 private:
-	/// The mirrored scene into the water's reflection texture.
+	/// The mirrored scene into the water's reflection texture, at the view's size of
+	/// view_w x view_h pixels.
 	void draw_reflection(game& gm, const vector3t<double>& viewpos, const std::vector<sea_object*>& objects,
-			     const scene_extras& extras, const scene_light& light, double max_view_dist, int side) const;
+			     const scene_extras& extras, const scene_light& light, double max_view_dist, int side,
+			     unsigned view_w, unsigned view_h) const;
 	/// The part of the far plane below the eye's horizon, in the deep sea's colours.
 	void draw_underwater_background(const colorf& light_color) const;
 	/// Those of `all` that may show in the view of the current model-view, nearer than

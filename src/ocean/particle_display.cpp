@@ -31,6 +31,34 @@ constexpr double fireworks_burst_life = 0.666;
 constexpr unsigned spark_segments = 8;
 constexpr float flare_point_size = 4.0f;
 
+/// The coarsest mipmap level (0 .. particle::atlas_levels - 1) that a quad's picture of
+/// tw x th texels may be filtered from: d runs from the camera to the quad's centre, the quad
+/// spans w2 to either side along a horizontal axis square to d and bottom .. top along y,
+/// focal_px is the projection's pixels per radian. Seen along a ray, the quad's plane is
+/// foreshortened at most by the cosine between its normal and the ray, which the shares of
+/// the ray along x and y bound from below; a pixel spans at most 1 / focal_px radians. So
+/// every direction on the quad keeps at least the pixels per metre found here, and the level
+/// of detail is at most the one found; trilinear filtering reads the next level too.
+unsigned quad_level(const vector3t<double>& d, const vector3t<double>& y, double w2, double bottom, double top,
+		    double focal_px, double tw, double th)
+{
+	const double dist = d.length(), reach = std::hypot(w2, std::max(std::abs(bottom), std::abs(top)));
+	const double nearest = dist - reach, farthest = dist + reach;
+	if (!(nearest > 0) || !(w2 > 0) || !(top > bottom))
+		return particle::atlas_levels - 1;
+	const double along_x = w2 / nearest;
+	const double y_along_d = std::abs(y.x * d.x + y.y * d.y + y.z * d.z);
+	const double along_y = (y_along_d + std::max(std::abs(bottom), std::abs(top))) / nearest;
+	const double facing2 = 1 - along_x * along_x - along_y * along_y;
+	if (!(facing2 > 0))
+		return particle::atlas_levels - 1;
+	const double px_per_m = focal_px * std::sqrt(facing2) / farthest;
+	const double lod = std::log2(std::max(tw / (2 * w2), th / (top - bottom)) / px_per_m);
+	if (!(lod < particle::atlas_levels - 2.0))
+		return particle::atlas_levels - 1;
+	return lod < 0.0 ? 0u : unsigned(std::floor(lod) + 1.0);
+}
+
 /// The colour of the fire at heat 0..255, between keys at every 32.
 std::array<std::array<std::uint8_t, 4>, 256> fire_palette()
 {
@@ -95,6 +123,7 @@ void free_texture_set()
 constexpr unsigned atlas_gutter = 16;			// texels
 constexpr int atlas_max_level = 4;			// log2(atlas_gutter)
 constexpr unsigned atlas_width = 2048;			// texels
+static_assert(particle::atlas_levels == atlas_max_level + 1);
 
 void build_atlas()
 {
@@ -177,7 +206,8 @@ void build_atlas()
 					    &texels[(size_t(p.y - atlas_gutter + ty) * atlas_width + p.x - atlas_gutter + tx) * 4]);
 			}
 		particle::atlas_map[p.tex] = {float(p.x) / atlas_width, float(p.y) / height,
-					      float(p.x + p.w) / atlas_width, float(p.y + p.h) / height};
+					      float(p.x + p.w) / atlas_width, float(p.y + p.h) / height,
+					      particle::find_visible_parts(p.rgba, p.w, p.h)};
 	}
 	particle::atlas = std::make_unique<texture>(texels, atlas_width, height, GL_RGBA, texture::LINEAR_MIPMAP_LINEAR,
 						    texture::CLAMP, false, 1.0f, GL_TEXTURE_2D);
@@ -363,6 +393,39 @@ std::vector<std::uint8_t> particle::compute_fire_frame(unsigned s, const std::ve
 
 // ---- drawing
 
+particle::visible_parts particle::find_visible_parts(const std::vector<std::uint8_t>& rgba, unsigned w, unsigned h)
+{
+	// The box of the texels that are not clear.
+	int lo[2] = {int(w), int(h)}, hi[2] = {-1, -1};
+	for (unsigned y = 0; y < h; ++y)
+		for (unsigned x = 0; x < w; ++x)
+			if (rgba[(size_t(y) * w + x) * 4 + 3] != 0) {
+				lo[0] = std::min(lo[0], int(x));
+				hi[0] = std::max(hi[0], int(x));
+				lo[1] = std::min(lo[1], int(y));
+				hi[1] = std::max(hi[1], int(y));
+			}
+	visible_parts parts{};
+	if (hi[0] < 0)
+		return parts;	// clear throughout: nothing to draw
+	const unsigned size[2] = {w, h};
+	std::array<float, 4> part{1, 1, 0, 0};
+	for (unsigned l = 0; l < atlas_levels; ++l) {
+		// Texel i of level l averages level-0 texels [i, i + 1) * 2^l (the cells are
+		// aligned to the coarsest level's blocks); a linear look-up reads texel i at
+		// positions within (i - 0.5, i + 1.5) texels of its level.
+		const double block = double(1u << l);
+		for (unsigned a = 0; a < 2; ++a) {
+			const double first = std::floor(lo[a] / block), last = std::floor(hi[a] / block);
+			const double from = block * (first - 0.5) / size[a], to = block * (last + 1.5) / size[a];
+			part[a] = std::min(part[a], float(std::clamp(from, 0.0, 1.0)));
+			part[a + 2] = std::max(part[a + 2], float(std::clamp(to, 0.0, 1.0)));
+		}
+		parts[l] = part;
+	}
+	return parts;
+}
+
 void particle::display_all(const std::vector<particle*>& pts, const vector3t<double>& viewpos, game& gm,
 			   const colorf& light_color)
 {
@@ -371,6 +434,13 @@ void particle::display_all(const std::vector<particle*>& pts, const vector3t<dou
 	// the camera, relative to the viewer position that the model-view matrix is built around
 	const matrix4 inv = matrix4::get_gl(GL_MODELVIEW_MATRIX).inverse();
 	const vector3t<double> cam(inv.elem(0, 3), inv.elem(1, 3), inv.elem(2, 3));
+	// Pixels per metre at one metre's distance, the smaller of the two screen axes: how far
+	// down the mipmap levels a quad's picture is filtered.
+	const matrix4 proj = matrix4::get_gl(GL_PROJECTION_MATRIX);
+	GLint viewport[4] = {0, 0, 1, 1};
+	glGetIntegerv(GL_VIEWPORT, viewport);
+	const double focal_px =
+		std::min(std::abs(proj.elem(0, 0)) * viewport[2], std::abs(proj.elem(1, 1)) * viewport[3]) / 2;
 
 	struct particle_dist
 	{
@@ -427,12 +497,26 @@ void particle::display_all(const std::vector<particle*>& pts, const vector3t<dou
 				.render();
 			continue;
 		}
-		// the texture's first row at the top of the quad, as drawn on its own
+		// The texture's first row at the top of the quad, as drawn on its own. A picture clear
+		// around its middle (smoke) is drawn only where it is not: the blended smoke of a
+		// convoy is most of the particles' cost, and the clear texels change no pixel. The
+		// part depends on the coarsest mipmap level the quad may be filtered from.
 		const atlas_rect& r = in_atlas->second;
+		const std::array<float, 4>& vis = r.visible[quad_level(pd.d, y, w2, bottom, top, focal_px,
+									(r.u1 - r.u0) * atlas->get_width(),
+									(r.v1 - r.v0) * atlas->get_height())];
+		if (vis[2] <= vis[0] || vis[3] <= vis[1])
+			continue;	// clear throughout
+		const auto at = [&](float fx, float fy) {
+			return vector3t<float>(p + x * (w2 * (2 * fx - 1)) + y * (top - (top - bottom) * fy));
+		};
+		const float u0 = r.u0 + (r.u1 - r.u0) * vis[0], u1 = r.u0 + (r.u1 - r.u0) * vis[2];
+		const float v0 = r.v0 + (r.v1 - r.v0) * vis[1], v1 = r.v0 + (r.v1 - r.v0) * vis[3];
+		batch.vertices.insert(batch.vertices.end(),
+				      {at(vis[0], vis[3]), at(vis[2], vis[3]), at(vis[2], vis[1]), at(vis[0], vis[1])});
+		batch.texcoords.insert(batch.texcoords.end(), {vector2t<float>(u0, v1), vector2t<float>(u1, v1),
+							       vector2t<float>(u1, v0), vector2t<float>(u0, v0)});
 		const color c(col);
-		batch.vertices.insert(batch.vertices.end(), {ll, lr, ur, ul});
-		batch.texcoords.insert(batch.texcoords.end(), {vector2t<float>(r.u0, r.v1), vector2t<float>(r.u1, r.v1),
-							       vector2t<float>(r.u1, r.v0), vector2t<float>(r.u0, r.v0)});
 		batch.colors.insert(batch.colors.end(), 4, c);
 	}
 	flush();

@@ -46,6 +46,7 @@ void look_up(const glsl_shader_setup& s, L& loc, bool above)
 	loc.tex_foamamount = p.get_uniform_location("tex_foamamount");
 	loc.foam_transform = p.get_uniform_location("foam_transform");
 	loc.reflection_transform = p.get_uniform_location("reflection_transform");
+	loc.reflection_area = p.get_uniform_location("reflection_area");
 	loc.light_dir = p.get_uniform_location("light_dir");
 }
 
@@ -108,6 +109,8 @@ water::water(double time, const water_settings& s)
 		h = texture::next_power_of_two(h);
 	}
 	reflectiontex = std::make_unique<texture>(w, h, GL_RGB, texture::LINEAR, texture::CLAMP, true);
+	reflection_used[0] = reflectiontex->get_width();
+	reflection_used[1] = reflectiontex->get_height();
 
 	const std::string shaders = get_data_dir() + "shaders/";
 	glsl_water = std::make_unique<glsl_shader_setup>(shaders + "water.vshader", shaders + "water.fshader");

@@ -91,8 +91,12 @@ public:
 	void set_time(double t);
 	/// Water colours from the light colour; ignored when its brightness moved less than 1/128.
 	void set_refraction_color(const colorf& light_color);
-	/// Directs drawing into the reflection texture and clears it (dark sea blue).
-	void refltex_render_bind() const;
+	/// Directs drawing into the reflection texture and clears it (dark sea blue). With a view
+	/// of view_w x view_h pixels smaller than the texture, the reflection is drawn into that
+	/// much of it from its corner, so that it has a texel per pixel of the view as in a
+	/// window-sized one (a periscope's small view would else shade the mirrored scene at
+	/// several times its own pixels); display() reads that part. 0: the whole texture.
+	void refltex_render_bind(unsigned view_w = 0, unsigned view_h = 0) const;
 	/// Back to the screen; the caller restores its viewport.
 	void refltex_render_unbind() const;
 	/// Draws the ships' hull and wake foam, as seen from the eye, into the foam-amount
@@ -135,6 +139,9 @@ public:
 	const texture& get_reflection_texture() const { return *reflectiontex; }
 	const texture& get_foam_amount_texture() const { return *amount_of_foam_tex; }
 	const texture* get_normal_map() const { return waveshades_normalmap.get(); }
+	/// The part of the reflection texture the last reflection pass drew into, texels.
+	unsigned get_reflection_width() const { return reflection_used[0]; }
+	unsigned get_reflection_height() const { return reflection_used[1]; }
 	/// True from a phase change until the next display().
 	bool is_phase_changed() const { return phase_changed; }
 	/// The two drifting noise layers' periods (s), from this water's tile length.
@@ -167,6 +174,7 @@ private:
 	std::unique_ptr<framebufferobject> reflection_fbo;
 	std::unique_ptr<framebufferobject> amount_of_foam_fbo;
 	colorf last_light_color{-1, -1, -1, 1};
+	mutable unsigned reflection_used[2] = {};	///< set by refltex_render_bind
 	water_phases waves;
 	std::unique_ptr<texture> waveshades_normalmap;
 	bool use_hqsfx;
@@ -177,7 +185,8 @@ private:
 	{
 		unsigned noise_xform_0 = 0, noise_xform_1 = 0, reflection_mvp = 0, viewpos = 0, upwelltop = 0,
 			 upwellbot = 0, upwelltopbot = 0, tex_normal = 0, tex_reflection = 0, tex_foam = 0,
-			 tex_foamamount = 0, foam_transform = 0, reflection_transform = 0, light_dir = 0;
+			 tex_foamamount = 0, foam_transform = 0, reflection_transform = 0, light_dir = 0,
+			 reflection_area = 0;
 	};
 	locations loc_w, loc_uw;
 	unsigned vattr_aof_index = 0;  ///< "amount_of_foam" of the above-water program

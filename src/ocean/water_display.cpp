@@ -8,6 +8,7 @@
 #include "render/shader.h"
 #include "render/texture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -63,14 +64,23 @@ void water::geoclipmap_patch::render() const
 
 // ---- the reflection pass
 
-void water::refltex_render_bind() const
+void water::refltex_render_bind(unsigned view_w, unsigned view_h) const
 {
+	const unsigned tw = reflectiontex->get_width(), th = reflectiontex->get_height();
+	// Only the frame buffer object can take a part: the copy from the screen takes it all.
+	const bool part = reflection_fbo && view_w > 0 && view_h > 0 && (view_w < tw || view_h < th);
+	reflection_used[0] = part ? std::min(view_w, tw) : tw;
+	reflection_used[1] = part ? std::min(view_h, th) : th;
 	if (reflection_fbo)
 		reflection_fbo->bind();
-	else
-		glViewport(0, 0, GLsizei(reflectiontex->get_width()), GLsizei(reflectiontex->get_height()));
+	glViewport(0, 0, GLsizei(reflection_used[0]), GLsizei(reflection_used[1]));
 	glClearColor(reflection_clear[0], reflection_clear[1], reflection_clear[2], reflection_clear[3]);
+	if (part) {
+		glScissor(0, 0, GLsizei(reflection_used[0]), GLsizei(reflection_used[1]));
+		glEnable(GL_SCISSOR_TEST);
+	}
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	glDisable(GL_SCISSOR_TEST);
 }
 
 void water::refltex_render_unbind() const
@@ -122,6 +132,12 @@ void water::setup_textures(const matrix4t<double>& mvp, const vector2t<float>& i
 	const matrix4t<double> reflection_transform = matrix4t<double>::translation(vector3t<double>(0.5, 0.5, 0)) *
 						      matrix4t<double>::scaling(vector3t<double>(0.5, 0.5, 1)) * mvp;
 	p.set_uniform(loc.reflection_transform, reflection_transform);
+	// The part of the reflection texture drawn, and the farthest coordinates to read within it
+	// (half a texel in): what lies beyond belongs to another view's reflection.
+	const float rw = float(reflectiontex->get_width()), rh = float(reflectiontex->get_height());
+	p.set_uniform(loc.reflection_area, vector4t<float>(float(reflection_used[0]) / rw, float(reflection_used[1]) / rh,
+							   (float(reflection_used[0]) - 0.5f) / rw,
+							   (float(reflection_used[1]) - 0.5f) / rh));
 	if (use_hqsfx)
 		p.set_uniform(loc.reflection_mvp, reflection_transform);
 }

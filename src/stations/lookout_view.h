@@ -7,6 +7,7 @@
 
 #include "interface/freeview_display.h"
 #include "render/system.h"
+#include "render/texture.h"
 
 #include <SDL.h>
 
@@ -27,6 +28,21 @@ virtual_rect virtual_rect_of_window(const system::area_2d& a, unsigned res_x, un
 				    const freeview_display::projection_data& pd);
 /// The display's 2D area and virtual screen size.
 system::area_2d current_area_2d();
+
+/// The box of an overlay picture's texels that are not wholly opaque, in the picture's pixels
+/// from its top left (x, y, w, h); zero size when it is opaque throughout.
+system::area_2d see_through_box(const texture& picture);
+/// The window pixels (origin bottom left) that may show through an overlay picture of
+/// picture_w x picture_h pixels, whose see-through box is `box`, drawn over drawn_w x drawn_h
+/// units from the top left of the virtual screen of res_x x res_y shown on the 2D area a; a
+/// pixel wider on each side for the picture's filtering.
+system::area_2d overlay_opening(const system::area_2d& a, unsigned res_x, unsigned res_y, int drawn_w, int drawn_h,
+				unsigned picture_w, unsigned picture_h, const system::area_2d& box);
+/// The virtual-screen size the lookout views draw their overlay pictures at.
+constexpr int overlay_w = 1024, overlay_h = 768;
+/// The projection's opening set to where `picture` (see-through box `box`), drawn over
+/// overlay_w x overlay_h, lets the view show.
+void set_opening(freeview_display::projection_data& pd, const texture& picture, const system::area_2d& box);
 
 /// The player's target marker over a view just drawn with pd's viewport from eye: the
 /// interface's marker, given the viewport in virtual units so that it sits on the target

@@ -26,6 +26,7 @@ sub_bridge_display::~sub_bridge_display() = default;
 void sub_bridge_display::enter(bool)
 {
 	glasses_tex = std::make_unique<texture>(get_data_dir() + "textures/glasses.png", texture::LINEAR, texture::CLAMP);
+	glasses_open = see_through_box(*glasses_tex);
 }
 
 void sub_bridge_display::leave()
@@ -51,6 +52,8 @@ freeview_display::projection_data sub_bridge_display::get_projection_data(game& 
 		pd.y = a.y;
 		pd.w = pd.h = unsigned(std::max(a.w, 0));
 		pd.fov_x = glasses_fov_deg;
+		if (glasses_tex)
+			set_opening(pd, *glasses_tex, glasses_open);
 	}
 	return pd;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "interface/freeview_display.h"
+#include "render/system.h"
 
 #include <memory>
 
@@ -37,5 +38,6 @@ public:
 
 private:
 	std::unique_ptr<texture> glasses_tex;
+	system::area_2d glasses_open;	///< the binoculars' see-through box, picture pixels
 	bool with_glasses = false;
 };

@@ -33,6 +33,7 @@ void sub_uzo_display::enter(bool is_day)
 	auto overlay = std::make_unique<texture>(textures + "uzo.png", texture::NEAREST, texture::REPEAT);
 	compass = std::make_unique<texture>(textures + light_prefix("uzo_compass", is_day, "_daylight", "_redlight") + ".png",
 					    texture::NEAREST, texture::REPEAT);
+	overlay_open = see_through_box(*overlay);
 	uzo_overlay = std::move(overlay);
 	compass_window_width = int(std::trunc(compass->get_width() / 3.6));
 	compass_window_half = int(std::trunc(compass_window_width * 0.5));
@@ -97,6 +98,8 @@ freeview_display::projection_data sub_uzo_display::get_projection_data(game& gm)
 	pd.near_z = near_z_m;
 	pd.far_z = gm.get_max_view_distance();
 	pd.fullscreen = true;
+	if (uzo_overlay)
+		set_opening(pd, *uzo_overlay, overlay_open);
 	return pd;
 }
 

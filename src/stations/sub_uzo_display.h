@@ -64,6 +64,7 @@ public:
 
 private:
 	std::unique_ptr<texture> uzo_overlay;
+	system::area_2d overlay_open;	///< the overlay's see-through box, picture pixels
 	std::unique_ptr<texture> compass;
 	int compass_window_width = 0;
 	int compass_window_left = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -97,4 +98,31 @@ TEST_F(particle_display, fire_rises_cools_and_is_fed_from_the_bottom_rows)
 	}
 }
 
+}
+
+TEST(particle_visible_parts, hold_every_texel_a_filtered_level_may_read_and_cut_the_clear_rim)
+{
+	// A 64 x 64 picture clear but for texels 20..43 across and 24..31 down (alpha 1).
+	std::vector<std::uint8_t> rgba(64 * 64 * 4, 255);
+	for (unsigned y = 0; y < 64; ++y)
+		for (unsigned x = 0; x < 64; ++x)
+			rgba[(y * 64 + x) * 4 + 3] = x >= 20 && x <= 43 && y >= 24 && y <= 31 ? 1 : 0;
+	const particle::visible_parts v = particle::find_visible_parts(rgba, 64, 64);
+	// Level l reads the aligned blocks of 2^l texels around them, and a linear look-up reads
+	// a block from half a block before it to one and a half after its start.
+	const float texels[particle::atlas_levels][4] = {
+		{19.5f, 23.5f, 44.5f, 32.5f}, {19, 23, 45, 33}, {18, 22, 46, 34}, {12, 20, 52, 36}, {8, 8, 56, 40},
+	};
+	for (unsigned l = 0; l < particle::atlas_levels; ++l)
+		for (unsigned i = 0; i < 4; ++i)
+			EXPECT_FLOAT_EQ(v[l][i], texels[l][i] / 64) << "level " << l << " side " << i;
+
+	// Clear throughout: nothing to draw; seen at two corners: all of it.
+	std::fill(rgba.begin(), rgba.end(), 0);
+	for (const auto& part : particle::find_visible_parts(rgba, 64, 64))
+		EXPECT_TRUE(part[2] <= part[0] && part[3] <= part[1]);
+	rgba[3] = 255;
+	rgba[(64 * 64 - 1) * 4 + 3] = 255;
+	for (const auto& part : particle::find_visible_parts(rgba, 64, 64))
+		EXPECT_EQ(part, (std::array<float, 4>{0, 0, 1, 1}));
 }

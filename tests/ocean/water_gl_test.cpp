@@ -135,7 +135,7 @@ TEST_F(water_gl, builds_with_every_uniform_its_programs_look_up)
 	setup_w.use();
 	for (const char* u : {"noise_xform_0", "noise_xform_1", "reflection_mvp", "viewpos", "upwelltop", "upwellbot",
 			      "upwelltopbot", "tex_normal", "tex_reflection", "tex_foam", "tex_foamamount", "foam_transform",
-			      "reflection_transform"})
+			      "reflection_transform", "reflection_area"})
 		EXPECT_NE(setup_w.get_program().get_uniform_location(u), ~0u) << "water: " << u;
 	EXPECT_NE(setup_w.get_program().get_vertex_attrib_index("amount_of_foam"), ~0u);
 	glsl_shader_setup setup_u(get_data_dir() + "shaders/under_water.vshader",
@@ -250,6 +250,39 @@ TEST_F(water_gl, reflection_pass_draws_into_the_reflection_texture)
 	EXPECT_EQ(texels[0], 255);
 	EXPECT_EQ(texels[1], 0);
 	EXPECT_EQ(texels[texels.size() / 2 + 1], 0);
+}
+
+TEST_F(water_gl, a_view_smaller_than_the_texture_draws_its_reflection_into_a_part_of_its_size)
+{
+	make();
+	const unsigned tw = w->get_reflection_texture().get_width(), th = w->get_reflection_texture().get_height();
+	// the whole texture first, in green
+	w->refltex_render_bind();
+	glClearColor(0, 1, 0, 1);
+	glClear(GL_COLOR_BUFFER_BIT);
+	w->refltex_render_unbind();
+	// a view of 200 x 100 pixels: cleared and drawn in that corner only, as its viewport says
+	w->refltex_render_bind(200, 100);
+	GLint vp[4] = {};
+	glGetIntegerv(GL_VIEWPORT, vp);
+	EXPECT_EQ(vp[2], 200);
+	EXPECT_EQ(vp[3], 100);
+	EXPECT_EQ(w->get_reflection_width(), 200u);
+	EXPECT_EQ(w->get_reflection_height(), 100u);
+	EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+	w->refltex_render_unbind();
+	const std::vector<uint8_t> texels = display_fixture::read_texture(w->get_reflection_texture(), GL_RGB);
+	const auto at = [&](unsigned x, unsigned y) { return &texels[(size_t(y) * tw + x) * 3]; };
+	EXPECT_EQ(at(199, 99)[1], 16) << "the view's part is cleared to dark sea blue";
+	EXPECT_EQ(at(200, 99)[1], 255) << "the rest is left as it was";
+	EXPECT_EQ(at(199, 100)[1], 255);
+	// a view as large as the texture or larger, or none given: the whole of it
+	for (const auto& [vw, vh] : {std::pair{tw, th}, std::pair{tw, th + 256}, std::pair{0u, 0u}}) {
+		w->refltex_render_bind(vw, vh);
+		EXPECT_EQ(w->get_reflection_width(), tw) << vw << " x " << vh;
+		EXPECT_EQ(w->get_reflection_height(), th) << vw << " x " << vh;
+		w->refltex_render_unbind();
+	}
 }
 
 TEST_F(water_gl, ship_foam_lands_in_the_foam_amount_texture)

@@ -118,6 +118,51 @@ TEST(uzo_view, bearing_window_shows_284_columns_centred_on_the_bearing_and_wraps
 		  (std::vector<sub_uzo_display::strip_piece>{{0, unsigned(w), X}}));
 }
 
+TEST(lookout_overlay, opening_covers_the_see_through_box_on_every_window)
+{
+	// A 1024 x 768 picture drawn over the 1024 x 768 virtual screen, clear over x 100..899
+	// and y 50..599 from its top left.
+	system::area_2d box;
+	box.x = 100;
+	box.y = 50;
+	box.w = 800;
+	box.h = 550;
+	struct
+	{
+		const char* what;
+		int ax, ay, aw, ah;		// the window's 2D area
+		int x, y, w, h;			// the opening, window pixels from the bottom left
+	} cases[] = {
+		{"1024 x 768: a pixel to spare on each side", 0, 0, 1024, 768, 99, 167, 802, 552},
+		{"1280 x 960: scaled by 1.25, rounded outward", 0, 0, 1280, 960, 124, 209, 1002, 690},
+		{"wide 1920 x 1080: the area starts 240 pixels in", 240, 0, 1440, 1080, 240 + 139, 235, 1128, 776},
+	};
+	for (const auto& c : cases) {
+		system::area_2d a;
+		a.x = c.ax;
+		a.y = c.ay;
+		a.w = c.aw;
+		a.h = c.ah;
+		const system::area_2d o = overlay_opening(a, 1024, 768, overlay_w, overlay_h, 1024, 768, box);
+		EXPECT_EQ(o.x, c.x) << c.what;
+		EXPECT_EQ(o.y, c.y) << c.what;
+		EXPECT_EQ(o.w, c.w) << c.what;
+		EXPECT_EQ(o.h, c.h) << c.what;
+	}
+	// A picture of half the size drawn over the same screen: the same opening.
+	system::area_2d half = box;
+	half.x /= 2;
+	half.y /= 2;
+	half.w /= 2;
+	half.h /= 2;
+	system::area_2d a;
+	a.w = 1024;
+	a.h = 768;
+	const system::area_2d o = overlay_opening(a, 1024, 768, overlay_w, overlay_h, 512, 384, half);
+	EXPECT_EQ(o.x, 99);
+	EXPECT_EQ(o.w, 802);
+}
+
 TEST(uzo_view, line_of_sight_tilts_at_most_twenty_degrees)
 {
 	EXPECT_DOUBLE_EQ(sub_uzo_display::tilt_deg(90), -90.0);
