@@ -48,7 +48,9 @@ constexpr std::size_t sum_lanes = 8;
 // with AVX2, whose vector lanes are twice as wide, and for every other. Both do the same
 // operations in the same order on each voxel and in each sum lane (AVX2 brings no fused
 // multiply-add, which would round otherwise), so every force comes out the same.
-#if defined(__x86_64__) && defined(__GNUC__)
+// ThreadSanitizer's instrumentation of the clones' resolver, which the loader runs before the
+// sanitizer's runtime is up, would crash the program at its start: one build there.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 #define VOXEL_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VOXEL_LOOP_CLONES
