@@ -150,7 +150,12 @@ void coastmap::divide_and_distribute_cl(const std::vector<vector2t<int>>& points
 	auto switch_to = [&](const vector2t<int>& nseg, const vector2t<int>& start) {
 		seg = nseg;
 		o = seg * seg_units;
+		// The segment keeps a copy of the piece: the next one reuses the points' storage
+		// rather than growing its own again.
+		std::vector<vector2t<unsigned short>> storage = std::move(cl.points);
+		storage.clear();
 		cl = new_piece();
+		cl.points = std::move(storage);
 		cl.push_back_point(to_seg(start - o));
 		cl.beginpos = borderpos(cl.points.back());
 		first_segment = false;

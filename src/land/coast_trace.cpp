@@ -22,6 +22,15 @@ constexpr uint8_t trace_flag = 0x80;
 
 bool is_saddle(unsigned code) { return code == 5 || code == 10; }
 
+/// Pattern code of a corner whose four pixels all lie inside the picture; upper points at
+/// its upper-right pixel, rows are w pixels apart.
+unsigned inner_pattern(const uint8_t* upper, int w)
+{
+	const uint8_t* lower = upper - w;
+	return ((lower[-1] & land_bits) ? 1u : 0u) | ((lower[0] & land_bits) ? 2u : 0u)
+	       | ((upper[0] & land_bits) ? 4u : 0u) | ((upper[-1] & land_bits) ? 8u : 0u);
+}
+
 }
 
 const int coastmap::dmx[4] = {-1, 0, 0, -1};
@@ -38,6 +47,10 @@ uint8_t& coastmap::mapf(int x, int y)
 
 unsigned coastmap::pattern(int x, int y)
 {
+	if (x > 0 && y > 0 && x < mapw && y < maph) {
+		// All four pixels inside the picture: read them without clamping.
+		return inner_pattern(writable().themap.data() + size_t(y) * size_t(mapw) + size_t(x), mapw);
+	}
 	unsigned code = 0;
 	for (unsigned i = 0; i < 4; ++i)
 		if (mapf(x + dmx[i], y + dmy[i]) & land_bits)
@@ -58,11 +71,14 @@ void coastmap::construction_threaded()
 {
 	writable().segments.assign(size_t(segsx) * segsy, coastsegment());
 
+	// Nothing reallocates the pixel grid while it is traced.
+	const uint8_t* pixels = writable().themap.data();
 	for (int y = 0; y < maph; ++y)
 		for (int x = 0; x < mapw; ++x) {
-			if (mapf(x, y) & trace_flag)
+			const uint8_t* pixel = pixels + size_t(y) * size_t(mapw) + size_t(x);
+			if (*pixel & trace_flag)
 				continue;
-			if (!patternprocessok[pattern(x, y)])
+			if (!patternprocessok[x > 0 && y > 0 ? inner_pattern(pixel, mapw) : pattern(x, y)])
 				continue;
 			bool flagged = false;
 			for (unsigned i = 0; i < 4; ++i)
@@ -179,7 +195,10 @@ void coastmap::process_coastline(int x, int y)
 		return;
 	}
 
-	std::vector<vector2t<double>> P(corners.begin(), corners.end());
+	std::vector<vector2t<double>> P;
+	P.reserve(corners.size() + 2);	// room for the points that close a loop
+	for (const vector2t<int>& c : corners)
+		P.emplace_back(c);
 	if (cyclic) {
 		const vector2t<double> P0 = P.front(), P1 = P[1], PL = P.back();
 		const double pps = pixels_per_seg;

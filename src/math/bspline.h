@@ -12,14 +12,23 @@
 namespace bspline_detail {
 /// (1 - alpha) a + alpha b, computed in double.
 template <class T> T blend(const T& a, const T& b, double alpha) { return a * (1.0 - alpha) + b * alpha; }
-/// Vectors of any component type blend in double and are stored back in their own type.
-template <class U> vector2t<U> blend(const vector2t<U>& a, const vector2t<U>& b, double alpha)
+/// The same for plain numbers, taken by value: no temporary needs an address (which costs
+/// much in the sanitizer builds).
+inline double blend(double a, double b, double alpha) { return a * (1.0 - alpha) + b * alpha; }
+/// b = blend(a, b, alpha) without a temporary for the result. Vectors of any component type
+/// blend per component in double (each read before it is written) and are stored back in
+/// their own type.
+template <class T> void blend_into(const T& a, T& b, double alpha) { b = blend(a, b, alpha); }
+template <class U> void blend_into(const vector2t<U>& a, vector2t<U>& b, double alpha)
 {
-	return vector2t<U>(vector2t<double>(a) * (1.0 - alpha) + vector2t<double>(b) * alpha);
+	b.x = U(blend(double(a.x), double(b.x), alpha));
+	b.y = U(blend(double(a.y), double(b.y), alpha));
 }
-template <class U> vector3t<U> blend(const vector3t<U>& a, const vector3t<U>& b, double alpha)
+template <class U> void blend_into(const vector3t<U>& a, vector3t<U>& b, double alpha)
 {
-	return vector3t<U>(vector3t<double>(a) * (1.0 - alpha) + vector3t<double>(b) * alpha);
+	b.x = U(blend(double(a.x), double(b.x), alpha));
+	b.y = U(blend(double(a.y), double(b.y), alpha));
+	b.z = U(blend(double(a.z), double(b.z), alpha));
 }
 }
 
@@ -38,7 +47,6 @@ public:
 			throw std::runtime_error("bspline: d has too few elements");
 		if (tvec.size() != n + m + 2)
 			throw std::runtime_error("bspline: tvec has illegal size");
-		work.resize((n + 1) * (n + 2) / 2);
 	}
 
 	virtual ~non_uniform_bsplinet() = default;
@@ -55,48 +63,70 @@ public:
 		return m + 1;
 	}
 
-	/// Curve point at t, t clamped to [0, 1]. Not thread-safe: it reuses the work array.
+	/// Curve point at t, t clamped to [0, 1].
 	T value(double t) const
 	{
-		if (t < 0.0)
-			t = 0.0;
-		if (t > 1.0)
-			t = 1.0;
-		unsigned l = find_l(t);
-		// A knot vector whose inner range does not cover [0, 1] leaves t outside every
-		// interval; the last interval keeps the reads within the control points.
-		if (l > m)
-			l = m;
-		// Level k of the triangle holds k + 1 points and starts at k(k + 1) / 2.
-		const unsigned top = n * (n + 1) / 2;
-		for (unsigned j = 0; j <= n; ++j)
-			work[top + j] = d[l - n + j];
-		for (unsigned r = 1; r <= n; ++r) {
-			const unsigned lev = n - r;
-			const unsigned base = lev * (lev + 1) / 2;
-			const unsigned upper = (lev + 1) * (lev + 2) / 2;
-			for (unsigned i = l - n + r; i <= l; ++i) {
-				const double alpha = (t - tvec[i]) / (tvec[i + n + 1 - r] - tvec[i]);
-				if (!std::isfinite(alpha))
-					throw std::runtime_error("bspline: invalid number generated");
-				// Point i of the new level sits at index i - (l - n + r) of it; its two
-				// parents at indices i - 1 and i relative to l - n + r - 1 in the level above.
-				const unsigned k = i - (l - n + r);
-				work[base + k] = bspline_detail::blend(work[upper + k], work[upper + k + 1], alpha);
-			}
-		}
-		return work[0];
+		t = clamp_parameter(t);
+		return evaluate(t, find_l(t));
 	}
 
 	unsigned degree() const { return n; }
 	const std::vector<double>& knots() const { return tvec; }
 
 protected:
+	/// Degrees up to this evaluate in an array on the stack (the coast lines go up to 16).
+	static constexpr unsigned max_stack_degree = 16;
+
+	static double clamp_parameter(double t)
+	{
+		if (t < 0.0)
+			t = 0.0;
+		if (t > 1.0)
+			t = 1.0;
+		return t;
+	}
+
+	/// De Boor's algorithm at t in knot interval l.
+	T evaluate(double t, unsigned l) const
+	{
+		// A knot vector whose inner range does not cover [0, 1] leaves t outside every
+		// interval; the last interval keeps the reads within the control points.
+		if (l > m)
+			l = m;
+		if (n <= max_stack_degree) {
+			T a[max_stack_degree + 1];
+			return de_boor(a, t, l);
+		}
+		std::vector<T> a(n + 1);
+		return de_boor(a.data(), t, l);
+	}
+
+	/// a holds n + 1 points. Level r of the triangle overwrites a[r..n] from the top down, so
+	/// point j - 1 of the level before is still there when point j needs it.
+	T de_boor(T* a, double t, unsigned l) const
+	{
+		const T* dl = d.data() + (l - n);
+		const double* knot = tvec.data() + (l - n);	// knot[j] is tvec[l - n + j]
+		for (unsigned j = 0; j <= n; ++j)
+			a[j] = dl[j];
+		// Checked once at the end: a point made from a non-finite alpha is thrown away.
+		bool finite = true;
+		for (unsigned r = 1; r <= n; ++r)
+			for (unsigned j = n; j >= r; --j) {
+				const double alpha = (t - knot[j]) / (knot[j + n + 1 - r] - knot[j]);
+				if (!std::isfinite(alpha))
+					finite = false;
+				bspline_detail::blend_into(a[j - 1], a[j], alpha);
+			}
+		if (!finite)
+			throw std::runtime_error("bspline: invalid number generated");
+		return a[n];
+	}
+
 	unsigned n;                 ///< degree
 	unsigned m;                 ///< index of the last control point
 	std::vector<T> d;           ///< control points
 	std::vector<double> tvec;   ///< n + m + 2 knots
-	mutable std::vector<T> work; ///< de Boor triangle, (n + 1)(n + 2) / 2 points
 };
 
 /// Clamped uniform B-spline: starts at the first control point, ends at the last, and
@@ -127,5 +157,12 @@ public:
 		if (f >= double(this->m - this->n))
 			return this->m;
 		return this->n + unsigned(f);
+	}
+
+	/// The same as the base's, without the virtual call for the interval.
+	T value(double t) const
+	{
+		t = this->clamp_parameter(t);
+		return this->evaluate(t, bsplinet::find_l(t));
 	}
 };
