@@ -1,8 +1,9 @@
 // A long convoy battle at the largest time scale: escorts hunting the boat, the interface
-// taking the world's events, a save every game hour that must load again, and the resident
-// memory watched for growth once the first hour has warmed every cache up. The run lasts
-// KELVANE_SOAK_HOURS game hours (a fraction is fine; a quarter of an hour by default, the
-// form the test command runs): `scripts/soak 24` runs a day in this build's test program.
+// taking the world's events, a save every game hour that must load again, and the heap in use
+// and the resident memory watched for growth once the first hour has warmed every cache up.
+// The run lasts KELVANE_SOAK_HOURS game hours (a fraction is fine; a quarter of an hour by
+// default, the form the test command runs): `scripts/soak 24` runs a day in this build's test
+// program.
 #include "app/game_fixture.h"
 
 #include "support/scratch_folder.h"
@@ -18,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,11 +38,13 @@ namespace soak_test {
 /// The steps of 1/30 s a frame runs at time scale 4096, as the game loop runs them.
 constexpr unsigned steps_per_frame = 4096;
 constexpr double step_s = 1.0 / 30.0;
-/// Resident memory may grow this much past the warmed-up state, MB: the reading after the
-/// first game hour, when every cache is filled and the sanitizer's quarantine of freed blocks
-/// (256 MB) turns over. A run shorter than two hours takes its first reading (a quarter of
-/// the run) before the quarantine is full, and allows for it.
-constexpr double rss_growth_bound_mb = 64.0, short_run_rss_growth_bound_mb = 192.0;
+/// The heap in use may grow this much past the warmed-up state, MB: the reading after the first
+/// game hour, when every cache is filled. A leak grows it hour after hour. Resident memory is
+/// watched too, but more loosely: it keeps the allocator's reserve at the highest a busy moment
+/// of any battle ever asked for (a day's run went up 64 MB in its third hour and then stayed
+/// within 5 MB for twenty), and under AddressSanitizer also the quarantine of freed blocks
+/// (256 MB) that a run shorter than two hours has not yet turned over at its first reading.
+constexpr double heap_growth_bound_mb = 64.0, rss_growth_bound_mb = 192.0;
 
 /// The process's resident memory, MB; 0 when /proc cannot tell.
 double resident_mb()
@@ -48,6 +54,23 @@ double resident_mb()
 		if (line.rfind("VmRSS:", 0) == 0)
 			return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
 	return 0.0;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer runtime's own count (its header does not come with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+/// What the program holds on its heap, MB: allocated and not yet freed, whatever the allocator
+/// keeps in reserve (which resident memory counts too).
+double heap_in_use_mb()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+	return double(__sanitizer_get_current_allocated_bytes()) / 1048576.0;
+#else
+	const struct mallinfo2 m = mallinfo2();
+	return double(m.uordblks + m.hblkhd) / 1048576.0;
+#endif
 }
 
 double soak_hours()
@@ -104,6 +127,7 @@ TEST_F(soak, a_hunted_boat_plays_for_hours_with_flat_memory_and_saves_that_load)
 	ASSERT_NO_FATAL_FAILURE(attach());
 
 	double played_s = 0.0, next_save_s = period_s, warm_mb = 0.0, peak_after_warm_mb = 0.0;
+	double warm_heap_mb = 0.0, peak_heap_after_warm_mb = 0.0;
 	unsigned battles = 1, saves_made = 0, charges_seen = 0;
 	std::chrono::duration<double> simulating{0};
 	unsigned long steps = 0;
@@ -145,14 +169,17 @@ TEST_F(soak, a_hunted_boat_plays_for_hours_with_flat_memory_and_saves_that_load)
 				EXPECT_NEAR(loaded.get_time(), gm->get_time(), 1e-3) << file;
 				EXPECT_EQ(loaded.get_ships().size(), gm->get_ships().size()) << file;
 			}
-			const double mb = resident_mb();
-			std::printf("soak: %.2f game hours, resident %.1f MB, %.0f steps a second simulating\n",
-				    played_s / 3600.0, mb, double(steps) / simulating.count());
+			const double mb = resident_mb(), heap_mb = heap_in_use_mb();
+			std::printf("soak: %.2f game hours, resident %.1f MB, heap %.1f MB, %.0f steps a second simulating\n",
+				    played_s / 3600.0, mb, heap_mb, double(steps) / simulating.count());
 			std::fflush(stdout);
-			if (played_s + 1e-6 >= warm_s && warm_mb == 0.0)
+			if (played_s + 1e-6 >= warm_s && warm_mb == 0.0) {
 				warm_mb = mb;
-			else if (warm_mb > 0.0)
+				warm_heap_mb = heap_mb;
+			} else if (warm_mb > 0.0) {
 				peak_after_warm_mb = std::max(peak_after_warm_mb, mb);
+				peak_heap_after_warm_mb = std::max(peak_heap_after_warm_mb, heap_mb);
+			}
 			next_save_s += period_s;
 		}
 	}
@@ -162,7 +189,9 @@ TEST_F(soak, a_hunted_boat_plays_for_hours_with_flat_memory_and_saves_that_load)
 	EXPECT_GT(charges_seen, 0u) << "the escorts dropped depth charges on the boat";
 	ASSERT_GT(warm_mb, 0.0);
 	if (peak_after_warm_mb > 0.0) {
-		EXPECT_LT(peak_after_warm_mb - warm_mb, hours >= 2.0 ? rss_growth_bound_mb : short_run_rss_growth_bound_mb)
+		EXPECT_LT(peak_heap_after_warm_mb - warm_heap_mb, heap_growth_bound_mb)
+			<< "the heap in use grew from " << warm_heap_mb << " MB to " << peak_heap_after_warm_mb << " MB";
+		EXPECT_LT(peak_after_warm_mb - warm_mb, rss_growth_bound_mb)
 			<< "resident memory grew from " << warm_mb << " MB to " << peak_after_warm_mb << " MB";
 	}
 	ui.reset();
