@@ -143,7 +143,6 @@ void BM_bridge_passes(benchmark::State& state)
 }
 BENCHMARK(BM_bridge_passes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-
 void BM_uzo_passes(benchmark::State& state)
 {
 	views* v = or_skip(state, the_views());

@@ -386,7 +386,7 @@ bool submarine_interface::process_weapons_key(const SDL_Event& e)
 			post_and_log(50);
 			log::instance().append(log::level_debug, "target selected");
 			log::instance().append(log::level_debug,
-					       "target range: " + std::to_string(long(sub.get_pos().xy().distance(t->get_pos().xy()))) + " m");
+					       "target range: " + std::to_string(long(sub.bearing_and_range_to(*t).second)) + " m");
 		} else {
 			post(51);
 			log::instance().append(log::level_debug, "no target in view");

@@ -78,7 +78,7 @@ void coastmap::construction_threaded()
 			const uint8_t* pixel = pixels + size_t(y) * size_t(mapw) + size_t(x);
 			if (*pixel & trace_flag)
 				continue;
-			if (!patternprocessok[x > 0 && y > 0 ? inner_pattern(pixel, mapw) : pattern(x, y)])
+			if (!patternprocessok[pattern(x, y)])
 				continue;
 			bool flagged = false;
 			for (unsigned i = 0; i < 4; ++i)

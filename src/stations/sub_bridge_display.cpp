@@ -65,7 +65,7 @@ void sub_bridge_display::post_display(game&) const
 	class system& sys = system::instance();
 	sys.prepare_2d_drawing();
 	if (with_glasses)
-		glasses_tex->draw(0, 0, 1024, 768);
+		glasses_tex->draw(0, 0, overlay_w, overlay_h);
 	ui.draw_infopanel(true);
 	sys.unprepare_2d_drawing();
 }

@@ -125,7 +125,7 @@ void sub_uzo_display::post_display(game& gm) const
 	for (const strip_piece& p : strip_pieces(ui.get_relative_bearing().raw(), compass->get_width(),
 						 compass_window_width, compass_window_half, compass_window_left))
 		compass->draw_subimage(p.x, compass_window_top, int(p.w), int(h), p.tex_x, 0, p.w, h);
-	uzo_overlay->draw(0, 0, 1024, 768);
+	uzo_overlay->draw(0, 0, overlay_w, overlay_h);
 	ui.draw_infopanel(true);
 	sys.unprepare_2d_drawing();
 }

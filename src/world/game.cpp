@@ -181,7 +181,7 @@ void game::simulate_particles(double delta_t, unsigned first, unsigned step)
 	// Thousands of particles lie scattered over the heap, and each step reads every one:
 	// fetch them some way ahead, so that the loop does not wait for memory at each.
 	constexpr std::size_t particle_prefetch = 8;
-	const particle_stepper stepper(delta_t);
+	particle_stepper stepper(delta_t);
 	for (std::size_t i = first; i < particles.size(); i += step) {
 		if (i + particle_prefetch * step < particles.size())
 			__builtin_prefetch(particles[i + particle_prefetch * step]);

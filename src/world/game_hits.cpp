@@ -54,13 +54,12 @@ bool hulls_touch(const ship& a, const bv_tree::param& pa, const ship& b, vector3
 	return bv_tree::closest_collision(pa, pb, contact);
 }
 
-// Whether the bounding spheres of two hulls overlap. A model's sphere about the origin holds
-// its hull in any orientation, so two vessels whose centres lie farther apart than the sum of
-// the radii cannot touch, and no transformation has to be built for them.
-bool spheres_meet(const ship& a, const ship& b)
+// A vessel's bounding sphere. A model's sphere about the origin holds its hull in any
+// orientation, so two vessels whose spheres do not overlap cannot touch, and no
+// transformation has to be built for them.
+hull_sphere sphere_of(const ship& s)
 {
-	const double r = a.get_model().get_bounding_sphere_radius() + b.get_model().get_bounding_sphere_radius();
-	return a.get_pos().square_distance(b.get_pos()) <= r * r;
+	return hull_sphere{s.get_pos(), s.get_model().get_bounding_sphere_radius()};
 }
 
 // The first unit of `units` (ships or submarines, in list order, whatever their state) whose
@@ -73,7 +72,7 @@ ship* torpedo_touches(const torpedo& t, const ptrvector<U>& units)
 	std::optional<bv_tree::param> pt;
 	for (U* u : units) {
 		// Whatever its state, and the boat that fired the torpedo too.
-		if (!u || !u->has_model() || !spheres_meet(t, *u))
+		if (!u || !u->has_model() || !spheres_overlap(sphere_of(t), sphere_of(*u)))
 			continue;
 		if (!pt)
 			pt.emplace(t.compute_bv_tree_params());
@@ -120,8 +119,10 @@ void game::check_collisions()
 	auto gather = [](const auto& list) {
 		for (ship* s : list)
 			// A vessel without a model has no hull to touch (the tests' bare vessels).
-			if (s && s->has_model())
-				hulls.push_back(hull_sphere{s->get_pos(), s->get_model().get_bounding_sphere_radius(), s});
+			if (s && s->has_model()) {
+				hulls.push_back(sphere_of(*s));
+				hulls.back().s = s;
+			}
 	};
 	gather(submarines);
 	gather(ships);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-bool spheres_overlap(const std::vector<hull_sphere>& hulls, std::size_t i, std::size_t j)
+bool spheres_overlap(const hull_sphere& a, const hull_sphere& b)
 {
-	const double r = hulls[i].radius + hulls[j].radius;
-	return hulls[i].pos.square_distance(hulls[j].pos) <= r * r;
+	const double r = a.radius + b.radius;
+	return a.pos.square_distance(b.pos) <= r * r;
 }
 
 void overlapping_pairs(const std::vector<hull_sphere>& hulls, std::vector<std::pair<std::size_t, std::size_t>>& pairs)
@@ -28,7 +28,7 @@ void overlapping_pairs(const std::vector<hull_sphere>& hulls, std::vector<std::p
 		// What is not a number cannot be sorted: every pair.
 		for (std::size_t i = 0; i < n; ++i)
 			for (std::size_t j = i + 1; j < n; ++j)
-				if (spheres_overlap(hulls, i, j))
+				if (spheres_overlap(hulls[i], hulls[j]))
 					pairs.emplace_back(i, j);
 		return;
 	}
@@ -39,7 +39,7 @@ void overlapping_pairs(const std::vector<hull_sphere>& hulls, std::vector<std::p
 		const double hi = hulls[a].pos.x + hulls[a].radius + sweep_margin_m;
 		for (std::size_t q = m + 1; q < n && lo(order[q]) <= hi; ++q) {
 			const std::size_t i = std::min(a, order[q]), j = std::max(a, order[q]);
-			if (spheres_overlap(hulls, i, j))
+			if (spheres_overlap(hulls[i], hulls[j]))
 				pairs.emplace_back(i, j);
 		}
 	}

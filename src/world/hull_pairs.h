@@ -19,9 +19,9 @@ struct hull_sphere
 	ship* s = nullptr;	// the vessel, for the caller
 };
 
-/// Whether the spheres of hulls i and j overlap (touching counts): the squared distance of
-/// the centres, from i to j, against the squared sum of the radii.
-bool spheres_overlap(const std::vector<hull_sphere>& hulls, std::size_t i, std::size_t j);
+/// Whether two spheres overlap (touching counts): the squared distance of the centres, from a
+/// to b, against the squared sum of the radii.
+bool spheres_overlap(const hull_sphere& a, const hull_sphere& b);
 
 /// Every pair i < j whose spheres overlap, ordered by i, then j, as a loop over all pairs
 /// would find them (the collision impulses depend on that order): replaces `pairs`.

@@ -27,7 +27,7 @@ unsigned particle_stepper::kind_of(const particle& p)
 	return nr_of_kinds;
 }
 
-bool particle_stepper::step(particle& p, particle_spawner& gm) const
+bool particle_stepper::step(particle& p, particle_spawner& gm)
 {
 	const unsigned k = kind_of(p);
 	if (k == nr_of_kinds) {

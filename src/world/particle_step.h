@@ -25,7 +25,7 @@ public:
 
 	/// Moves and ages the particle as p.simulate(gm, delta_t) would and returns true; false,
 	/// with nothing done, when it has already ended (p.is_defunct()).
-	bool step(particle& p, particle_spawner& gm) const;
+	bool step(particle& p, particle_spawner& gm);
 
 private:
 	/// What one step does to a particle of a common kind.
@@ -41,5 +41,5 @@ private:
 
 	double delta_t;
 	// Filled from the first particle of each kind met in this step.
-	mutable std::array<std::optional<motion>, nr_of_kinds> motions;
+	std::array<std::optional<motion>, nr_of_kinds> motions;
 };

@@ -11,6 +11,7 @@
 // flank speed, time compressed) until the computer has a solution within its range; it fires
 // only when the computer's bearing dial has caught up with the target, and fires again at the
 // ship it hit until that ship sinks (a hit sinks a ship or only damages it).
+#include "app/highscorelist.h"
 #include "app/program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +116,8 @@ identified_target last_identified(const program_run& run)
 /// The range in metres of the last target the program selected; -1 before the first.
 long last_range(const program_run& run)
 {
-	const auto at = run.output.rfind("target range: ");
-	return at == std::string::npos ? -1 : std::atol(run.output.c_str() + at + 14);
+	const std::string line = last_line(run, "target range: ");
+	return line.empty() ? -1 : std::atol(line.c_str());
 }
 
 /// A player at the program: keys and clicks that each wait for the line the program logs.
@@ -148,6 +149,21 @@ public:
 		const std::vector<uint8_t> before = player.grab(screen_w, screen_h);
 		player.keys({key});
 		player.wait_until_changed(before, screen_w, screen_h);
+	}
+
+	/// Clicks into a text field, empties it and types `text`.
+	void fill_field(int x, int y, const std::string& text)
+	{
+		player.click(x, y);
+		for (int i = 0; i < 40; ++i)
+			player.keys({XK_BackSpace});
+		type(text);
+	}
+
+	/// The periscope, by way of the chart (the game may show the periscope already).
+	bool to_periscope()
+	{
+		return press({XK_F5}, "display shown: 5\n") && press({XK_F2}, "display shown: 2\n");
 	}
 
 	void type(const std::string& word)
@@ -422,10 +438,7 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 	x.wait_until_drawn(screen_w, screen_h);
 	picture("02_convoy_battle");
 	ASSERT_TRUE(p.click(start_x, row_y, "screen shown: player information\n")) << run.output;
-	x.click(name_x, name_y);
-	for (int i = 0; i < 40; ++i)
-		x.keys({XK_BackSpace});
-	p.type(player_name);
+	p.fill_field(name_x, name_y, player_name);
 	picture("03_player_information");
 	ASSERT_TRUE(p.click(start_x, row_y, "game running\n")) << run.output;
 	ASSERT_TRUE(x.wait_until_drawn(screen_w, screen_h));
@@ -445,8 +458,7 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 	for (int attempt = 0; attempt < 40 && !ready; ++attempt) {
 		if (attempt > 0) {
 			// The game may have moved the player to the chart meanwhile.
-			ASSERT_TRUE(p.press({XK_F5}, "display shown: 5\n")) << run.output;
-			ASSERT_TRUE(p.press({XK_F2}, "display shown: 2\n")) << run.output;
+			ASSERT_TRUE(p.to_periscope()) << run.output;
 		}
 		const unsigned ranges = run.count("target range: ");
 		bool swept = false;
@@ -506,9 +518,7 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 	std::string hit_ship, sunk_line;
 	for (int torpedo = 1; torpedo <= 10 && sunk_line.empty(); ++torpedo) {
 		if (torpedo > 1) {
-			// The periscope again (it may show already: the chart first).
-			ASSERT_TRUE(p.press({XK_F5}, "display shown: 5\n")) << run.output;
-			ASSERT_TRUE(p.press({XK_F2}, "display shown: 2\n")) << run.output;
+			ASSERT_TRUE(p.to_periscope()) << run.output;
 			// The ship hit before (or aimed at, when none was hit) selected afresh, near
 			// enough for the torpedo to catch it up, and aimed at anew.
 			const std::string ship = hit_ship.empty() ? aimed.ship : hit_ship;
@@ -550,10 +560,7 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 	// Escape leaves the game for its menu: the game saved under a description, the file in
 	// the save-game folder, and the game left.
 	ASSERT_TRUE(p.press({XK_Escape}, "screen shown: game menu\n")) << run.output;
-	x.click(save_name_x, save_name_y);
-	for (int i = 0; i < 40; ++i)
-		x.keys({XK_BackSpace});
-	p.type(save_description);
+	p.fill_field(save_name_x, save_name_y, save_description);
 	picture("10_game_menu");
 	ASSERT_TRUE(p.click(save_x, row_y, "game saved: ")) << run.output;
 	picture("11_game_saved");
@@ -608,23 +615,17 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 	// the patrol's score (the tons sunk) under the player's name first.
 	x.click(512, quit_program_y);
 	EXPECT_EQ(run.wait_for_exit(), 0) << run.output;
-	const std::string hsc = scratch_folder::read(f.work.path("highscores") + "/mission.hsc");
+	const std::string hsc_file = f.work.path("highscores") + "/mission.hsc";
+	const std::string hsc = scratch_folder::read(hsc_file);
 	EXPECT_NE(hsc.find(player_name), std::string::npos) << hsc.size() << " bytes";
-	// A count byte, then each entry's points and its name's length (32 bits, little-endian)
-	// and the name.
-	auto u32_at = [&](size_t at) {
-		uint32_t v = 0;
-		for (size_t i = 0; i < 4 && at + i < hsc.size(); ++i)
-			v |= uint32_t(uint8_t(hsc[at + i])) << (8 * i);
-		return v;
-	};
 	// Both games (the one saved and left, and the one loaded from its save) sank the ship.
-	const size_t entry = 8 + player_name.size();
-	ASSERT_GE(hsc.size(), 1 + 2 * entry);
-	for (size_t at : {size_t(1), 1 + entry}) {
-		EXPECT_EQ(u32_at(at), tons) << at;
-		EXPECT_EQ(u32_at(at + 4), player_name.size()) << at;
-		EXPECT_EQ(hsc.substr(at + 8, player_name.size()), player_name) << at;
+	const highscorelist kept(hsc_file);
+	EXPECT_EQ(kept.damage(), "") << hsc.size() << " bytes";
+	const std::vector<highscorelist::entry>& entries = kept.get_entries();
+	ASSERT_GE(entries.size(), 2u);
+	for (size_t k : {size_t(0), size_t(1)}) {
+		EXPECT_EQ(entries[k].points, tons) << k;
+		EXPECT_EQ(entries[k].name, player_name) << k;
 	}
 	std::printf("patrol: %.0f s\n", seconds());
 }

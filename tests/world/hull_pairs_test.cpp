@@ -19,7 +19,7 @@ pair_list every_pair(const std::vector<hull_sphere>& hulls)
 	pair_list result;
 	for (std::size_t i = 0; i < hulls.size(); ++i)
 		for (std::size_t j = i + 1; j < hulls.size(); ++j)
-			if (spheres_overlap(hulls, i, j))
+			if (spheres_overlap(hulls[i], hulls[j]))
 				result.emplace_back(i, j);
 	return result;
 }

@@ -66,7 +66,7 @@ TEST(particle_step, moves_every_kind_bit_for_bit_as_its_own_step)
 	std::vector<bool> ended(cases.size(), false);
 	for (unsigned n = 0; n < 1000; ++n) {
 		const double dt = lengths[n % std::size(lengths)];
-		const particle_stepper stepper(dt);
+		particle_stepper stepper(dt);
 		for (std::size_t i = 0; i < cases.size(); ++i) {
 			SCOPED_TRACE(cases[i].name + " in step " + std::to_string(n));
 			particle& a = *own[i];
