@@ -523,7 +523,15 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 			// enough for the torpedo to catch it up, and aimed at anew.
 			const std::string ship = hit_ship.empty() ? aimed.ship : hit_ship;
 			ASSERT_TRUE(p.close_in(1200)) << run.output;
-			ASSERT_TRUE(p.select_again(ship, !hit_ship.empty())) << "the ship is in sight\n" << run.output;
+			// Another ship may stand in front of it for a while: game time passes until the
+			// lookout has it clear again.
+			bool selected = false;
+			for (int look = 0; look < 6 && !selected; ++look) {
+				if (look > 0)
+					ASSERT_TRUE(p.let_time_pass(32, std::chrono::seconds(3))) << run.output;
+				selected = p.select_again(ship, !hit_ship.empty());
+			}
+			ASSERT_TRUE(selected) << "the ship is in sight\n" << run.output;
 			aimed = p.aim_and_fire();
 			ASSERT_FALSE(aimed.ship.empty()) << run.output;
 			picture("08_torpedo_" + std::to_string(torpedo) + "_fired");
