@@ -39,8 +39,10 @@ double turn_drag(double w, double factor)
 // blocks lie wholly under or above the water: their forces come from the block's sums at
 // once. Only the blocks near the surface go voxel by voxel: positions transformed first, then
 // their water heights asked for at once, then their forces summed, in scratch arrays on the
-// stack, so the loop allocates nothing.
-constexpr std::size_t voxel_block = 64;
+// stack, so the loop allocates nothing. Blocks of 128 cost the least in a convoy: with 64 the
+// judging of twice as many blocks and the voxel calls' own overhead outweigh the voxels that
+// the finer blocks spare the voxel-by-voxel loop, with 256 those voxels weigh more.
+constexpr std::size_t voxel_block = 128;
 // Independent partial sums, so that the compiler can keep them in vector lanes.
 constexpr std::size_t sum_lanes = 8;
 
@@ -73,6 +75,21 @@ void place_voxels(const float* __restrict px, const float* __restrict py, const 
 		wx[i] = pos_x + rx[i];
 		wy[i] = pos_y + ry[i];
 	}
+}
+
+// Whether any of k voxels holds water: the bits of their amounts without the sign, so that -0
+// counts as none. Most blocks of most ships hold none, and every block that lies wholly
+// under or above the water asks.
+VOXEL_LOOP_CLONES
+bool any_water(const float* fl, std::size_t k)
+{
+	std::uint32_t flooded = 0;
+	for (std::size_t i = 0; i < k; ++i) {
+		std::uint32_t bits;
+		std::memcpy(&bits, fl + i, sizeof bits);
+		flooded |= bits << 1;
+	}
+	return flooded != 0;
 }
 
 // The vertical forces of k voxels at their depths below the water heights wh, added with
@@ -135,8 +152,9 @@ struct ship::buoyancy_blocks
 	std::vector<float> px, py, pz, rel_mass, part;
 	struct block
 	{
-		// The box of the block's centres, in voxel sizes.
-		float lo[3], hi[3];
+		// The box of the block's centres, in voxel sizes (floats, held as doubles for the
+		// classification that works in doubles).
+		double lo[3], hi[3];
 		// Sums of w, w * px, w * py, w * pz, for w the mass share and the volume part.
 		double mass[4], part[4];
 	};
@@ -147,6 +165,9 @@ struct ship::buoyancy_blocks
 	// The model's cross-section seen from the side (m^2), which the drag against turning
 	// asks for every step.
 	float side_cross_section = 0;
+	// The volume of one voxel (m^3), scaled so that the voxels' volumes add up to the
+	// hull's.
+	float v_unit = 0;
 
 	bool made_from(const model& m) const { return source == &m && voxels == m.voxels.data() && count == m.voxels.size(); }
 };
@@ -174,6 +195,8 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 	b->voxels = m.voxels.data();
 	b->count = n;
 	b->side_cross_section = m.get_cross_section(90.0f);
+	const vector3f& vs = m.voxel_size;
+	b->v_unit = float(m.get_base_mesh().volume / m.total_volume_by_voxels) * vs.x * vs.y * vs.z;
 	matrix4t<float> scale;
 	scale.elem(0, 0) = m.voxel_size.x;
 	scale.elem(1, 1) = m.voxel_size.y;
@@ -195,8 +218,9 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 	for (std::size_t first = 0; first < n; first += voxel_block) {
 		buoyancy_blocks::block k{};
 		const float* p[3] = {b->px.data(), b->py.data(), b->pz.data()};
+		float lo[3], hi[3];
 		for (unsigned a = 0; a < 3; ++a)
-			k.lo[a] = k.hi[a] = p[a][first];
+			lo[a] = hi[a] = p[a][first];
 		for (std::size_t i = first; i < std::min(n, first + voxel_block); ++i) {
 			const double w[2] = {b->rel_mass[i], b->part[i]};
 			double* sums[2] = {k.mass, k.part};
@@ -206,9 +230,13 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 					sums[q][a + 1] += w[q] * p[a][i];
 			}
 			for (unsigned a = 0; a < 3; ++a) {
-				k.lo[a] = std::min(k.lo[a], p[a][i]);
-				k.hi[a] = std::max(k.hi[a], p[a][i]);
+				lo[a] = std::min(lo[a], p[a][i]);
+				hi[a] = std::max(hi[a], p[a][i]);
 			}
+		}
+		for (unsigned a = 0; a < 3; ++a) {
+			k.lo[a] = lo[a];
+			k.hi[a] = hi[a];
 		}
 		b->blocks.push_back(k);
 	}
@@ -230,10 +258,7 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 	if (mymodel && !mymodel->voxels.empty()) {
 		const model& m = *mymodel;
 		const buoyancy_blocks& bb = get_buoyancy_blocks();
-		const vector3f& vs = m.voxel_size;
-		// Scaled so that the voxels' volumes add up to the hull's.
-		const float v_unit = float(m.get_base_mesh().volume / m.total_volume_by_voxels) * vs.x * vs.y * vs.z;
-		const float b0 = v_unit * gravity_f * float(water_density_kg_m3);
+		const float b0 = bb.v_unit * gravity_f * float(water_density_kg_m3);
 		const matrix4t<float> mt =
 			quaterniont<float>(float(orientation.s), vector3f(orientation.v)).rotation_matrix() * bb.voxel_to_ship;
 		const float inv_radius = 1.0f / m.voxel_radius;
@@ -243,11 +268,11 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 		const float m00 = mt.elem(0, 0), m01 = mt.elem(0, 1), m02 = mt.elem(0, 2), m03 = mt.elem(0, 3);
 		const float m10 = mt.elem(1, 0), m11 = mt.elem(1, 1), m12 = mt.elem(1, 2), m13 = mt.elem(1, 3);
 		const float m20 = mt.elem(2, 0), m21 = mt.elem(2, 1), m22 = mt.elem(2, 2), m23 = mt.elem(2, 3);
-		const float row_z[3] = {m20, m21, m22};
 		const float gm_mass = gravity_f * fm;
 		float h_lo, h_hi;
 		gm.water_height_bounds(h_lo, h_hi);
 		const double h_abs = std::max(std::fabs(double(h_lo)), std::fabs(double(h_hi)));
+		const double row_z[3] = {m20, m21, m22};
 		const float rows[3][4] = {{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}};
 		const voxel_weights weights{pos.z, inv_radius, -gravity_f, gm_mass, b0};
 		float lane_fz[sum_lanes] = {}, lane_tx[sum_lanes] = {}, lane_ty[sum_lanes] = {};
@@ -262,7 +287,7 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 			// and the sizes whose float rounding the voxel loop below would see.
 			double z_lo = m23, z_hi = m23, z_abs = std::fabs(double(m23));
 			for (unsigned a = 0; a < 3; ++a) {
-				const double lo = double(row_z[a]) * blk.lo[a], hi = double(row_z[a]) * blk.hi[a];
+				const double lo = row_z[a] * blk.lo[a], hi = row_z[a] * blk.hi[a];
 				z_lo += std::min(lo, hi);
 				z_hi += std::max(lo, hi);
 				z_abs += std::max(std::fabs(lo), std::fabs(hi));
@@ -279,14 +304,7 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 				double w[4];
 				for (unsigned q = 0; q < 4; ++q)
 					w[q] = -double(gm_mass) * blk.mass[q] + (under ? double(b0) * blk.part[q] : 0.0);
-				// Any water in the block? Its bits without the sign, so -0 counts as none.
-				std::uint32_t flooded = 0;
-				for (std::size_t i = 0; i < k; ++i) {
-					std::uint32_t bits;
-					std::memcpy(&bits, fl + i, sizeof bits);
-					flooded |= bits << 1;
-				}
-				if (flooded != 0)
+				if (any_water(fl, k))
 					for (std::size_t i = first; i < first + k; ++i) {
 						const double f = double(gravity_f) * flooding[i];
 						w[0] -= f;

@@ -178,13 +178,19 @@ void game::simulate_objects_mt(double delta_t, unsigned first, unsigned step, bo
 
 void game::simulate_particles(double delta_t, unsigned first, unsigned step)
 {
-	// Thousands of particles lie scattered over the heap, and each step reads every one:
-	// fetch them some way ahead, so that the loop does not wait for memory at each.
-	constexpr std::size_t particle_prefetch = 8;
+	// Thousands of particles lie scattered over the heap, and each step reads and writes
+	// every one: fetch them some way ahead, so that the loop does not wait for memory at each.
+	// A particle's motion spans the two cache lines that its start and the end of its common
+	// part fall in (malloc aligns to 16 bytes only), so both are fetched.
+	constexpr std::size_t particle_prefetch = 16;
 	particle_stepper stepper(delta_t);
+	const std::size_t n = particles.size();
 	for (std::size_t i = first; i < particles.size(); i += step) {
-		if (i + particle_prefetch * step < particles.size())
-			__builtin_prefetch(particles[i + particle_prefetch * step]);
+		if (i + particle_prefetch * step < n) {
+			const char* ahead = reinterpret_cast<const char*>(particles[i + particle_prefetch * step]);
+			__builtin_prefetch(ahead, 1);
+			__builtin_prefetch(ahead + sizeof(particle) - 1, 1);
+		}
 		particle* p = particles[i];
 		if (p && !stepper.step(*p, *this))
 			particles.reset(i, nullptr);

@@ -9,13 +9,11 @@
 // kind) takes its own virtual step.
 #pragma once
 
-#include "math/vector3.h"
+#include "ocean/particle.h"
 
 #include <array>
 #include <optional>
-
-class particle;
-class particle_spawner;
+#include <typeinfo>
 
 class particle_stepper
 {
@@ -24,8 +22,21 @@ public:
 	explicit particle_stepper(double delta_t);
 
 	/// Moves and ages the particle as p.simulate(gm, delta_t) would and returns true; false,
-	/// with nothing done, when it has already ended (p.is_defunct()).
-	bool step(particle& p, particle_spawner& gm);
+	/// with nothing done, when it has already ended (p.is_defunct()). Inline: the game's
+	/// step calls it for thousands of particles.
+	bool step(particle& p, particle_spawner& gm)
+	{
+		const unsigned k = kind_of(p);
+		if (k == nr_of_kinds)
+			return step_own(p, gm);
+		if (p.life_over())
+			return false;
+		std::optional<motion>& m = motions[k];
+		if (!m)
+			m = motion_of(p);
+		p.advance(delta_t, m->half_a_dt2, m->a_dt, m->ageing);
+		return true;
+	}
 
 private:
 	/// What one step does to a particle of a common kind.
@@ -37,7 +48,28 @@ private:
 	};
 	static constexpr unsigned nr_of_kinds = 5;
 	/// The index of p's common kind, or nr_of_kinds for a kind that steps itself.
-	static unsigned kind_of(const particle& p);
+	static unsigned kind_of(const particle& p)
+	{
+		// The exact class, by the address of its type record: a derived class may move
+		// otherwise, and should the record of a kind exist twice, that kind just takes its
+		// own virtual step. The most frequent kinds first.
+		const std::type_info* t = &typeid(p);
+		if (t == &typeid(smoke_particle))
+			return 0;
+		if (t == &typeid(spray_particle))
+			return 1;
+		if (t == &typeid(smoke_particle_escort))
+			return 2;
+		if (t == &typeid(explosion_particle))
+			return 3;
+		if (t == &typeid(marker_particle))
+			return 4;
+		return nr_of_kinds;
+	}
+	/// The motion of p's common kind in this step.
+	motion motion_of(const particle& p) const;
+	/// The step of a kind that steps itself.
+	bool step_own(particle& p, particle_spawner& gm);
 
 	double delta_t;
 	// Filled from the first particle of each kind met in this step.

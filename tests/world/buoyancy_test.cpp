@@ -27,6 +27,10 @@ TEST(buoyancy, the_block_sum_gives_the_forces_of_the_voxel_by_voxel_sum)
 		{"lifted clear", 30.0, 0, 0, 0},
 		{"deep under", -60.0, 5, 5, 0},
 		{"flooded and heeled", -6.0, -35, 3, 0.4},
+		// Blocks of a layer or two stand tall when the hull lies on its side or dives
+		// by the bow: most of them then reach through the surface.
+		{"on its beam ends", -2.0, 80, 0, 0},
+		{"diving by the bow, flooded", -10.0, 4, -40, 0.7},
 	};
 	for (const char* name : {"tanker_small", "FlowerCorvette_RN"}) {
 		ship_world world(name);
