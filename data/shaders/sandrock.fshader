@@ -7,6 +7,10 @@ uniform sampler2D texgrass;
 // The sky's colour along the horizon, from east counter-clockwise round the full circle.
 uniform sampler2D texhorizon;
 uniform vec3 viewpos;
+// Beyond plain_edge from the centre the plain's pictures are pressed towards the horizon
+// (see ground_place).
+uniform float plain_edge;
+uniform float plain_reach;
 varying vec2 rockcoord;
 varying vec3 worldpos;
 varying vec3 normal;
@@ -19,11 +23,25 @@ vec2 usable(vec2 c)
 	return (abs(c.x) < 1.0e6 && abs(c.y) < 1.0e6) ? c : vec2(0.0);
 }
 
+// Where the ground's pictures take their place from: the place itself within the canyon;
+// beyond it the plain pressed together, never reaching more than plain_reach past
+// plain_edge. Unpressed, a pixel near the horizon covers hundreds of repeats of each
+// picture, a footprint that anisotropic filtering may reckon wrongly and sample without
+// end; pressed, a few at most, where the fog has long hidden them.
+vec2 ground_place(vec2 p)
+{
+	float r = length(p);
+	if (r <= plain_edge)
+		return p;
+	float beyond = r - plain_edge;
+	return p * ((plain_edge + beyond / (1.0 + beyond / plain_reach)) / r);
+}
+
 void main()
 {
 	vec3 n = normalize(normal);
 	vec2 rc = usable(rockcoord);
-	vec2 gc = usable(worldpos.xy);
+	vec2 gc = ground_place(usable(worldpos.xy));
 	// The rock's bands run by height (v). Across, the mesh's coordinate squeezes the picture
 	// eight times against its height, so on a wall its level streaks stand upright and blur
 	// into a pale veil. On walls the picture runs along the wall instead, as wide as high:

@@ -95,6 +95,15 @@ canyon::canyon(unsigned w, unsigned h, std::vector<float> terraced) : width(w), 
 	tex_noise = std::make_unique<texture>(perlinnoise(256, 2, 128).generate(), 256, 256, GL_LUMINANCE,
 					      texture::LINEAR_MIPMAP_LINEAR, texture::REPEAT);
 	tex_grass = std::make_unique<texture>(texdir + "grass.png", texture::LINEAR_MIPMAP_LINEAR, texture::REPEAT);
+	// Noise and grass take their places from the world position, whose change from one pixel
+	// to the next has no bound where a triangle is seen edge-on or the plain meets the sky:
+	// the software renderer's anisotropic filter, fed such a footprint, can sample without
+	// end. They are filtered plainly; the rock, on the mesh's own coordinates, keeps it.
+	if (::system::instance().extension_supported("GL_EXT_texture_filter_anisotropic"))
+		for (const texture* t : {tex_noise.get(), tex_grass.get()}) {
+			glBindTexture(GL_TEXTURE_2D, t->get_opengl_name());
+			glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+		}
 	set_horizon({color(153, 153, 153)});
 	shader = std::make_unique<glsl_shader_setup>(get_data_dir() + "shaders/sandrock.vshader",
 						     get_data_dir() + "shaders/sandrock.fshader");
@@ -113,6 +122,20 @@ canyon::canyon(unsigned w, unsigned h, std::vector<float> terraced) : width(w), 
 	loc_grass = p.get_uniform_location("texgrass");
 	loc_horizon = p.get_uniform_location("texhorizon");
 	loc_viewpos = p.get_uniform_location("viewpos");
+	loc_plain_edge = p.get_uniform_location("plain_edge");
+	loc_plain_reach = p.get_uniform_location("plain_reach");
+	p.set_uniform(loc_plain_edge, plain_edge);
+	p.set_uniform(loc_plain_reach, plain_reach);
+}
+
+vector2f canyon::plain_place(const vector2f& p)
+{
+	// r / (1 + r / reach) rises with slope 1 at the edge and levels off towards reach.
+	const float r = p.length();
+	if (!(r > plain_edge))
+		return p;
+	const float beyond = r - plain_edge;
+	return p * ((plain_edge + beyond / (1.0f + beyond / plain_reach)) / r);
 }
 
 void canyon::set_horizon(const std::vector<color>& ring)

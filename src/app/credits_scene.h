@@ -77,6 +77,17 @@ public:
 	/// offset of eight periods from the first to the last row.
 	static std::vector<vector2f> make_texcoords(const std::vector<float>& samples, unsigned w, unsigned h);
 
+	/// Where the ground's pictures (grass, noise, the walls' strata) take their place from: the
+	/// canyon itself, out to plain_edge from its centre, is unchanged; beyond, the plain is
+	/// pressed together towards the horizon and never reaches past plain_edge + plain_reach.
+	/// Unpressed, a pixel near the horizon covers thousands of units of plain, hundreds of
+	/// repeats of each picture, and the software renderer's anisotropic filter, fed such a
+	/// footprint, may sample it without end. Pressed, a pixel covers a few repeats at most,
+	/// where the fog has long hidden them.
+	/// The rock shader does the same per pixel with these two numbers.
+	static constexpr float plain_edge = 384.0f, plain_reach = 512.0f;
+	static vector2f plain_place(const vector2f& p);
+
 	/// The lines along one axis of the grid the plain around the canyon is drawn on, for a
 	/// canyon from lo to hi: rising from -skirt_extent to skirt_extent through lo and hi, 64
 	/// apart along the canyon, and beyond it 64, 128, 256 ... from its side. The fog is worked
@@ -133,6 +144,7 @@ private:
 	std::vector<chunk> chunks;
 	std::unique_ptr<glsl_shader_setup> shader;
 	unsigned loc_sandrock = 0, loc_noise = 0, loc_grass = 0, loc_horizon = 0, loc_viewpos = 0;
+	unsigned loc_plain_edge = 0, loc_plain_reach = 0;
 	std::unique_ptr<texture> tex_sandrock, tex_noise, tex_grass, tex_horizon;
 	std::unique_ptr<canyon_material> material;
 };

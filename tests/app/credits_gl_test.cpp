@@ -8,8 +8,9 @@
 // credits_cliff_west.png", "credits_cliff_south.png"), and the far plain fades into the sky
 // without a line ("screenshots/credits_horizon.png").
 //
-// The long run lasts KELVANE_CREDITS_RUN_S seconds (25 by default; 300 for the five-minute
-// check: KELVANE_CREDITS_RUN_S=300 ctest -R credits_gl.flies_on).
+// The long run lasts KELVANE_CREDITS_RUN_S seconds (25 by default, 100 s to 300 s of flight
+// time, through the frames near 280 s that once hung the renderer; 300 for the five-minute
+// check: KELVANE_CREDITS_RUN_S=300 ctest -R credits_gl).
 #include "app/credits.h"
 #include "app/credits_text.h"
 
@@ -353,13 +354,8 @@ TEST_F(credits_gl, flies_on_with_every_video_option_without_a_frame_stalling)
 	c.set("anisotropic_level", std::max(max_aniso, 1.0f));
 	for (const char* name : {"hint_fog", "hint_mipmap", "hint_texture_compression"})
 		c.set(name, 1);
-	// With every video option on, the renderer can still hang at a flight time near 288 s (a
-	// renderer thread spinning; the watchdog below catches it), so the test command leaves this
-	// flight out until that is mended: KELVANE_CREDITS_RUN_S=<seconds> flies it.
 	const char* env = std::getenv("KELVANE_CREDITS_RUN_S");
-	if (!env)
-		GTEST_SKIP() << "set KELVANE_CREDITS_RUN_S to fly the credits with every video option on";
-	const int run_s = std::max(1, std::atoi(env));
+	const int run_s = env ? std::max(1, std::atoi(env)) : 25;
 
 	// The watchdog: the freeze it guards against is a renderer thread spinning for good,
 	// so a frame that has cost the process far more processor time than any frame needs
@@ -411,24 +407,36 @@ TEST_F(credits_gl, flies_on_with_every_video_option_without_a_frame_stalling)
 
 	{
 		credits_screen screen(*textfont, 0);
+		// The frames that hung the renderer on this landscape, its grass sampled without end:
+		// at 280.185 s on the plain near the horizon, a pixel of it spanning hundreds of
+		// repeats; at 287.38 s inside the canyon.
+		for (const long long hung : {280185LL, 287380LL})
+			for (long long t = hung - 10; t <= hung + 10; t += 5) {
+				flight_ms = t;
+				screen.frame(unsigned(t));
+				glFinish();
+				++frames_done;
+			}
 		const auto start = clock::now();
 		unsigned frames = 0;
 		// The flight runs eight times as fast as it is shown, so that even the short run
 		// passes the whole path (120 s a loop), and a longer one passes every stretch several
-		// times and from ever other points. A picture is kept at each of a few places along
-		// the first loop.
+		// times and from ever other points. It starts 100 s in (the fade-in over), so that the
+		// short run also passes the stretch near 288 s where the renderer once hung. A picture
+		// is kept at each of a few places along the first loop.
+		constexpr long long first_ms = 100000;
 		constexpr long long shot_every_ms = 20000;
-		long long next_shot_ms = 10000;
+		long long next_shot_ms = first_ms + 10000;
 		unsigned shots = 0;
 		// A few frames however slowly the renderer goes (several test programs share it).
 		constexpr unsigned min_frames = 8;
 		while (frames < min_frames || clock::now() - start < std::chrono::seconds(run_s)) {
 			const long long real_ms =
 				std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
-			const long long t = 8 * real_ms + 37 * frames;
+			const long long t = first_ms + 8 * real_ms + 37 * frames;
 			flight_ms = t;
 			screen.frame(unsigned(t));
-			if (t >= next_shot_ms && next_shot_ms < 120000) {
+			if (t >= next_shot_ms && next_shot_ms < first_ms + 120000) {
 				scene_shot::save("credits_flight_" + std::to_string(shots++));
 				while (next_shot_ms <= t)
 					next_shot_ms += shot_every_ms;
