@@ -113,7 +113,11 @@ TEST_F(soak, a_hunted_boat_plays_for_hours_with_flat_memory_and_saves_that_load)
 	const double total_s = hours * 3600.0;
 	// Saves and memory readings every game hour; a run shorter than four hours takes four.
 	const double period_s = std::min(3600.0, total_s / 4.0);
-	const double warm_s = std::min(3600.0, period_s);
+	// The warmed-up state: the first game hour's end, or in a shorter run its second reading.
+	// Its first comes a few game minutes into the first battle, before later battles have
+	// filled the caches (in quarter-hour runs the heap then rose from 285 to 337..358 MB and
+	// stayed there).
+	const double warm_s = std::min(3600.0, 2.0 * period_s);
 
 	std::unique_ptr<game> gm = new_battle();
 	std::unique_ptr<user_interface> ui;
