@@ -122,10 +122,9 @@ canyon::canyon(unsigned w, unsigned h, std::vector<float> terraced) : width(w), 
 	loc_grass = p.get_uniform_location("texgrass");
 	loc_horizon = p.get_uniform_location("texhorizon");
 	loc_viewpos = p.get_uniform_location("viewpos");
-	loc_plain_edge = p.get_uniform_location("plain_edge");
-	loc_plain_reach = p.get_uniform_location("plain_reach");
-	p.set_uniform(loc_plain_edge, plain_edge);
-	p.set_uniform(loc_plain_reach, plain_reach);
+	// Fixed for the shader's life: set once here, not at every frame.
+	p.set_uniform(p.get_uniform_location("plain_edge"), plain_edge);
+	p.set_uniform(p.get_uniform_location("plain_reach"), plain_reach);
 }
 
 vector2f canyon::plain_place(const vector2f& p)

@@ -144,7 +144,6 @@ private:
 	std::vector<chunk> chunks;
 	std::unique_ptr<glsl_shader_setup> shader;
 	unsigned loc_sandrock = 0, loc_noise = 0, loc_grass = 0, loc_horizon = 0, loc_viewpos = 0;
-	unsigned loc_plain_edge = 0, loc_plain_reach = 0;
 	std::unique_ptr<texture> tex_sandrock, tex_noise, tex_grass, tex_horizon;
 	std::unique_ptr<canyon_material> material;
 };

@@ -152,8 +152,8 @@ struct ship::buoyancy_blocks
 	std::vector<float> px, py, pz, rel_mass, part;
 	struct block
 	{
-		// The box of the block's centres, in voxel sizes (floats, held as doubles for the
-		// classification that works in doubles).
+		// The box of the block's centres, in voxel sizes (float positions, held as doubles
+		// for the classification that works in doubles).
 		double lo[3], hi[3];
 		// Sums of w, w * px, w * py, w * pz, for w the mass share and the volume part.
 		double mass[4], part[4];
@@ -218,9 +218,8 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 	for (std::size_t first = 0; first < n; first += voxel_block) {
 		buoyancy_blocks::block k{};
 		const float* p[3] = {b->px.data(), b->py.data(), b->pz.data()};
-		float lo[3], hi[3];
 		for (unsigned a = 0; a < 3; ++a)
-			lo[a] = hi[a] = p[a][first];
+			k.lo[a] = k.hi[a] = p[a][first];
 		for (std::size_t i = first; i < std::min(n, first + voxel_block); ++i) {
 			const double w[2] = {b->rel_mass[i], b->part[i]};
 			double* sums[2] = {k.mass, k.part};
@@ -230,13 +229,9 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 					sums[q][a + 1] += w[q] * p[a][i];
 			}
 			for (unsigned a = 0; a < 3; ++a) {
-				lo[a] = std::min(lo[a], p[a][i]);
-				hi[a] = std::max(hi[a], p[a][i]);
+				k.lo[a] = std::min(k.lo[a], double(p[a][i]));
+				k.hi[a] = std::max(k.hi[a], double(p[a][i]));
 			}
-		}
-		for (unsigned a = 0; a < 3; ++a) {
-			k.lo[a] = lo[a];
-			k.hi[a] = hi[a];
 		}
 		b->blocks.push_back(k);
 	}

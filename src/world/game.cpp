@@ -185,7 +185,7 @@ void game::simulate_particles(double delta_t, unsigned first, unsigned step)
 	constexpr std::size_t particle_prefetch = 16;
 	particle_stepper stepper(delta_t);
 	const std::size_t n = particles.size();
-	for (std::size_t i = first; i < particles.size(); i += step) {
+	for (std::size_t i = first; i < n; i += step) {
 		if (i + particle_prefetch * step < n) {
 			const char* ahead = reinterpret_cast<const char*>(particles[i + particle_prefetch * step]);
 			__builtin_prefetch(ahead, 1);

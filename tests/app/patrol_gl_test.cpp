@@ -527,8 +527,9 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 			// lookout has it clear again.
 			bool selected = false;
 			for (int look = 0; look < 6 && !selected; ++look) {
-				if (look > 0)
+				if (look > 0) {
 					ASSERT_TRUE(p.let_time_pass(32, std::chrono::seconds(3))) << run.output;
+				}
 				selected = p.select_again(ship, !hit_ship.empty());
 			}
 			ASSERT_TRUE(selected) << "the ship is in sight\n" << run.output;
