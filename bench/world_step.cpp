@@ -4,7 +4,7 @@
 // has to manage about 123 000 steps per second; the goal for one core is 30 000.
 //
 // Besides the whole step, its parts: the forces of every vessel (the voxel buoyancy loop is
-// most of it), the escorts' sensing queries and the particles' own step; and the wave heights
+// most of it), the escorts' sensing queries and the particles' settling; and the wave heights
 // that a world with water asks for under its hulls, batched and one by one.
 #include <benchmark/benchmark.h>
 
@@ -120,8 +120,13 @@ public:
 			simulate(step_s);
 	}
 
-	/// The particles' step as the game's step runs it.
-	void particle_step() { simulate_particles(0.0, 0, 1); }
+	/// A step of the particles and their settling, which the game's step does once a game
+	/// second.
+	void particle_step()
+	{
+		simulate_particles(0.0);
+		particles.settle();
+	}
 
 	/// What every escort asks in one step while it hunts: its lookouts, its radar and its
 	/// hydrophones over the whole world. The number of contacts found.
@@ -180,7 +185,8 @@ void BM_world_sensing(benchmark::State& state)
 }
 BENCHMARK(BM_world_sensing)->Unit(benchmark::kMicrosecond);
 
-// The particles' own step (with no time passing, so the world stays the same).
+// The particles' settling, all moved by what they owe (here no time, so the world stays the
+// same): the step pays a thirtieth of it.
 void BM_world_particles(benchmark::State& state)
 {
 	battle_world& gm = world();

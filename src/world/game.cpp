@@ -114,7 +114,6 @@ void game::simulate_sub_step(double delta_t)
 	cleanup(water_splashes);
 	simulate_objects_mt(delta_t, 0, 1, record_trail, nearest);
 	convoys.compact();
-	particles.compact();
 	// After every object has moved, so that each pair is judged where both now stand.
 	check_collisions();
 	time += delta_t;
@@ -173,28 +172,14 @@ void game::simulate_objects_mt(double delta_t, unsigned first, unsigned step, bo
 	for (std::size_t i = first; i < convoys.size(); i += step)
 		if (convoy* c = convoys[i])
 			c->simulate(delta_t);
-	simulate_particles(delta_t, first, step);
+	// The particles owe their steps in one list, which one stepping pass keeps.
+	if (first == 0)
+		simulate_particles(delta_t);
 }
 
-void game::simulate_particles(double delta_t, unsigned first, unsigned step)
+void game::simulate_particles(double delta_t)
 {
-	// Thousands of particles lie scattered over the heap, and each step reads and writes
-	// every one: fetch them some way ahead, so that the loop does not wait for memory at each.
-	// A particle's motion spans the two cache lines that its start and the end of its common
-	// part fall in (malloc aligns to 16 bytes only), so both are fetched.
-	constexpr std::size_t particle_prefetch = 16;
-	particle_stepper stepper(delta_t);
-	const std::size_t n = particles.size();
-	for (std::size_t i = first; i < n; i += step) {
-		if (i + particle_prefetch * step < n) {
-			const char* ahead = reinterpret_cast<const char*>(particles[i + particle_prefetch * step]);
-			__builtin_prefetch(ahead, 1);
-			__builtin_prefetch(ahead + sizeof(particle) - 1, 1);
-		}
-		particle* p = particles[i];
-		if (p && !stepper.step(*p, *this))
-			particles.reset(i, nullptr);
-	}
+	particles.step(delta_t, *this);
 }
 
 // ---- jobs and frozen time
@@ -353,9 +338,10 @@ std::vector<particle*> game::visible_particles(const sea_object* observer) const
 	const lookout_sensor* s = sensor_of<lookout_sensor>(observer, sea_object::lookout_system);
 	if (!s)
 		return result;
-	result.reserve(particles.size());
-	for (std::size_t i = 0; i < particles.size(); ++i) {
-		particle* p = particles[i];
+	const ptrvector<particle>& all = particles.settled();
+	result.reserve(all.size());
+	for (std::size_t i = 0; i < all.size(); ++i) {
+		particle* p = all[i];
 		if (!p)
 			throw error("particles[i] is 0!");
 		if (s->is_detected(this, observer, p))
@@ -711,7 +697,7 @@ void game::add_event(event* e)
 
 void game::spawn_particle(particle* p)
 {
-	particles.push_back(p);
+	particles.add(p);
 }
 
 unsigned game::save_ptr(const sea_object* s) const

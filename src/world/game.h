@@ -25,6 +25,7 @@
 #include "ocean/particle_spawner.h"
 #include "vessels/sonar.h"
 #include "world/logbook.h"
+#include "world/particle_list.h"
 
 #include <cstddef>
 #include <list>
@@ -314,7 +315,8 @@ public:
 	random_generator& get_random_generator() { return random_source; }
 	const ptrvector<ship>& get_ships() const { return ships; }
 	const ptrvector<submarine>& get_submarines() const { return submarines; }
-	const ptrvector<particle>& get_particles() const { return particles; }
+	/// The particles as they stand at the game's time.
+	const ptrvector<particle>& get_particles() const { return particles.settled(); }
 	const ptrvector<airplane>& get_airplanes() const { return airplanes; }
 	const ptrvector<torpedo>& get_torpedoes() const { return torpedoes; }
 	const ptrvector<depth_charge>& get_depth_charges() const { return depth_charges; }
@@ -381,9 +383,8 @@ protected:
 	/// from the player.
 	void simulate_objects_mt(double delta_t, unsigned first, unsigned step, bool record_trail,
 				 double& nearest);
-	/// The particles' part of that step: steps the particles at indices first, first + step,
-	/// ... and deletes those that have ended, leaving their slots null.
-	void simulate_particles(double delta_t, unsigned first, unsigned step);
+	/// The particles' part of that step (see particle_list).
+	void simulate_particles(double delta_t);
 	/// The clock of the freeze brackets, ms: the display's, which stands still while the
 	/// window has lost the focus.
 	virtual unsigned millisec() const;
@@ -398,7 +399,9 @@ protected:
 	ptrvector<gun_shell> gun_shells;
 	ptrvector<water_splash> water_splashes;
 	ptrvector<convoy> convoys;
-	ptrvector<particle> particles;	// null entries only within a step
+	// Brought up to the game's time whenever they are looked at, by the const accessors too:
+	// the particles' state at a game time is the same whenever it is computed.
+	mutable particle_list particles;
 	run_states run_state = running;
 	ptrlist<event> events;
 	std::list<std::pair<double, std::unique_ptr<job>>> jobs;	// s accumulated, job

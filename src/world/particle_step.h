@@ -27,27 +27,16 @@ public:
 	bool step(particle& p, particle_spawner& gm)
 	{
 		const unsigned k = kind_of(p);
-		if (k == nr_of_kinds)
+		if (k == own_kind)
 			return step_own(p, gm);
 		if (p.life_over())
 			return false;
-		std::optional<motion>& m = motions[k];
-		if (!m)
-			m = motion_of(p);
-		p.advance(delta_t, m->half_a_dt2, m->a_dt, m->ageing);
+		advance(p, k);
 		return true;
 	}
 
-private:
-	/// What one step does to a particle of a common kind.
-	struct motion
-	{
-		vector3t<double> half_a_dt2;	// a dt^2 / 2, m
-		vector3t<double> a_dt;		// a dt, m/s
-		double ageing;			// dt / lifetime
-	};
-	static constexpr unsigned nr_of_kinds = 5;
-	/// The index of p's common kind, or nr_of_kinds for a kind that steps itself.
+	static constexpr unsigned own_kind = 5;
+	/// The index of p's common kind, or own_kind for a kind that steps itself.
 	static unsigned kind_of(const particle& p)
 	{
 		// The exact class, by the address of its type record: a derived class may move
@@ -64,8 +53,25 @@ private:
 			return 3;
 		if (t == &typeid(marker_particle))
 			return 4;
-		return nr_of_kinds;
+		return own_kind;
 	}
+	/// Moves and ages p, of the common kind k, by this step.
+	void advance(particle& p, unsigned k)
+	{
+		std::optional<motion>& m = motions[k];
+		if (!m)
+			m = motion_of(p);
+		p.advance(delta_t, m->half_a_dt2, m->a_dt, m->ageing);
+	}
+
+private:
+	/// What one step does to a particle of a common kind.
+	struct motion
+	{
+		vector3t<double> half_a_dt2;	// a dt^2 / 2, m
+		vector3t<double> a_dt;		// a dt, m/s
+		double ageing;			// dt / lifetime
+	};
 	/// The motion of p's common kind in this step.
 	motion motion_of(const particle& p) const;
 	/// The step of a kind that steps itself.
@@ -73,5 +79,5 @@ private:
 
 	double delta_t;
 	// Filled from the first particle of each kind met in this step.
-	std::array<std::optional<motion>, nr_of_kinds> motions;
+	std::array<std::optional<motion>, own_kind> motions;
 };

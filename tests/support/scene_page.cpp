@@ -122,7 +122,8 @@ public:
 	/// The page shows every particle; the view leaves out what lies outside the picture.
 	std::vector<particle*> visible_particles(const sea_object*) const override
 	{
-		return std::vector<particle*>(particles.begin(), particles.end());
+		const ptrvector<particle>& all = get_particles();
+		return std::vector<particle*>(all.begin(), all.end());
 	}
 	void set_clock(double t) { time = t; }
 

@@ -28,7 +28,7 @@ public:
 	void set_time(double t) { time = t; }
 	ptrvector<ship>& ship_list() { return ships; }
 	ptrvector<submarine>& submarine_list() { return submarines; }
-	ptrvector<particle>& particle_list() { return particles; }
+	::particle_list& particle_list() { return particles; }
 };
 
 /// XML files written into a scratch folder and read back; the documents live as long as the

@@ -220,6 +220,8 @@ TEST_F(game_test, particles_are_stepped_and_deleted_the_step_after_they_end)
 	gm.spawn_particle(new explosion_particle(vector3t<double>()));
 	gm.spawn_particle(spray);
 	gm.simulate(0.05);
+	// Particles are brought up to the game's time when the game is asked for them.
+	ASSERT_EQ(2u, gm.get_particles().size());
 	EXPECT_NEAR(0.05, spray->get_pos().x, 1e-12);
 	gm.get_particles()[0]->kill();
 	gm.simulate(0.05);
@@ -299,7 +301,7 @@ TEST_F(game_test, what_an_observer_sees_depends_on_its_lookout_and_the_living_st
 	gm.spawn_particle(new explosion_particle(vector3t<double>(0, 1000, 0)));
 	gm.spawn_particle(new explosion_particle(vector3t<double>(0, 9000, 0)));
 	EXPECT_EQ(1u, gm.visible_particles(obs).size());
-	gm.particle_list().push_back(nullptr);
+	gm.particle_list().add(nullptr);
 	EXPECT_EQ("Ovix error: particles[i] is 0!", exception_text<error>([&] { gm.visible_particles(obs); }));
 }
 

@@ -2,10 +2,14 @@
 
 #include "foundation/ptrvector.h"
 #include "ocean/particle.h"
+#include "world/particle_list.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,100 @@ TEST(particle_step, a_killed_particle_is_not_stepped)
 	EXPECT_FALSE(particle_stepper(0.05).step(p, spawns));
 	EXPECT_EQ(p.get_pos().x, at.x);
 	EXPECT_EQ(p.get_life(), 0.0);
+}
+
+// The game's list, with the number of every particle in the order it came.
+class numbering_list : public particle_spawner
+{
+public:
+	void spawn_particle(particle* p) override
+	{
+		number[p] = next++;
+		made.push_back(p);
+		list.add(p);
+	}
+	particle_list list;
+	std::vector<particle*> made;	// in their order; the deleted ones dangle
+	std::map<const particle*, std::size_t> number;	// a deleted particle's address may come again
+	std::size_t next = 0;
+};
+
+// Every kind in the game's list beside a twin that takes its own step at every step, as the
+// game's step used to: some there from the start, some added later, a fire that spawns smoke
+// into each side, the fire killed halfway. Looked at now and then, the list has moved every
+// particle as far as its twin went (up to the rounding of the sums of the steps) and holds
+// just the particles whose twins live on.
+TEST(particle_list, owed_steps_bring_every_particle_where_single_steps_lead)
+{
+	const std::vector<kind_case> cases = kinds();
+	numbering_list lazy;
+	collecting_spawner own;
+	auto add_all = [&] {
+		for (const kind_case& c : cases) {
+			lazy.spawn_particle(c.make());
+			own.spawn_particle(c.make());
+		}
+	};
+	add_all();
+	const double lengths[] = {1.0 / 30.0, 0.05, 0.0123, 1.0 / 30.0, 0.04};
+	const unsigned looks[] = {0, 1, 4, 30, 31, 47, 90, 150, 200};
+	for (unsigned n = 0; n < 200; ++n) {
+		if (n == 20)
+			add_all();
+		if (n == 60) {
+			// Both fires, killed between steps; the list must forget its fire before it
+			// deletes it.
+			for (const std::size_t i : {std::size_t(5), cases.size() + 5}) {
+				own.spawned[i]->kill();
+				lazy.made[i]->kill();
+			}
+			lazy.list.settled();
+		}
+		const double dt = lengths[n % std::size(lengths)];
+		lazy.list.step(dt, lazy);
+		const std::size_t before = own.spawned.size();
+		for (std::size_t i = 0; i < before; ++i)
+			if (particle* p = own.spawned[i]; !p->is_defunct())
+				p->simulate(own, dt);
+		if (std::find(std::begin(looks), std::end(looks), n) == std::end(looks))
+			continue;
+		SCOPED_TRACE("after step " + std::to_string(n));
+		ASSERT_EQ(lazy.next, own.spawned.size()) << "each side spawned as much";
+		const ptrvector<particle>& seen = lazy.list.settled();
+		for (const particle* p : seen) {
+			const particle& twin = *own.spawned[lazy.number.at(p)];
+			SCOPED_TRACE("particle " + std::to_string(lazy.number.at(p)));
+			const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); };
+			EXPECT_TRUE(near(p->get_pos().x, twin.get_pos().x) && near(p->get_pos().y, twin.get_pos().y) &&
+				    near(p->get_pos().z, twin.get_pos().z));
+			EXPECT_TRUE(near(p->get_velocity().x, twin.get_velocity().x) &&
+				    near(p->get_velocity().y, twin.get_velocity().y) &&
+				    near(p->get_velocity().z, twin.get_velocity().z));
+			EXPECT_NEAR(p->get_life(), twin.get_life(), 1e-12);
+			EXPECT_FALSE(p->is_defunct());
+		}
+		std::size_t alive = 0;
+		for (const particle* p : own.spawned)
+			alive += p->is_defunct() ? 0 : 1;
+		EXPECT_EQ(seen.size(), alive);
+	}
+}
+
+// Left alone, the list still drops what has ended about once a game second, so that the
+// particles of a long time scale do not pile up between two looks.
+TEST(particle_list, ended_particles_leave_without_a_look)
+{
+	collecting_spawner none;
+	particle_list list;
+	for (int i = 0; i < 100; ++i)
+		list.add(new spray_particle(start, vector3t<double>(i, 0, 0)));
+	// Spray lives 4 s: 120 steps, then at most a second more.
+	for (int n = 0; n < 4 * 30 - 1; ++n)
+		list.step(1.0 / 30.0, none);
+	EXPECT_EQ(100u, list.size());
+	for (int n = 0; n < 1 + 31; ++n)
+		list.step(1.0 / 30.0, none);
+	EXPECT_EQ(0u, list.size());
 }
 
 }
