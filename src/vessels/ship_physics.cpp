@@ -1,6 +1,6 @@
-// The forces on a ship: buoyancy and weight voxel by voxel (by whole blocks of voxels where
-// they lie clear of the surface), drag along each body axis, the screw's thrust, the rudder
-// and the drag against turning.
+// The forces on a ship: weight and the water in the hull from the sums over its voxels,
+// buoyancy voxel by voxel (by whole blocks of voxels where they lie clear of the surface),
+// drag along each body axis, the screw's thrust, the rudder and the drag against turning.
 #include "vessels/ship.h"
 
 #include "resources/model.h"
@@ -36,15 +36,22 @@ double turn_drag(double w, double factor)
 
 // The voxels go through the buoyancy loop in blocks of this many. The model lists its voxels
 // layer by layer from the keel up, so a block holds a piece of one or two layers, and most
-// blocks lie wholly under or above the water: their forces come from the block's sums at
-// once. Only the blocks near the surface go voxel by voxel: positions transformed first, then
-// their water heights asked for at once, then their forces summed, in scratch arrays on the
-// stack, so the loop allocates nothing. Blocks of 128 cost the least in a convoy: with 64 the
+// blocks lie wholly under or above the water: their buoyancy comes from the block's sums at
+// once. Only the blocks near the surface go voxel by voxel, in scratch arrays on the stack,
+// so the loop allocates nothing. Blocks of 128 cost the least in a convoy: with 64 the
 // judging of twice as many blocks and the voxel calls' own overhead outweigh the voxels that
 // the finer blocks spare the voxel-by-voxel loop, with 256 those voxels weigh more.
 constexpr std::size_t voxel_block = 128;
+// A block near the surface is judged again in parts of this many voxels when the sea has
+// waves: there a voxel near the surface costs a wave height besides its own sums, and a
+// block's lower or upper layer lies clear of the waves often enough to spare a part.
+constexpr std::size_t voxel_sub_block = 32;
+constexpr std::size_t sub_blocks = voxel_block / voxel_sub_block;
 // Independent partial sums, so that the compiler can keep them in vector lanes.
 constexpr std::size_t sum_lanes = 8;
+// The lanes as one vector each: lane l adds up voxels l, l + 8, ... (left to itself the
+// compiler shuffles the voxels across the lanes instead).
+typedef float lanes __attribute__((vector_size(sum_lanes * sizeof(float))));
 
 // The voxel-by-voxel part of the buoyancy loop is built twice on x86-64: for the processors
 // with AVX2, whose vector lanes are twice as wide, and for every other. Both do the same
@@ -58,87 +65,147 @@ constexpr std::size_t sum_lanes = 8;
 #define VOXEL_LOOP_CLONES
 #endif
 
-// The centres of k voxels relative to the ship's position, world axes (the same sums in the
-// same order as matrix4t's product by the first three rows of m), and their world x and y.
+// The world x and y of k voxel centres (the same sums in the same order as matrix4t's
+// product by the first two rows of m), where the waves are asked for their heights.
 VOXEL_LOOP_CLONES
 void place_voxels(const float* __restrict px, const float* __restrict py, const float* __restrict pz, std::size_t k,
-		  const float (&m)[3][4], float pos_x, float pos_y, float* __restrict rx, float* __restrict ry,
-		  float* __restrict rz, float* __restrict wx, float* __restrict wy)
+		  const float (&m)[3][4], float pos_x, float pos_y, float* __restrict wx, float* __restrict wy)
 {
 	const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m03 = m[0][3];
 	const float m10 = m[1][0], m11 = m[1][1], m12 = m[1][2], m13 = m[1][3];
-	const float m20 = m[2][0], m21 = m[2][1], m22 = m[2][2], m23 = m[2][3];
 	for (std::size_t i = 0; i < k; ++i) {
-		rx[i] = m00 * px[i] + m01 * py[i] + m02 * pz[i] + m03;
-		ry[i] = m10 * px[i] + m11 * py[i] + m12 * pz[i] + m13;
-		rz[i] = m20 * px[i] + m21 * py[i] + m22 * pz[i] + m23;
-		wx[i] = pos_x + rx[i];
-		wy[i] = pos_y + ry[i];
+		wx[i] = pos_x + (m00 * px[i] + m01 * py[i] + m02 * pz[i] + m03);
+		wy[i] = pos_y + (m10 * px[i] + m11 * py[i] + m12 * pz[i] + m13);
 	}
 }
 
 // Whether any of k voxels holds water: the bits of their amounts without the sign, so that -0
-// counts as none. Most blocks of most ships hold none, and every block that lies wholly
-// under or above the water asks.
+// counts as none (the sign bits shifted out of all of them at once at the end). Most ships
+// hold none, and every ship's every step asks of all its voxels: four vectors at a time into
+// four sums, since with one the loop waits on that sum rather than on the loads.
 VOXEL_LOOP_CLONES
 bool any_water(const float* fl, std::size_t k)
 {
+	typedef std::uint32_t bit_lanes __attribute__((vector_size(sizeof(lanes))));
+	constexpr std::size_t step = 4 * sum_lanes;
+	bit_lanes b0 = {}, b1 = {}, b2 = {}, b3 = {};
+	std::size_t i = 0;
+	for (; i + step <= k; i += step) {
+		bit_lanes v0, v1, v2, v3;
+		std::memcpy(&v0, fl + i, sizeof v0);
+		std::memcpy(&v1, fl + i + sum_lanes, sizeof v1);
+		std::memcpy(&v2, fl + i + 2 * sum_lanes, sizeof v2);
+		std::memcpy(&v3, fl + i + 3 * sum_lanes, sizeof v3);
+		b0 |= v0;
+		b1 |= v1;
+		b2 |= v2;
+		b3 |= v3;
+	}
+	b0 |= b1 | b2 | b3;
 	std::uint32_t flooded = 0;
-	for (std::size_t i = 0; i < k; ++i) {
+	for (std::size_t l = 0; l < sum_lanes; ++l)
+		flooded |= b0[l];
+	for (; i < k; ++i) {
 		std::uint32_t bits;
 		std::memcpy(&bits, fl + i, sizeof bits);
-		flooded |= bits << 1;
+		flooded |= bits;
 	}
-	return flooded != 0;
+	return std::uint32_t(flooded << 1) != 0;
 }
 
-// The vertical forces of k voxels at their depths below the water heights wh, added with
-// their torques to the sum lanes.
-struct voxel_weights
+// The weights w of k voxels times their shares s in [0, 1], added to the sum lanes as w s,
+// w s px, w s py and w s pz. For buoyancy w is a voxel's volume part, in units of a whole
+// voxel's buoyancy, and s = 1/2 - depth / (2 radius) clamped: a voxel buoys fully a voxel
+// radius or more below the water, not at all as far above it, and in proportion to its depth
+// between, with the depth linear in its centre. A voxel's weight and water don't depend on
+// the sea: the caller takes them from the hull's sums, the water with s = 1.
+struct voxel_depth
 {
-	float pos_z;		// the ship's height, m
-	float inv_radius;	// 1 / the voxel radius, 1/m
-	float flooding_g;	// the force per kg of water in a voxel, -g
-	float gm_mass;		// g times the ship's mass
-	float b0;		// the buoyancy of a whole voxel's volume, N
+	// 1/2 - depth / (2 radius) = kx px + ky py + kz pz + k0 + kh h for the water height h.
+	float kx, ky, kz, k0, kh;
 };
-VOXEL_LOOP_CLONES
-void add_voxel_forces(const voxel_weights& c, const float* fl, const float* rel_mass, const float* part,
-		      const float* rx, const float* ry, const float* rz, const float* wh, std::size_t k,
-		      float (&lanes_fz)[sum_lanes], float (&lanes_tx)[sum_lanes], float (&lanes_ty)[sum_lanes])
+// The share: at the water heights wh below the voxels, on a flat sea whose height is part of
+// k0 (wh not read), or whole.
+enum class voxel_share { waves, flat, whole };
+// Inlined into each build of the loops below.
+template <voxel_share share>
+inline __attribute__((always_inline)) void sum_voxels(const voxel_depth& c, const float* px, const float* py,
+						      const float* pz, const float* w, const float* wh, std::size_t k,
+						      float (&lanes_sum)[4][sum_lanes])
 {
-	alignas(32) float fz[voxel_block];
-	for (std::size_t i = 0; i < k; ++i) {
-		const float d = std::min(std::max((c.pos_z + rz[i] - wh[i]) * c.inv_radius, -1.0f), 1.0f);
-		// Full buoyancy a voxel radius or more below the surface, none (+0) as far above.
-		fz[i] = (c.flooding_g * fl[i] - c.gm_mass * rel_mass[i]) + c.b0 * part[i] * (1.0f - (d + 1.0f) * 0.5f);
-	}
-	// The lanes as one vector each: lane l adds up voxels l, l + 8, ... (left to itself the
-	// compiler shuffles the voxels across the lanes instead).
-	typedef float lanes __attribute__((vector_size(sum_lanes * sizeof(float))));
-	lanes lane_fz, lane_tx, lane_ty;
-	std::memcpy(&lane_fz, lanes_fz, sizeof lane_fz);
-	std::memcpy(&lane_tx, lanes_tx, sizeof lane_tx);
-	std::memcpy(&lane_ty, lanes_ty, sizeof lane_ty);
+	lanes s0, s1, s2, s3;
+	std::memcpy(&s0, lanes_sum[0], sizeof s0);
+	std::memcpy(&s1, lanes_sum[1], sizeof s1);
+	std::memcpy(&s2, lanes_sum[2], sizeof s2);
+	std::memcpy(&s3, lanes_sum[3], sizeof s3);
+	const lanes none = lanes{}, full = lanes{} + 1.0f;
 	std::size_t i = 0;
 	for (; i + sum_lanes <= k; i += sum_lanes) {
-		lanes f, x, y;
-		std::memcpy(&f, fz + i, sizeof f);
-		std::memcpy(&x, rx + i, sizeof x);
-		std::memcpy(&y, ry + i, sizeof y);
-		lane_fz += f;
-		// r x (0, 0, fz)
-		lane_tx += y * f;
-		lane_ty -= x * f;
+		lanes x, y, z, b;
+		std::memcpy(&x, px + i, sizeof x);
+		std::memcpy(&y, py + i, sizeof y);
+		std::memcpy(&z, pz + i, sizeof z);
+		std::memcpy(&b, w + i, sizeof b);
+		if constexpr (share != voxel_share::whole) {
+			lanes s = c.kx * x + c.ky * y + c.kz * z + c.k0;
+			if constexpr (share == voxel_share::waves) {
+				lanes h;
+				std::memcpy(&h, wh + i, sizeof h);
+				s += c.kh * h;
+			}
+			// In this form the comparisons become single max and min instructions.
+			s = s > none ? s : none;
+			s = s < full ? s : full;
+			b *= s;
+		}
+		s0 += b;
+		s1 += b * x;
+		s2 += b * y;
+		s3 += b * z;
 	}
 	for (; i < k; ++i) {
-		lane_fz[0] += fz[i];
-		lane_tx[0] += ry[i] * fz[i];
-		lane_ty[0] -= rx[i] * fz[i];
+		float b = w[i];
+		if constexpr (share != voxel_share::whole) {
+			float s = c.kx * px[i] + c.ky * py[i] + c.kz * pz[i] + c.k0;
+			if constexpr (share == voxel_share::waves)
+				s += c.kh * wh[i];
+			s = s > 0.0f ? s : 0.0f;
+			s = s < 1.0f ? s : 1.0f;
+			b *= s;
+		}
+		s0[0] += b;
+		s1[0] += b * px[i];
+		s2[0] += b * py[i];
+		s3[0] += b * pz[i];
 	}
-	std::memcpy(lanes_fz, &lane_fz, sizeof lane_fz);
-	std::memcpy(lanes_tx, &lane_tx, sizeof lane_tx);
-	std::memcpy(lanes_ty, &lane_ty, sizeof lane_ty);
+	std::memcpy(lanes_sum[0], &s0, sizeof s0);
+	std::memcpy(lanes_sum[1], &s1, sizeof s1);
+	std::memcpy(lanes_sum[2], &s2, sizeof s2);
+	std::memcpy(lanes_sum[3], &s3, sizeof s3);
+}
+
+// Buoyancy at the water heights wh below the voxels.
+VOXEL_LOOP_CLONES
+void add_voxel_buoyancy(const voxel_depth& c, const float* px, const float* py, const float* pz, const float* part,
+			const float* wh, std::size_t k, float (&lanes_sum)[4][sum_lanes])
+{
+	sum_voxels<voxel_share::waves>(c, px, py, pz, part, wh, k, lanes_sum);
+}
+
+// Buoyancy on a flat sea, whose height c.k0 holds.
+VOXEL_LOOP_CLONES
+void add_flat_voxel_buoyancy(const voxel_depth& c, const float* px, const float* py, const float* pz,
+			     const float* part, std::size_t k, float (&lanes_sum)[4][sum_lanes])
+{
+	sum_voxels<voxel_share::flat>(c, px, py, pz, part, nullptr, k, lanes_sum);
+}
+
+// The water in k voxels, in kg.
+VOXEL_LOOP_CLONES
+void add_voxel_water(const float* fl, const float* px, const float* py, const float* pz, std::size_t k,
+		     float (&lanes_sum)[4][sum_lanes])
+{
+	sum_voxels<voxel_share::whole>(voxel_depth{}, px, py, pz, fl, nullptr, k, lanes_sum);
 }
 
 }
@@ -148,17 +215,31 @@ struct ship::buoyancy_blocks
 	const model* source = nullptr;
 	const model::voxel* voxels = nullptr;
 	std::size_t count = 0;
-	// The voxels' centres (in voxel sizes), mass shares and volume parts.
-	std::vector<float> px, py, pz, rel_mass, part;
+	// The voxels' centres (in voxel sizes) and volume parts.
+	std::vector<float> px, py, pz, part;
+	// Sums over the hull of w, w * px, w * py, w * pz for w the mass share: the weight and its
+	// torque whatever the sea does.
+	double mass[4] = {};
+	// The largest size of a centre's coordinate along each axis, which bounds the float
+	// rounding that the voxel loop sees.
+	double reach_abs[3] = {};
 	struct block
 	{
-		// The box of the block's centres, in voxel sizes (float positions, held as doubles
-		// for the classification that works in doubles).
-		double lo[3], hi[3];
-		// Sums of w, w * px, w * py, w * pz, for w the mass share and the volume part.
-		double mass[4], part[4];
+		// The middle and the half size of the box of the block's centres, in voxel sizes
+		// (exact in doubles from the float positions).
+		double mid[3], half[3];
+		// Sums of w, w * px, w * py, w * pz, for w the volume part.
+		double part[4];
 	};
 	std::vector<block> blocks;
+	// The same for each block's parts of voxel_sub_block voxels, side by side (part j in
+	// lane j) to be judged at once; the lanes of the last block's missing parts stay empty.
+	struct block_parts
+	{
+		double mid[3][sub_blocks], half[3][sub_blocks];
+		double part[4][sub_blocks];
+	};
+	std::vector<block_parts> parts;
 	// From voxel units to the ship's axes: the base mesh's transformation times the voxel
 	// size.
 	matrix4t<float> voxel_to_ship;
@@ -168,6 +249,30 @@ struct ship::buoyancy_blocks
 	// The volume of one voxel (m^3), scaled so that the voxels' volumes add up to the
 	// hull's.
 	float v_unit = 0;
+
+	// The box and sums of the voxels first .. end - 1.
+	block make_block(std::size_t first, std::size_t end) const
+	{
+		block k{};
+		const float* p[3] = {px.data(), py.data(), pz.data()};
+		double lo[3], hi[3];
+		for (unsigned a = 0; a < 3; ++a)
+			lo[a] = hi[a] = p[a][first];
+		for (std::size_t i = first; i < end; ++i) {
+			const double w = part[i];
+			k.part[0] += w;
+			for (unsigned a = 0; a < 3; ++a) {
+				k.part[a + 1] += w * p[a][i];
+				lo[a] = std::min(lo[a], double(p[a][i]));
+				hi[a] = std::max(hi[a], double(p[a][i]));
+			}
+		}
+		for (unsigned a = 0; a < 3; ++a) {
+			k.mid[a] = (lo[a] + hi[a]) * 0.5;
+			k.half[a] = (hi[a] - lo[a]) * 0.5;
+		}
+		return k;
+	}
 
 	bool made_from(const model& m) const { return source == &m && voxels == m.voxels.data() && count == m.voxels.size(); }
 };
@@ -205,35 +310,33 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 	b->px.resize(n);
 	b->py.resize(n);
 	b->pz.resize(n);
-	b->rel_mass.resize(n);
 	b->part.resize(n);
 	for (std::size_t i = 0; i < n; ++i) {
 		const model::voxel& v = m.voxels[i];
 		b->px[i] = v.relative_position.x;
 		b->py[i] = v.relative_position.y;
 		b->pz[i] = v.relative_position.z;
-		b->rel_mass[i] = v.relative_mass;
 		b->part[i] = v.part_of_volume;
+		const double w = v.relative_mass;
+		const double p[3] = {b->px[i], b->py[i], b->pz[i]};
+		b->mass[0] += w;
+		for (unsigned a = 0; a < 3; ++a) {
+			b->mass[a + 1] += w * p[a];
+			b->reach_abs[a] = std::max(b->reach_abs[a], std::fabs(p[a]));
+		}
 	}
 	for (std::size_t first = 0; first < n; first += voxel_block) {
-		buoyancy_blocks::block k{};
-		const float* p[3] = {b->px.data(), b->py.data(), b->pz.data()};
-		for (unsigned a = 0; a < 3; ++a)
-			k.lo[a] = k.hi[a] = p[a][first];
-		for (std::size_t i = first; i < std::min(n, first + voxel_block); ++i) {
-			const double w[2] = {b->rel_mass[i], b->part[i]};
-			double* sums[2] = {k.mass, k.part};
-			for (unsigned q = 0; q < 2; ++q) {
-				sums[q][0] += w[q];
-				for (unsigned a = 0; a < 3; ++a)
-					sums[q][a + 1] += w[q] * p[a][i];
-			}
+		b->blocks.push_back(b->make_block(first, std::min(n, first + voxel_block)));
+		buoyancy_blocks::block_parts& parts = b->parts.emplace_back();
+		for (std::size_t j = 0, at = first; j < sub_blocks && at < n; ++j, at += voxel_sub_block) {
+			const buoyancy_blocks::block k = b->make_block(at, std::min(n, at + voxel_sub_block));
 			for (unsigned a = 0; a < 3; ++a) {
-				k.lo[a] = std::min(k.lo[a], double(p[a][i]));
-				k.hi[a] = std::max(k.hi[a], double(p[a][i]));
+				parts.mid[a][j] = k.mid[a];
+				parts.half[a][j] = k.half[a];
 			}
+			for (unsigned q = 0; q < 4; ++q)
+				parts.part[q][j] = k.part[q];
 		}
-		b->blocks.push_back(k);
 	}
 	shared[&m] = b;
 	buoyancy = std::move(b);
@@ -256,77 +359,127 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 		const float b0 = bb.v_unit * gravity_f * float(water_density_kg_m3);
 		const matrix4t<float> mt =
 			quaterniont<float>(float(orientation.s), vector3f(orientation.v)).rotation_matrix() * bb.voxel_to_ship;
-		const float inv_radius = 1.0f / m.voxel_radius;
-		const float fm = float(mass);
-		const vector3f pos(position);
-		const float* flooding = voxel_flooding.data();
 		const float m00 = mt.elem(0, 0), m01 = mt.elem(0, 1), m02 = mt.elem(0, 2), m03 = mt.elem(0, 3);
 		const float m10 = mt.elem(1, 0), m11 = mt.elem(1, 1), m12 = mt.elem(1, 2), m13 = mt.elem(1, 3);
 		const float m20 = mt.elem(2, 0), m21 = mt.elem(2, 1), m22 = mt.elem(2, 2), m23 = mt.elem(2, 3);
-		const float gm_mass = gravity_f * fm;
+		const vector3f pos(position);
+		const std::size_t n = m.voxels.size();
+		// The sums over the hull of f, f px, f py and f pz for the vertical force f of each
+		// voxel. Weight and water first: they are the same wherever the voxel lies.
+		const double gm_mass = double(gravity_f) * mass;
+		double w[4];
+		for (unsigned q = 0; q < 4; ++q)
+			w[q] = -gm_mass * bb.mass[q];
+		const float* flooding = voxel_flooding.data();
+		if (any_water(flooding, n)) {
+			float water[4][sum_lanes] = {};
+			add_voxel_water(flooding, bb.px.data(), bb.py.data(), bb.pz.data(), n, water);
+			for (unsigned q = 0; q < 4; ++q)
+				for (std::size_t l = 0; l < sum_lanes; ++l)
+					w[q] -= double(gravity_f) * water[q][l];
+		}
+		// Then buoyancy, by blocks. A block wholly a voxel radius or more above the highest
+		// wave or below the lowest trough, with room to spare for the float rounding of the
+		// voxel loop, would have every voxel's depth clamped to the same end there: none or
+		// all of its volume buoys.
 		float h_lo, h_hi;
 		gm.water_height_bounds(h_lo, h_hi);
 		const double h_abs = std::max(std::fabs(double(h_lo)), std::fabs(double(h_hi)));
-		const double row_z[3] = {m20, m21, m22};
+		const double row_z[3] = {m20, m21, m22}, row_z_abs[3] = {std::fabs(row_z[0]), std::fabs(row_z[1]), std::fabs(row_z[2])};
+		double z_abs = std::fabs(double(m23));
+		for (unsigned a = 0; a < 3; ++a)
+			z_abs += row_z_abs[a] * bb.reach_abs[a];
+		const double reach = double(m.voxel_radius) * 1.001 + 1e-5 * (z_abs + std::fabs(double(pos.z)) + h_abs);
+		// A block is dry when its lowest centre is at least this high relative to the ship's
+		// position, under when its highest is at most this.
+		const double dry_from = double(h_hi) - double(pos.z) + reach - double(m23);
+		const double under_to = double(h_lo) - double(pos.z) - reach - double(m23);
+		// On a flat sea every voxel has the same water height, and the waves need not be
+		// asked.
+		const bool flat = h_lo == h_hi;
 		const float rows[3][4] = {{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}};
-		const voxel_weights weights{pos.z, inv_radius, -gravity_f, gm_mass, b0};
-		float lane_fz[sum_lanes] = {}, lane_tx[sum_lanes] = {}, lane_ty[sum_lanes] = {};
-		alignas(32) float rx[voxel_block], ry[voxel_block], rz[voxel_block];
+		// depth = pos.z + m20 px + m21 py + m22 pz + m23 - h
+		const float half_inv_radius = 0.5f / m.voxel_radius;
+		const voxel_depth depth{-half_inv_radius * m20, -half_inv_radius * m21, -half_inv_radius * m22,
+					0.5f - half_inv_radius * (pos.z + m23), half_inv_radius};
+		// On a flat sea the one height goes into the constant part.
+		const voxel_depth flat_depth{depth.kx, depth.ky, depth.kz, depth.k0 + depth.kh * h_lo, 0.0f};
+		float near_sums[4][sum_lanes] = {};
 		alignas(32) float wx[voxel_block], wy[voxel_block], wh[voxel_block];
-		const std::size_t n = m.voxels.size();
-		for (std::size_t first = 0, b = 0; first < n; first += voxel_block, ++b) {
-			const std::size_t k = std::min(voxel_block, n - first);
-			const float* fl = flooding + first;
-			const buoyancy_blocks::block& blk = bb.blocks[b];
-			// The lowest and highest centre of the block relative to the ship's position,
-			// and the sizes whose float rounding the voxel loop below would see.
-			double z_lo = m23, z_hi = m23, z_abs = std::fabs(double(m23));
-			for (unsigned a = 0; a < 3; ++a) {
-				const double lo = row_z[a] * blk.lo[a], hi = row_z[a] * blk.hi[a];
-				z_lo += std::min(lo, hi);
-				z_hi += std::max(lo, hi);
-				z_abs += std::max(std::fabs(lo), std::fabs(hi));
-			}
-			// Wholly a voxel radius or more above the highest wave or below the lowest
-			// trough, with room to spare for that rounding: the voxel loop would clamp
-			// every voxel's depth to the same end.
-			const double reach = double(m.voxel_radius) * 1.001 + 1e-5 * (z_abs + std::fabs(double(pos.z)) + h_abs);
-			const bool dry = double(pos.z) + z_lo - double(h_hi) >= reach;
-			const bool under = double(pos.z) + z_hi - double(h_lo) <= -reach;
-			if (dry || under) {
-				// The sums of the block, w, w * px, w * py and w * pz for the vertical force
-				// w of each voxel.
-				double w[4];
-				for (unsigned q = 0; q < 4; ++q)
-					w[q] = -double(gm_mass) * blk.mass[q] + (under ? double(b0) * blk.part[q] : 0.0);
-				if (any_water(fl, k))
-					for (std::size_t i = first; i < first + k; ++i) {
-						const double f = double(gravity_f) * flooding[i];
-						w[0] -= f;
-						w[1] -= f * bb.px[i];
-						w[2] -= f * bb.py[i];
-						w[3] -= f * bb.pz[i];
-					}
-				vfz += w[0];
-				// r x (0, 0, fz) summed: r is linear in the centre.
-				vtorque.x += m10 * w[1] + m11 * w[2] + m12 * w[3] + m13 * w[0];
-				vtorque.y -= m00 * w[1] + m01 * w[2] + m02 * w[3] + m03 * w[0];
-				continue;
-			}
+		// The voxels first .. end - 1 one by one.
+		const auto add_voxels = [&](std::size_t first, std::size_t end) {
+			const std::size_t k = end - first;
 			const float* px = bb.px.data() + first;
 			const float* py = bb.py.data() + first;
 			const float* pz = bb.pz.data() + first;
-			const float* rel_mass = bb.rel_mass.data() + first;
-			const float* part = bb.part.data() + first;
-			place_voxels(px, py, pz, k, rows, pos.x, pos.y, rx, ry, rz, wx, wy);
+			if (flat) {
+				add_flat_voxel_buoyancy(flat_depth, px, py, pz, bb.part.data() + first, k, near_sums);
+				return;
+			}
+			place_voxels(px, py, pz, k, rows, pos.x, pos.y, wx, wy);
 			gm.compute_water_heights(wx, wy, wh, k);
-			add_voxel_forces(weights, fl, rel_mass, part, rx, ry, rz, wh, k, lane_fz, lane_tx, lane_ty);
+			add_voxel_buoyancy(depth, px, py, pz, bb.part.data() + first, wh, k, near_sums);
+		};
+		// The sums of the voxels that lie wholly under water.
+		double under[4] = {};
+		for (std::size_t first = 0, b = 0; first < n; first += voxel_block, ++b) {
+			const buoyancy_blocks::block& blk = bb.blocks[b];
+			double z_mid = 0, z_half = 0;
+			for (unsigned a = 0; a < 3; ++a) {
+				z_mid += row_z[a] * blk.mid[a];
+				z_half += row_z_abs[a] * blk.half[a];
+			}
+			if (z_mid - z_half >= dry_from)
+				continue;
+			if (z_mid + z_half <= under_to) {
+				for (unsigned q = 0; q < 4; ++q)
+					under[q] += blk.part[q];
+				continue;
+			}
+			const std::size_t end = std::min(n, first + voxel_block);
+			// On a flat sea the voxel loop costs less than judging the block's parts would
+			// spare of it.
+			if (flat) {
+				add_voxels(first, end);
+				continue;
+			}
+			// The block's parts judged the same way; those near the surface go voxel by voxel,
+			// the ones next to each other in one go.
+			const buoyancy_blocks::block_parts& parts = bb.parts[b];
+			double z_lo[sub_blocks], z_hi[sub_blocks];
+			for (std::size_t j = 0; j < sub_blocks; ++j) {
+				double mid = 0, half = 0;
+				for (unsigned a = 0; a < 3; ++a) {
+					mid += row_z[a] * parts.mid[a][j];
+					half += row_z_abs[a] * parts.half[a][j];
+				}
+				z_lo[j] = mid - half;
+				z_hi[j] = mid + half;
+			}
+			std::size_t run = first;
+			for (std::size_t at = first, j = 0; at < end; at += voxel_sub_block, ++j) {
+				if (z_hi[j] <= under_to) {
+					for (unsigned q = 0; q < 4; ++q)
+						under[q] += parts.part[q][j];
+				} else if (z_lo[j] < dry_from)
+					continue;
+				if (run < at)
+					add_voxels(run, at);
+				run = at + voxel_sub_block;
+			}
+			if (run < end)
+				add_voxels(run, end);
 		}
-		for (std::size_t l = 0; l < sum_lanes; ++l) {
-			vfz += lane_fz[l];
-			vtorque.x += lane_tx[l];
-			vtorque.y += lane_ty[l];
+		for (unsigned q = 0; q < 4; ++q) {
+			double near = 0;
+			for (std::size_t l = 0; l < sum_lanes; ++l)
+				near += near_sums[q][l];
+			w[q] += double(b0) * (under[q] + near);
 		}
+		vfz = w[0];
+		// r x (0, 0, fz) summed: r is linear in the centre.
+		vtorque.x = m10 * w[1] + m11 * w[2] + m12 * w[3] + m13 * w[0];
+		vtorque.y = -(m00 * w[1] + m01 * w[2] + m02 * w[3] + m03 * w[0]);
 	}
 
 	// ---- body frame: rudder, thrust and drag

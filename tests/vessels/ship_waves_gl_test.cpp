@@ -1,7 +1,8 @@
 // A hull's buoyancy on a sea with waves, against the plain sum over its voxels with each
 // voxel's own water height: the buoyancy loop takes whole blocks of voxels that lie clear of
-// the highest crest or below the lowest trough at once, and asks the waves for the others'
-// heights in batches. The water is the game's own, so it needs OpenGL.
+// the highest crest or below the lowest trough at once, judges the parts of a block near the
+// surface the same way, and asks the waves for the remaining voxels' heights in batches. The
+// water is the game's own, so it needs OpenGL.
 #include "display_fixture.h"
 #include "voxel_sum.h"
 
@@ -59,6 +60,11 @@ TEST_F(ship_waves_gl, buoyancy_on_waves_is_the_voxel_by_voxel_sum)
 		{"lifted to the crests", 40.0, 40.0, 9.0, 0, 0, 0},
 		{"deep under", 0.0, 0.0, -60.0, 5, 5, 0},
 		{"flooded and heeled", -50000.25, 31000.5, -6.0, -35, 3, 0.4},
+		// Blocks of a layer or two stand tall when the hull lies on its side or dives by the
+		// bow: most reach through the waves, and their parts lie above, in or below them.
+		{"on its beam ends", 321.0, -654.5, -2.0, 80, 0, 0},
+		{"diving by the bow, flooded", 2500.75, 1250.5, -10.0, 4, -40, 0.7},
+		{"half sunk, flooded", -77.25, 4321.0, -7.0, 12, -6, 1.0},
 	};
 	for (const char* name : {"tanker_small", "FlowerCorvette_RN"}) {
 		const xml_elem spec = files.root(std::string(name) + ".data", spec_without_model("ships", name));
