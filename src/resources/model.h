@@ -25,6 +25,7 @@
 #include "render/vertexbufferobject.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -488,6 +489,10 @@ public:
 	/// Cross-section area in m^2 seen from the direction `angle` degrees relative to the
 	/// heading, interpolated in the table with wrap-around; 0 without physical data.
 	float get_cross_section(float angle) const;
+	/// The smallest and the largest entry of the table (0 and 0 without one), between which
+	/// every get_cross_section lies; NaN when an entry is not finite. Found on the first call
+	/// after the table was read.
+	std::pair<float, float> get_cross_section_bounds() const;
 	/// Indices of the voxels whose centre lies within radius of pos (model coordinates),
 	/// boundary included, in index order.
 	std::vector<unsigned> get_voxels_within_sphere(const vector3f& pos, double radius) const;
@@ -587,4 +592,7 @@ private:
 	};
 	/// The coarse versions: a cache of the meshes, made on demand.
 	mutable std::unique_ptr<model_lod, lod_deleter> lod;
+	/// get_cross_section_bounds' two floats in one word, so that vessels stepped on several
+	/// threads can fill and read it at once; all bits set until it is known.
+	mutable std::atomic<std::uint64_t> cross_section_bounds{~std::uint64_t(0)};
 };

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <list>
 #include <stdexcept>
 
@@ -51,6 +53,30 @@ float model::get_cross_section(float angle) const
 	const std::size_t i = std::size_t(t);
 	const double f = t - double(i);
 	return float((1.0 - f) * cross_sections[i % n] + f * cross_sections[(i + 1) % n]);
+}
+
+std::pair<float, float> model::get_cross_section_bounds() const
+{
+	constexpr std::uint64_t not_yet = ~std::uint64_t(0);
+	std::uint64_t bits = cross_section_bounds.load(std::memory_order_relaxed);
+	if (bits == not_yet) {
+		// Threads that get here together store the same word.
+		float least = 0.0f, greatest = 0.0f;
+		if (!cross_sections.empty())
+			least = greatest = cross_sections.front();
+		for (const float c : cross_sections) {
+			if (!std::isfinite(c)) {
+				least = greatest = std::numeric_limits<float>::quiet_NaN();
+				break;
+			}
+			least = std::min(least, c);
+			greatest = std::max(greatest, c);
+		}
+		bits = std::uint64_t(std::bit_cast<std::uint32_t>(least)) |
+		       std::uint64_t(std::bit_cast<std::uint32_t>(greatest)) << 32;
+		cross_section_bounds.store(bits, std::memory_order_relaxed);
+	}
+	return {std::bit_cast<float>(std::uint32_t(bits)), std::bit_cast<float>(std::uint32_t(bits >> 32))};
 }
 
 std::vector<unsigned> model::get_voxels_within_sphere(const vector3f& pos, double radius) const

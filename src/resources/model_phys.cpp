@@ -116,6 +116,8 @@ void model::read_phys_file(const std::string& fn)
 
 	// Everything is read: only now does the model take the values.
 	cross_sections = std::move(sections);
+	// Their bounds are found anew from the new table.
+	cross_section_bounds.store(~std::uint64_t(0), std::memory_order_relaxed);
 	base.inertia_tensor = inertia;
 	base.volume = volume;
 	voxel_resolution = vector3i(resx, resy, resz);

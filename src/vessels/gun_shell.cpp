@@ -27,6 +27,8 @@ constexpr double min_path_sq = 1e-8;
 constexpr unsigned voxel_samples = 10;
 // A direction component this small does not clip the box.
 constexpr float min_clip_component = 1e-5f;
+// What a lookout sees of a shell from any side, m^2: within 2 km it is seen.
+constexpr double visible_area_m2 = 100.0;
 
 }
 
@@ -65,7 +67,12 @@ void gun_shell::simulate(double delta_t)
 
 double gun_shell::surface_visibility(const vector2t<double>&) const
 {
-	return 100.0;
+	return visible_area_m2;
+}
+
+sea_object::visibility_bounds gun_shell::surface_visibility_bounds() const
+{
+	return {visible_area_m2, visible_area_m2, true};
 }
 
 void gun_shell::check_collision()

@@ -22,6 +22,7 @@ public:
 	void simulate(double delta_t) override;
 	/// Lookouts see a shell within 2 km.
 	double surface_visibility(const vector2t<double>& viewer) const override;
+	visibility_bounds surface_visibility_bounds() const override;
 	void save(xml_elem& parent) const override;
 	void load(const xml_elem& parent) override;
 

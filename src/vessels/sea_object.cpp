@@ -192,6 +192,18 @@ double sea_object::surface_visibility(const vector2t<double>& viewer) const
 	return float(get_cross_section(viewer));
 }
 
+sea_object::visibility_bounds sea_object::surface_visibility_bounds() const
+{
+	// Without a model every viewer reads 0 at once anyway. With a heading that is not finite
+	// the reading throws, and the sensor has to see that.
+	if (!mymodel || !std::isfinite(heading.raw()))
+		return {};
+	const auto [least, greatest] = mymodel->get_cross_section_bounds();
+	if (!std::isfinite(least) || !std::isfinite(greatest))
+		return {};
+	return {least, greatest, true};
+}
+
 // ---- life cycle
 
 std::string sea_object::get_description(unsigned detail) const

@@ -108,6 +108,16 @@ public:
 	virtual double get_cross_section(const vector2t<double>& viewer) const;
 	/// How visible the object is to lookouts and radar: the cross section (single precision).
 	virtual double surface_visibility(const vector2t<double>& viewer) const;
+	/// The least and the greatest surface_visibility from any viewer as the object is now.
+	struct visibility_bounds
+	{
+		double least = 0.0, greatest = 0.0;
+		bool known = false;	// when false, only surface_visibility itself tells
+	};
+	/// Lets a sensor decide a target far beyond or well within its reach without the bearing
+	/// and the table; from the model's table here. Whoever overrides surface_visibility
+	/// overrides this too, if only to report the bounds unknown.
+	virtual visibility_bounds surface_visibility_bounds() const;
 	/// Whether simulate() refreshes the detection lists (once a second).
 	virtual bool detect_other_sea_objects() const { return false; }
 	virtual const std::vector<sea_object*>& get_visible_objects() const { return visible_objects; }

@@ -26,6 +26,17 @@ constexpr double min_visible_area_per_metre = 0.05;
 // Every particle shows at least this area (m^2) to a lookout.
 constexpr double min_particle_area = 100.0;
 
+// A target's visibility bounds, each moved outwards by about eight float steps: what a
+// sensor decides from them alone must come out as from the reading itself, whatever
+// rounding lies between the table and the reading.
+sea_object::visibility_bounds surely_around(sea_object::visibility_bounds b)
+{
+	constexpr double margin = 0x1p-20;
+	b.least -= std::abs(b.least) * margin;
+	b.greatest += std::abs(b.greatest) * margin;
+	return b;
+}
+
 }
 
 sensor::sensor(double range_, double detection_cone_)
@@ -90,6 +101,15 @@ bool lookout_sensor::is_detected(const game* gm, const sea_object* observer, con
 		return false;
 	if (d < 1.0)
 		return true;
+	// Most targets are seen, or missed, from whatever side they show: those need neither the
+	// bearing nor the table.
+	const sea_object::visibility_bounds b = surely_around(target->surface_visibility_bounds());
+	if (b.known) {
+		if (b.least / d >= min_visible_area_per_metre)
+			return true;
+		if (b.greatest / d < min_visible_area_per_metre)
+			return false;
+	}
 	return target->surface_visibility(observer->get_pos().xy()) / d >= min_visible_area_per_metre;
 }
 
@@ -141,10 +161,24 @@ bool passive_sonar_sensor::is_detected(double& strength, const game*, const sea_
 				       const sea_object* target) const
 {
 	strength = 0;
+	return is_operational(observer) && hears(strength, observer, target);
+}
+
+bool passive_sonar_sensor::is_operational(const sea_object* observer) const
+{
 	// A surfaced boat's hydrophones hear nothing over the noise of the sea around the hull.
 	const submarine* sub = as_submarine(observer);
-	if (sub && !sub->is_submerged())
-		return false;
+	return !(sub && !sub->is_submerged());
+}
+
+bool passive_sonar_sensor::detects(const game*, const sea_object* observer, const sea_object* target) const
+{
+	double strength = 0;
+	return hears(strength, observer, target);
+}
+
+bool passive_sonar_sensor::hears(double& strength, const sea_object* observer, const sea_object* target) const
+{
 	const vector2t<double> r = target->get_engine_noise_source() - observer->get_pos().xy();
 	if (!is_within_detection_cone(r, observer->get_heading()))
 		return false;
@@ -205,19 +239,38 @@ void radar_sensor::init(radar_type type)
 	}
 }
 
-bool radar_sensor::is_detected(const game*, const sea_object* observer, const sea_object* target) const
+bool radar_sensor::is_detected(const game* gm, const sea_object* observer, const sea_object* target) const
 {
-	if (!target)
-		return false;
+	return target && is_operational(observer) && detects(gm, observer, target);
+}
+
+bool radar_sensor::is_operational(const sea_object* observer) const
+{
 	// The aerial of a submerged boat is under water.
 	const submarine* sub = as_submarine(observer);
-	if (sub && sub->is_submerged())
-		return false;
+	return !(sub && sub->is_submerged());
+}
+
+bool radar_sensor::detects(const game*, const sea_object* observer, const sea_object* target) const
+{
 	const vector2t<double> r = target->get_pos().xy() - observer->get_pos().xy();
 	if (!is_within_detection_cone(r, observer->get_heading()))
 		return false;
-	const double value = double(float(target->surface_visibility(observer->get_pos().xy()))) *
-			     get_distance_factor(r.length());
+	const double f = get_distance_factor(r.length());
+	const auto echo = [&] { return double(float(target->surface_visibility(observer->get_pos().xy()))) * f; };
+	// Beyond the range, and for most targets within it, the echo is below or above the
+	// threshold from whatever side the target shows: no bearing and no table then. The
+	// threshold is drawn all the same, as every detection after this one depends on it.
+	const sea_object::visibility_bounds b = surely_around(target->surface_visibility_bounds());
+	if (b.known && std::isfinite(f) && f >= 0.0) {
+		const float threshold = random_threshold();
+		if (double(float(b.least)) * f > threshold)
+			return true;
+		if (double(float(b.greatest)) * f <= threshold)
+			return false;
+		return echo() > threshold;
+	}
+	const double value = echo();
 	return value > random_threshold();
 }
 

@@ -44,6 +44,15 @@ public:
 	virtual void auto_move_bearing(sensor_move_mode mode = rotate);
 
 	virtual bool is_detected(const game* gm, const sea_object* observer, const sea_object* target) const = 0;
+	/// Whether the sensor works at all as its carrier `observer` is now; when it doesn't,
+	/// is_detected is false for every target, before any threshold is drawn.
+	virtual bool is_operational(const sea_object*) const { return true; }
+	/// is_detected of a target (not null) for an observer whose sensor is operational: a
+	/// query over a whole list asks is_operational once and this for every entry.
+	virtual bool detects(const game* gm, const sea_object* observer, const sea_object* target) const
+	{
+		return is_detected(gm, observer, target);
+	}
 
 	/// The threshold a radar or sonar signal must exceed for the draw `r` (0..32767 as
 	/// rand15() gives it): 0.1 + 0.01 k with k = trunc(r / 32767 * 10), in single precision.
@@ -90,6 +99,13 @@ public:
 	/// strength is known).
 	virtual bool is_detected(double& strength, const game* gm, const sea_object* observer,
 				 const sea_object* target) const;
+	/// A surfaced boat's hydrophones hear nothing.
+	bool is_operational(const sea_object* observer) const override;
+	bool detects(const game* gm, const sea_object* observer, const sea_object* target) const override;
+
+private:
+	/// is_detected with the strength, for an operational sensor.
+	bool hears(double& strength, const sea_object* observer, const sea_object* target) const;
 };
 
 /// A sensor that sends and receives its own signal: the echo falls with the fourth power.
@@ -121,6 +137,9 @@ public:
 	void init(radar_type type);
 
 	bool is_detected(const game* gm, const sea_object* observer, const sea_object* target) const override;
+	/// A submerged boat's radar finds nothing.
+	bool is_operational(const sea_object* observer) const override;
+	bool detects(const game* gm, const sea_object* observer, const sea_object* target) const override;
 };
 
 class active_sonar_sensor : public active_sensor

@@ -124,6 +124,7 @@ public:
 	/// Lookouts and radar: the cross section near the surface, the periscope and snorkel
 	/// between 10 m and periscope depth, nothing deeper.
 	double surface_visibility(const vector2t<double>& viewer) const override;
+	visibility_bounds surface_visibility_bounds() const override;
 	/// Echo strength an active sonar at `viewer` receives: the cross section / 700, nothing
 	/// down to 2 m depth, growing to full strength at 10 m.
 	virtual float sonar_visibility(const vector2t<double>& viewer) const;

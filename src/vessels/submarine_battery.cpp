@@ -18,6 +18,15 @@ constexpr float echo_cross_section_m2 = 700.0f;
 constexpr float hull_awash_m = 10.0f;
 // What shows above the water at periscope depth: the periscope, the snorkel head.
 constexpr float scope_visibility = 0.1f, snorkel_visibility = 0.3f;
+
+// What shows of a hull at depth d (0 <= d < hull_awash_m) that shows `hull` m^2 surfaced. In
+// single precision, whose products keep the order of their factors, so the scaled bounds of
+// the hull bound the scaled hull.
+float awash_visibility(float hull, float d)
+{
+	return hull * (hull_awash_m - d) * 0.1f;
+}
+
 // ln(100): the damage falls from 1 at the lethal radius to 0.01 at the damage radius.
 constexpr double ln_100 = 4.605170186;
 
@@ -86,12 +95,26 @@ double submarine::surface_visibility(const vector2t<double>& viewer) const
 	if (d < 0)
 		return 0;
 	if (d < hull_awash_m)
-		return float(sea_object::surface_visibility(viewer)) * (hull_awash_m - d) * 0.1f;
+		return awash_visibility(float(sea_object::surface_visibility(viewer)), d);
 	if (d <= periscope_depth) {
 		const float s = (is_scope_up() ? scope_visibility : 0.0f) + (is_snorkel_up() ? snorkel_visibility : 0.0f);
 		return (0.5f + 0.5f * float(get_speed() / surface_max_speed)) * s;
 	}
 	return 0;
+}
+
+sea_object::visibility_bounds submarine::surface_visibility_bounds() const
+{
+	const float d = float(get_depth());
+	if (d >= 0 && d < hull_awash_m) {
+		const visibility_bounds hull = sea_object::surface_visibility_bounds();
+		if (!hull.known)
+			return {};
+		return {awash_visibility(float(hull.least), d), awash_visibility(float(hull.greatest), d), true};
+	}
+	// Above the water and below the hull's awash depth no viewer makes a difference.
+	const double v = surface_visibility(vector2t<double>());
+	return {v, v, true};
 }
 
 // ---- depth charges

@@ -264,11 +264,12 @@ std::vector<T*> detected(const game* gm, const sea_object* observer, sea_object:
 {
 	std::vector<T*> result;
 	const S* s = sensor_of<S>(observer, slot);
-	if (!s)
+	// Whether the sensor works at all is the observer's matter: asked once, not per entry.
+	if (!s || !s->is_operational(observer))
 		return result;
 	result.reserve(list.size());
 	for (T* c : list)
-		if (c && c != observer && keep(c) && s->is_detected(gm, observer, c))
+		if (c && c != observer && keep(c) && s->detects(gm, observer, c))
 			result.push_back(c);
 	return result;
 }
@@ -381,7 +382,7 @@ std::vector<sonar_contact> game::sonar_ships(const sea_object* observer) const
 {
 	std::vector<sonar_contact> result;
 	const passive_sonar_sensor* s = sensor_of<passive_sonar_sensor>(observer, sea_object::passive_sonar_system);
-	if (!s)
+	if (!s || !s->is_operational(observer))
 		return result;
 	// The nearest ships, nearest first; a ship at the same distance as a kept one goes behind it.
 	std::array<std::pair<double, ship*>, sonar_nearest_ships> nearest;
@@ -400,7 +401,7 @@ std::vector<sonar_contact> game::sonar_ships(const sea_object* observer) const
 	for (const auto& e : nearest) {
 		if (!e.second)
 			break;
-		if (s->is_detected(this, observer, e.second))
+		if (s->detects(this, observer, e.second))
 			result.emplace_back(e.second->get_pos().xy(), e.second->get_class());
 	}
 	return result;

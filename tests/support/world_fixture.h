@@ -150,6 +150,7 @@ public:
 	}
 
 	double surface_visibility(const vector2t<double>&) const override { return visibility; }
+	sea_object::visibility_bounds surface_visibility_bounds() const override { return {visibility, visibility, true}; }
 	bool detect_other_sea_objects() const override { return detects; }
 	void place(const vector3t<double>& pos, double heading_deg = 0.0)
 	{
