@@ -77,14 +77,15 @@ public:
 	/// offset of eight periods from the first to the last row.
 	static std::vector<vector2f> make_texcoords(const std::vector<float>& samples, unsigned w, unsigned h);
 
-	/// Where the ground's pictures (grass, noise, the walls' strata) take their place from: the
-	/// canyon itself, out to plain_edge from its centre, is unchanged; beyond, the plain is
-	/// pressed together towards the horizon and never reaches past plain_edge + plain_reach.
+	/// Where the ground's grass and noise take their place from: the canyon itself, out to
+	/// plain_edge from its centre, is unchanged; beyond, the plain is pressed together towards
+	/// the horizon and never reaches past plain_edge + plain_reach.
 	/// Unpressed, a pixel near the horizon covers thousands of units of plain, hundreds of
 	/// repeats of each picture, and the software renderer's anisotropic filter, fed such a
 	/// footprint, may sample it without end. Pressed, a pixel covers a few repeats at most,
 	/// where the fog has long hidden them.
-	/// The rock shader does the same per pixel with these two numbers.
+	/// The rock shader's ground_place draws with it per pixel, given these two numbers; this is
+	/// its twin, which the tests measure the pixels' footprints by.
 	static constexpr float plain_edge = 384.0f, plain_reach = 512.0f;
 	static vector2f plain_place(const vector2f& p);
 

@@ -47,13 +47,13 @@ void particle_list::settle()
 {
 	if (owed.empty())
 		return;
-	// A particle at index i owes the steps from the first one whose count exceeds i on. The
-	// steps' lengths are summed from the last one back, so that all particles that owe the
-	// same steps move by the same sum.
-	std::vector<double> owed_from(owed.size());
+	// A particle at index i owes the steps from the first one whose count exceeds i on. Each
+	// step's length becomes the sum of its own and all later ones, summed from the last one
+	// back, so that all particles that owe the same steps move by the same sum; the list is
+	// emptied below, and the display's settling at every frame allocates nothing.
 	double sum = 0;
 	for (std::size_t k = owed.size(); k-- > 0;)
-		owed_from[k] = sum += owed[k].delta_t;
+		owed[k].delta_t = sum += owed[k].delta_t;
 	// A killed fire leaves the set before it is deleted below.
 	std::erase_if(own_steppers, [](const particle* p) { return p->is_defunct(); });
 
@@ -89,7 +89,7 @@ void particle_list::settle()
 		if (k == owed.size())
 			continue;
 		if (k != stepper_k) {
-			stepper.emplace(owed_from[k]);
+			stepper.emplace(owed[k].delta_t);
 			stepper_k = k;
 		}
 		stepper->advance(*p, kind);

@@ -53,7 +53,7 @@ private:
 	struct owed_step
 	{
 		std::size_t count;
-		double delta_t;
+		double delta_t;	// s; while settling, the sum of this one and all later ones
 	};
 	ptrvector<particle> list;
 	// The particles of the kinds that step themselves, in the list's order; not owned.

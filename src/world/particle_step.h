@@ -1,7 +1,7 @@
-// The game's step of its particles. A convoy keeps thousands of smoke puffs and spray drops
-// alive, and the step visits every one: through particle::simulate that costs three virtual
-// calls and a division each (the step itself, the kind's acceleration and its lifetime). The
-// common kinds (smoke, escort smoke, spray, explosions and markers) move with an acceleration
+// A step of particles, of any length. A convoy keeps thousands of smoke puffs and spray drops
+// alive, and the game's list (particle_list) moves every one when it settles: through
+// particle::simulate that would cost three virtual calls and a division each (the step
+// itself, the kind's acceleration and its lifetime). The common kinds (smoke, escort smoke, spray, explosions and markers) move with an acceleration
 // and age by a lifetime that are constants of the kind, so the stepper asks the first
 // particle of each kind for them once per step and moves every one through the motion that
 // particle::simulate itself uses (particle::advance): the results are the same to the last
@@ -22,8 +22,7 @@ public:
 	explicit particle_stepper(double delta_t);
 
 	/// Moves and ages the particle as p.simulate(gm, delta_t) would and returns true; false,
-	/// with nothing done, when it has already ended (p.is_defunct()). Inline: the game's
-	/// step calls it for thousands of particles.
+	/// with nothing done, when it has already ended (p.is_defunct()).
 	bool step(particle& p, particle_spawner& gm)
 	{
 		const unsigned k = kind_of(p);
@@ -55,7 +54,8 @@ public:
 			return 4;
 		return own_kind;
 	}
-	/// Moves and ages p, of the common kind k, by this step.
+	/// Moves and ages p, of the common kind k, by this step. Inline, with kind_of: the
+	/// settling of the game's list calls both for thousands of particles.
 	void advance(particle& p, unsigned k)
 	{
 		std::optional<motion>& m = motions[k];
