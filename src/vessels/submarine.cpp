@@ -5,6 +5,7 @@
 #include "foundation/datadirs.h"
 #include "foundation/date.h"
 #include "foundation/error.h"
+#include "foundation/log.h"
 #include "foundation/xml.h"
 #include "math/rnd.h"
 #include "resources/model.h"
@@ -310,8 +311,11 @@ void submarine::simulate(double delta_t)
 	bow_depth_rudder.simulate(delta_t);
 	stern_depth_rudder.simulate(delta_t);
 
-	if (get_depth() > max_depth)
+	warn_near_crush_depth();
+	if (get_depth() > max_depth && is_alive()) {
+		log::instance().append(log::level_warning, "submarine lost: crushed at " + std::to_string(long(get_depth())) + " m");
 		kill();
+	}
 
 	dive_state_transitions();
 

@@ -268,6 +268,10 @@ public:
 	/// Dive planes: position ahead of / behind the centre (m), maximum angle (degrees), area
 	/// (m^2) and turn speed (degrees/s).
 	static constexpr double plane_offset_m = 30, plane_max_angle = 30, plane_area_m2 = 4, plane_turn_speed = 10;
+	/// Past this share of the crush depth the crew is warned, once until the boat has come
+	/// up by this much more of it; the warning's line of the common texts.
+	static constexpr double crush_warning_share = 0.85, crush_warning_rearm_share = 0.05;
+	static constexpr int crush_depth_text = 1497;
 	/// A full periscope raise takes this long, s.
 	static constexpr double scope_raise_time_s = 3;
 	/// Torpedo data the computer assumes for a new target: 30 knots, 7500 m.
@@ -292,11 +296,20 @@ protected:
 	bool deck_gun_manned();
 	/// The hull's displacement when fully submerged, kg.
 	double submerged_displacement_kg() const;
+	/// The z the automatic steering and the tanks aim at (m): the ordered one, a little
+	/// above it for an order to periscope depth, the surface before the boat is under.
+	double steering_target_z() const;
+	/// How much heavier than the water it displaces the tanks make the boat (kg, negative
+	/// lighter) so that it keeps its ordered depth without speed.
+	double trim_target_kg() const;
+	/// Warns the crew once as the boat goes past the depth at which the hull may fail soon.
+	void warn_near_crush_depth();
 
 	double max_depth = 0;		// m; the hull fails below it
 	double dive_to = 0;		// ordered depth as a z value
 	bool permanent_dive = false;	// planes held, automatic steering off
 	bool depth_held = false;	// held by the automatic steering at its depth, not by an order
+	bool crush_warned = false;	// the crew was told that the hull is near its limit
 	unsigned dive_state = surfaced;
 	generic_rudder bow_depth_rudder;
 	generic_rudder stern_depth_rudder;

@@ -2,6 +2,7 @@
 // the dive states, the periscope and the snorkel.
 #include "vessels/submarine.h"
 
+#include "foundation/log.h"
 #include "foundation/xml.h"
 #include "resources/model.h"
 #include "world/events.h"
@@ -28,6 +29,15 @@ constexpr double steering_range_m = 5.0;
 constexpr double resume_steering_m = 1.0;
 // Plane orders below this fraction count as the centre order.
 constexpr double centre_order = 0.001;
+// An order to periscope depth is kept this far (m) above the depth at which the periscope
+// still reaches out of the water, so that the small swings of the hold never take it under.
+constexpr double periscope_margin_m = 0.5;
+// Depth keeping by the ballast tanks, which hold the boat where the planes have no speed to
+// work with: the tanks make the boat heavier or lighter than the water it displaces by what
+// gives it the acceleration of a critically damped spring toward its depth, with this
+// natural frequency (rad/s), up to this acceleration (m/s^2) either way.
+constexpr double trim_frequency = 0.08;
+constexpr double trim_max_accel = 0.02;
 
 }
 
@@ -122,12 +132,15 @@ void submarine::set_planes_to(double x)
 	x = std::clamp(x, -1.0, 1.0);
 	if (dive_state == surfaced) {
 		// A boat on the surface cannot rise any further; planes down take it under like any
-		// other order to dive, with the gun crew sent below first.
-		if (x < centre_order)
+		// other order to dive, with the gun crew sent below first. The centre order holds the
+		// present depth here too.
+		if (x < 0)
 			return;
-		if (deck_gun_manned())
-			prepare_dive_events();
-		dive_state = preparing_to_dive;
+		if (x >= centre_order) {
+			if (deck_gun_manned())
+				prepare_dive_events();
+			dive_state = preparing_to_dive;
+		}
 	}
 	const bool centre = x >= 0 && x < centre_order;
 	if (centre) {
@@ -170,11 +183,36 @@ void submarine::hold_depth()
 	}
 }
 
-void submarine::depth_steering_logic()
+double submarine::steering_target_z() const
 {
 	const bool ordered_down = dive_state == submerged || dive_state == crash_diving ||
 				  dive_state == preparing_to_crash_dive;
-	const double dz = position.z - (ordered_down ? dive_to : 0.0);
+	if (!ordered_down)
+		return 0.0;
+	// The order to periscope depth is its whole metres: held right there, the boat would be
+	// below the periscope's reach half of the time.
+	const double d = -dive_to;
+	if (d > periscope_depth - periscope_margin_m && d <= periscope_depth)
+		return -(periscope_depth - periscope_margin_m);
+	return dive_to;
+}
+
+double submarine::trim_target_kg() const
+{
+	// Only a boat under water that keeps an ordered depth (not one whose planes the crew
+	// holds) trims away from neutral.
+	if (dive_state != submerged || (permanent_dive && !depth_held))
+		return 0.0;
+	const double dz = position.z - steering_target_z();
+	const double w = velocity.z;
+	const double accel = std::clamp(trim_frequency * trim_frequency * dz + 2.0 * trim_frequency * w,
+					-trim_max_accel, trim_max_accel);
+	return accel * (mass + mass_flooded_tanks) / gravity_ms2;
+}
+
+void submarine::depth_steering_logic()
+{
+	const double dz = position.z - steering_target_z();
 	const generic_rudder& b = bow_depth_rudder;
 	const generic_rudder& s = stern_depth_rudder;
 	const double w = local_velocity.z;
@@ -206,15 +244,42 @@ void submarine::ballast_tank_control_logic(double delta_t)
 				t.set_flood_valve(true);
 		return;
 	}
-	// Trim to neutral: heavier than the water displaced blows, lighter floods.
-	const double f = mass + mass_flooded_tanks - submerged_displacement_kg();
-	if (f > 0) {
+	// Trim to the weight that keeps the ordered depth (neutral while the planes are held):
+	// too heavy blows, too light floods. What one step of either changes is half taken as a
+	// band around the aim, where the valves shut: flooding is several times faster than
+	// blowing, and a boat that flooded whenever it was the least bit light would be heavy by
+	// half a step of flooding on the average, and sink for ever where the planes cannot help.
+	double flood_kg = 0;
+	for (const tank& t : tanks)
+		if (t.tank_type == tank::ballast)
+			flood_kg += std::min(t.fill_rate * delta_t, t.volume - t.fill) * water_density_kg_m3;
+	const double blow_kg = delta_t * water_density_kg_m3;
+	const double f = mass + mass_flooded_tanks - submerged_displacement_kg() - trim_target_kg();
+	if (f > 0.5 * blow_kg) {
 		push_air_to_ballast_tanks(delta_t);
-	} else if (f < 0) {
+	} else {
+		const bool flood = f < -0.5 * flood_kg;
 		for (tank& t : tanks)
 			if (t.tank_type == tank::ballast)
-				t.set_flood_valve(true);
+				t.set_flood_valve(flood);
 	}
+}
+
+void submarine::warn_near_crush_depth()
+{
+	const double depth = get_depth();
+	if (crush_warned) {
+		crush_warned = depth > (crush_warning_share - crush_warning_rearm_share) * max_depth;
+		return;
+	}
+	if (depth <= crush_warning_share * max_depth || !is_alive())
+		return;
+	crush_warned = true;
+	log::instance().append(log::level_warning, "submarine at " + std::to_string(long(depth)) +
+								   " m, near its crush depth of " +
+								   std::to_string(long(max_depth)) + " m");
+	if (gm.get_player() == this)
+		gm.add_event(new message_event(crush_depth_text));
 }
 
 void submarine::dive_state_transitions()

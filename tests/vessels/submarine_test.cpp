@@ -92,6 +92,7 @@ public:
 	using submarine::stored_torpedoes;
 	using submarine::tanks;
 	using submarine::TDC;
+	using submarine::voxel_flooding;
 };
 
 class submarine_test : public ::testing::Test
@@ -319,6 +320,80 @@ TEST_F(submarine_test, a_dive_to_100_metres_and_back_to_periscope_depth_overshoo
 	EXPECT_TRUE(b.is_submerged());
 }
 
+TEST_F(submarine_test, an_order_to_periscope_depth_keeps_the_periscope_usable_at_any_speed)
+{
+	// The boat goes down at slow speed and settles at periscope depth; then, at each speed,
+	// the order is given again and the boat must stay where the periscope reaches out of the
+	// water, and under it, for minutes: without speed only the tanks can hold it.
+	const struct
+	{
+		const char* name;
+		int throttle;
+	} speeds[] = {{"all stop", ship::stop}, {"slow", ship::aheadslow}, {"half", ship::aheadhalf}};
+	for (const auto& sp : speeds) {
+		SCOPED_TRACE(sp.name);
+		boat& b = make("submarine_VIIc");
+		b.position.x = 2000.0 * nr;
+		const double scope = b.get_periscope_depth();
+		run(20);
+		b.set_throttle(ship::aheadslow);
+		b.dive_to_depth(unsigned(scope));
+		run(300);
+		b.set_throttle(sp.throttle);
+		b.dive_to_depth(unsigned(scope));
+		double shallowest = 1e9, deepest = 0;
+		for (double t = 0; t < 600; t += game::max_sub_step_s) {
+			gm.simulate(game::max_sub_step_s);
+			if (t < 60)
+				continue;	// the boat takes up its new speed
+			shallowest = std::min(shallowest, b.get_depth());
+			deepest = std::max(deepest, b.get_depth());
+		}
+		EXPECT_LE(deepest, scope) << "the periscope reaches out of the water";
+		EXPECT_GT(shallowest, scope - 1.0) << "a small band";
+		EXPECT_TRUE(b.is_submerged());
+		EXPECT_TRUE(b.is_alive());
+	}
+}
+
+TEST_F(submarine_test, a_boat_at_periscope_depth_without_way_goes_to_its_order_and_stays)
+{
+	// The night battle's start: 12 m, tanks blown, engines stopped, ordered to 12 m.
+	boat& b = make("submarine_VIIc");
+	b.position.z = -12.0;
+	b.dive_to_depth(12);
+	run(120);
+	double shallowest = 1e9, deepest = 0;
+	for (double t = 0; t < 480; t += game::max_sub_step_s) {
+		gm.simulate(game::max_sub_step_s);
+		shallowest = std::min(shallowest, b.get_depth());
+		deepest = std::max(deepest, b.get_depth());
+	}
+	EXPECT_LE(deepest, b.get_periscope_depth());
+	EXPECT_GT(shallowest, 11.0);
+	EXPECT_TRUE(b.is_submerged());
+}
+
+TEST_F(submarine_test, a_boat_that_cannot_hold_its_depth_is_warned_before_crush_depth)
+{
+	boat& b = make("submarine_VIIc");
+	run(20);
+	b.dive_to_depth(unsigned(b.get_periscope_depth()));
+	run(120);
+	// A flooded hull: more water than the ballast tanks can make up for.
+	std::fill(b.voxel_flooding.begin(), b.voxel_flooding.end(), float(400000.0 / double(b.voxel_flooding.size())));
+	double warned_at = -1;
+	for (double t = 0; t < 3600 && b.is_alive(); t += game::max_sub_step_s) {
+		gm.simulate(game::max_sub_step_s);
+		for (const event* e : gm.get_events())
+			if (auto* m = dynamic_cast<const message_event*>(e); m && m->message_nr == submarine::crush_depth_text)
+				warned_at = warned_at < 0 ? b.get_depth() : warned_at;
+	}
+	EXPECT_FALSE(b.is_alive()) << "the hull gave way at " << b.get_depth() << " m";
+	EXPECT_GT(warned_at, 0.0) << "the crew was warned";
+	EXPECT_LT(warned_at, b.get_max_depth() - 10.0) << "in time";
+}
+
 TEST_F(submarine_test, a_crash_dive_floods_everything_to_80_percent_of_the_alarm_depth)
 {
 	boat& b = make("submarine_VIIc");
@@ -386,6 +461,37 @@ TEST_F(submarine_test, plane_orders_are_clamped_and_the_centre_holds_the_present
 	b.set_planes_to(-1);
 	EXPECT_EQ(submarine::surfaced, b.get_dive_state());
 	EXPECT_EQ(0u, count_events<event_preparing_to_dive>());
+}
+
+TEST_F(submarine_test, the_centre_plane_order_holds_the_present_depth_in_every_dive_state)
+{
+	struct row
+	{
+		unsigned state;
+		double z;	// where the boat is when the order comes
+		unsigned state_after;
+	};
+	const row rows[] = {
+		{submarine::surfaced, -2.5, submarine::surfaced},
+		{submarine::preparing_to_dive, -3.0, submarine::preparing_to_dive},
+		{submarine::submerged, -40.0, submarine::submerged},
+		{submarine::crash_diving, -60.0, submarine::submerged},
+		{submarine::preparing_to_crash_dive, -3.0, submarine::preparing_to_crash_dive},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.state);
+		boat& b = make_text("");
+		b.dive_state = r.state;
+		b.position.z = r.z;
+		b.dive_to_depth(30);
+		b.dive_state = r.state;
+		b.set_planes_to(-0.5);
+		b.set_planes_to(0);
+		EXPECT_DOUBLE_EQ(-r.z, b.get_dive_to_depth());
+		EXPECT_FALSE(b.is_permanent_dive()) << "the automatic steering has the planes";
+		EXPECT_EQ(r.state_after, b.get_dive_state());
+		EXPECT_DOUBLE_EQ(0.0, b.bow_depth_rudder.to_angle);
+	}
 }
 
 TEST_F(submarine_test, the_periscope_is_up_after_2_4_seconds_and_no_boat_has_a_snorkel)
