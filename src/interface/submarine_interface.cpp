@@ -38,6 +38,7 @@
 #include "world/game.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -55,6 +56,15 @@ bool is_key(const SDL_Event& e, unsigned action)
 void log_time_scale(unsigned scale)
 {
 	log::instance().append(log::level_debug, "time scale: " + std::to_string(scale));
+}
+
+// The periscope refused or given up below periscope depth, with the depth to the centimetre,
+// for whoever watches the program from outside.
+void log_periscope_refused(const std::string& what, double depth_m)
+{
+	char depth[32];
+	std::snprintf(depth, sizeof depth, "%.2f", depth_m);
+	log::instance().append(log::level_debug, what + " at depth " + depth + " m");
 }
 
 } // namespace
@@ -139,6 +149,7 @@ void submarine_interface::goto_periscope()
 {
 	if (boat().get_depth() > boat().get_periscope_depth()) {
 		add_message(texts::get(28));
+		log_periscope_refused("periscope refused", boat().get_depth());
 		return;
 	}
 	set_current_display(display_periscope);
@@ -225,8 +236,12 @@ void submarine_interface::set_time(double t)
 	user_interface::set_time(t);
 	if ((current_display == display_uzo || current_display == display_bridge) && bridge_is_awash())
 		set_current_display(display_periscope);
-	if (current_display == display_periscope && boat().get_depth() > boat().get_periscope_depth())
+	if (current_display == display_periscope && boat().get_depth() > boat().get_periscope_depth()) {
+		// Told, not only shown: the player did not choose the chart.
+		add_message(texts::get(28));
+		log_periscope_refused("periscope left", boat().get_depth());
 		set_current_display(display_map);
+	}
 }
 
 void submarine_interface::fire_tube(submarine* sub, int tube)
