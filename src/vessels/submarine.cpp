@@ -312,8 +312,10 @@ void submarine::simulate(double delta_t)
 	stern_depth_rudder.simulate(delta_t);
 
 	warn_near_crush_depth();
-	if (get_depth() > max_depth && is_alive()) {
-		log::instance().append(log::level_warning, "submarine lost: crushed at " + std::to_string(long(get_depth())) + " m");
+	if (get_depth() > max_depth) {
+		if (!is_dead())
+			log::instance().append(log::level_warning,
+					       "submarine lost: crushed at " + std::to_string(long(get_depth())) + " m");
 		kill();
 	}
 
