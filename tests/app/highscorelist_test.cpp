@@ -166,3 +166,25 @@ TEST(highscorelist, start_up_creates_missing_files_and_replaces_damaged_ones)
 	EXPECT_NE(last.find(tmp.path("career.hsc")), std::string::npos) << last;
 	EXPECT_NE(last.find("damaged"), std::string::npos) << last;
 }
+
+TEST(highscorelist, a_new_score_moves_every_lower_entry_down_one_place)
+{
+	// Places 0 to 4 hold 50, 40, 30, 20, 10; each case enters one score and names the list
+	// it leaves: the entries below the new one keep their order and the last drops out.
+	struct insertion
+	{
+		const char* what;
+		unsigned points;
+		std::string after;
+	};
+	const insertion cases[] = {
+		{"at the top", 60, "60:new 50:a 40:b 30:c 20:d "},
+		{"in the middle", 35, "50:a 40:b 35:new 30:c 20:d "},
+		{"just above the last", 15, "50:a 40:b 30:c 20:d 15:new "},
+	};
+	for (const insertion& c : cases) {
+		highscorelist l = list_of({{50, "a"}, {40, "b"}, {30, "c"}, {20, "d"}, {10, "e"}});
+		l.record(c.points, "new");
+		EXPECT_EQ(describe(l), c.after) << c.what;
+	}
+}
