@@ -131,11 +131,14 @@ void highscorelist::record(unsigned points, const std::string& name)
 	entries[pos] = entry(points, name);
 }
 
-void highscorelist::show(widget& parent, int name_width) const
+void highscorelist::show(widget& parent) const
 {
 	const font& f = *widget::globaltheme->myfont;
 	const int h = int(f.get_height());
 	const int w = f.get_size("0000000").x;
+	// The names keep a point column's width from the right edge: on the hall of fame that
+	// is within the panel.
+	const int name_width = parent.get_size().x - 3 * w;
 	// add_child moves each label by the parent's position.
 	auto label = [&](int x, int y, const std::string& text) {
 		parent.add_child(new widget_text(x, y, 0, 0, text));

@@ -49,8 +49,9 @@ public:
 	/// Adds the column titles and one row per entry to parent as text labels, laid out by
 	/// the theme's font. A name is shown as recorded (highscore_name), control characters
 	/// (from a damaged file; a line break would run into the next row) as blanks, and cut
-	/// with dots to name_width.
-	void show(widget& parent, int name_width) const;
+	/// with dots where it would come nearer the parent's right edge than the width of the
+	/// points column.
+	void show(widget& parent) const;
 
 	const std::vector<entry>& get_entries() const { return entries; }
 	/// What was wrong with the file this list was read from; empty when it was whole.

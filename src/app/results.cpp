@@ -19,8 +19,6 @@ constexpr int list_x = 64, list_y = 64, list_w = 896, list_h = 640;
 constexpr int results_column_w = 224;
 constexpr int panel_x = 40, panel_y = 50, panel_w = 944, panel_h = 640;
 constexpr int message_x = 400, message_y = 200;
-/// Room kept free between a name and the panel's right edge, in units.
-constexpr int name_margin = 8;
 
 /// The full-screen frame with the button that closes it with 1.
 std::unique_ptr<widget> make_screen(unsigned title, const std::string& background)
@@ -32,13 +30,10 @@ std::unique_ptr<widget> make_screen(unsigned title, const std::string& backgroun
 }
 
 /// The frame of the high-score message and the hall of fame: title, docks, the panel.
-std::unique_ptr<widget> make_halloffame_frame(widget** panel = nullptr)
+std::unique_ptr<widget> make_halloffame_frame()
 {
 	std::unique_ptr<widget> screen = make_screen(197, "krupp_docks.jpg");
-	auto* p = new widget(panel_x, panel_y, panel_w, panel_h, std::string());
-	screen->add_child(p);
-	if (panel)
-		*panel = p;
+	screen->add_child(new widget(panel_x, panel_y, panel_w, panel_h, std::string()));
 	return screen;
 }
 
@@ -104,12 +99,9 @@ void check_for_highscore(const game& gm)
 
 std::unique_ptr<widget> build_halloffame_screen(const highscorelist& list)
 {
-	widget* panel = nullptr;
-	std::unique_ptr<widget> screen = make_halloffame_frame(&panel);
-	// Laid out on the panel: on the screen the titles and the points would lie on the
-	// panel's frame.
-	// The names start two point columns in.
-	list.show(*panel, panel_w - name_margin - 2 * widget::globaltheme->myfont->get_size("0000000").x);
+	std::unique_ptr<widget> screen = make_halloffame_frame();
+	// The rows belong to the screen, drawn over the panel.
+	list.show(*screen);
 	return screen;
 }
 

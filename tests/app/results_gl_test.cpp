@@ -12,6 +12,7 @@
 #include "render/font.h"
 #include "support/scratch_folder.h"
 #include "widgets/widget_list.h"
+#include "widgets/widget_text.h"
 #include "world/game.h"
 
 #include <gtest/gtest.h>
@@ -238,19 +239,42 @@ TEST_F(results_screens, a_name_longer_than_its_field_is_cut)
 	wide.save(folder.path("wide.hsc"));
 	const std::unique_ptr<widget> screen = build_halloffame_screen(highscorelist(folder.path("wide.hsc")));
 	const int w = menu_font->get_size("0000000").x;
-	// The rows stand on the panel at (40, 50), the names 2w to the right of its edge.
-	const widget& panel = *screen->get_children().back();
-	ASSERT_EQ(panel.get_pos(), vector2t<int>(40, 50));
+	// The rows stand on the screen itself, the names 2w from its left edge, and no name
+	// reaches the panel's right edge (40 + 944).
 	std::vector<const widget*> names;
-	for (const widget* c : panel.get_children())
-		if (c->get_pos().x == 40 + 2 * w && c->get_text() != texts::get(203))
+	for (const widget* c : screen->get_children())
+		if (c->get_pos().x == 2 * w && c->get_text() != texts::get(203))
 			names.push_back(c);
 	ASSERT_EQ(names.size(), 2u);
-	EXPECT_LE(40 + 2 * w + menu_font->get_size(names[0]->get_text()).x, 40 + 944);
+	EXPECT_LT(2 * w + menu_font->get_size(names[0]->get_text()).x, 40 + 944);
 	EXPECT_EQ(names[0]->get_text().substr(names[0]->get_text().size() - 3), "...");
 	EXPECT_EQ(names[1]->get_text(), "Two lines");
 	widget_fixture::draw_frame_of(*screen);
 	widget_fixture::save_frame("hall_of_fame_long_name.png");
+}
+
+TEST_F(results_screens, the_hall_of_fame_lays_its_rows_out_on_the_screen_by_the_font)
+{
+	hsl_career = highscorelist(3);
+	hsl_career.record(31000, "Kptlt. Albrecht");
+	const int h = int(menu_font->get_height()), w = menu_font->get_size("0000000").x;
+	const std::unique_ptr<widget> screen = build_halloffame_screen(hsl_career);
+	// Titles, then per place its points and its name, all children of the screen at (0, 0).
+	std::vector<std::pair<vector2t<int>, std::string>> labels;
+	for (const widget* c : screen->get_children())
+		if (dynamic_cast<const widget_text*>(c))
+			labels.emplace_back(c->get_pos(), c->get_text());
+	std::vector<std::pair<vector2t<int>, std::string>> expected = {{{w / 2, 2 * h}, texts::get(202)},
+								       {{2 * w, 2 * h}, texts::get(203)}};
+	const char* const rows[][2] = {{"31000", "Kptlt. Albrecht"}, {"0", "--------"}, {"0", "--------"}};
+	for (int i = 0; i < 3; ++i) {
+		const int y = 4 * h + i * (3 * h / 2);
+		expected.push_back({{w / 2, y}, rows[i][0]});
+		expected.push_back({{2 * w, y}, rows[i][1]});
+	}
+	EXPECT_EQ(labels, expected);
+
+	hsl_career = highscorelist(10);
 }
 
 TEST_F(results_screens, an_empty_or_damaged_high_score_file_never_ends_the_hall_of_fame)
