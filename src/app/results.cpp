@@ -115,3 +115,8 @@ void show_halloffame_mission()
 {
 	show_halloffame(hsl_mission);
 }
+
+void show_halloffame_career()
+{
+	show_halloffame(hsl_career);
+}

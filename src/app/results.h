@@ -36,3 +36,5 @@ void check_for_highscore(const game& gm);
 std::unique_ptr<widget> build_halloffame_screen(const highscorelist& list);
 void show_halloffame(const highscorelist& list);
 void show_halloffame_mission();
+/// The career list's hall of fame; no screen of the program opens it.
+void show_halloffame_career();

@@ -274,6 +274,12 @@ TEST_F(results_screens, the_hall_of_fame_lays_its_rows_out_on_the_screen_by_the_
 	}
 	EXPECT_EQ(labels, expected);
 
+	// The career list has its own hall of fame, with the same frame.
+	{
+		screen_closer closer({"hall of fame"});
+		show_halloffame_career();
+	}
+	EXPECT_EQ(hsl_career.get_entries()[0].points, 31000u);
 	hsl_career = highscorelist(10);
 }
 
