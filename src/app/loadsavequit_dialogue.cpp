@@ -157,6 +157,7 @@ void loadsavequit_dialogue::save()
 	log::instance().append(log::level_debug, "game saved: " + path);
 	// Only a save that went through spares the question when quitting.
 	game_saved = true;
+	saves_made[path] = d;
 	notice(texts::get(186), texts::get(180) + d + texts::get(187));
 	// Only this entry changed: the folder is not read again.
 	const std::string name = path.substr(savegamedirectory.size());
@@ -176,6 +177,7 @@ void loadsavequit_dialogue::erase()
 		const std::string path = savegamedirectory + name;
 		std::remove(path.c_str());
 		if (!is_file(path)) {
+			saves_made.erase(path);
 			savegames.erase(name);
 			damaged.erase(name);
 		}

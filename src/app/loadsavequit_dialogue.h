@@ -17,6 +17,7 @@
 
 #include "widgets/widget.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -61,6 +62,9 @@ public:
 	const std::string& gamefilename_to_load() const { return filename_to_load; }
 	/// Whether a save in this dialogue went through.
 	bool was_game_saved() const { return game_saved; }
+	/// The save games written in this dialogue and still there: full path to description.
+	/// They hold the game as it stands while the dialogue is open.
+	const std::map<std::string, std::string>& get_saves_made() const { return saves_made; }
 	/// Bare names of the listed files whose description could not be read.
 	const std::set<std::string>& get_damaged() const { return damaged; }
 
@@ -95,5 +99,6 @@ private:
 	bool game_saved = false;
 	savegame_listing savegames;
 	std::set<std::string> damaged;
+	std::map<std::string, std::string> saves_made;
 	std::string filename_to_load;
 };

@@ -42,8 +42,10 @@ std::unique_ptr<widget> make_halloffame_frame()
 uint32_t score_of_game(const game& gm)
 {
 	uint32_t sum = 0;
+	unsigned n = 0;
 	for (const game::sink_record& r : gm.get_sunken_ships())
-		sum += uint32_t(r.tons);
+		if (n++ >= gm.get_scored_sinkings())
+			sum += uint32_t(r.tons);
 	return sum;
 }
 
@@ -55,10 +57,13 @@ std::unique_ptr<widget> build_results_screen(const game& gm)
 	auto* list = new widget_list(list_x, list_y, list_w, list_h);
 	list->set_column_width(results_column_w);
 	screen->add_child(list);
-	for (const game::sink_record& r : gm.get_sunken_ships())
+	uint32_t total = 0;
+	for (const game::sink_record& r : gm.get_sunken_ships()) {
 		list->append_entry(texts::numeric_from_date(r.sink_date) + "\t" + r.descr + "\t\t" + std::to_string(r.tons)
 				   + " BRT");
-	list->append_entry("total: " + std::to_string(score_of_game(gm)));
+		total += uint32_t(r.tons);
+	}
+	list->append_entry("total: " + std::to_string(total));
 	return screen;
 }
 

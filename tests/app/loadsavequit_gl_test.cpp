@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +185,9 @@ TEST_F(loadsavequit, a_game_saved_twice_overwritten_and_erased_loads_the_other)
 	ASSERT_EQ(result, loadsavequit_dialogue::load_game) << "after " << played << " steps";
 	EXPECT_EQ(d.gamefilename_to_load(), folder.dir() + "save_0001.ovix");
 	EXPECT_TRUE(d.was_game_saved());
+	// What the game's end writes again: the erased save is not made anew.
+	EXPECT_EQ(d.get_saves_made(),
+		  (std::map<std::string, std::string>{{folder.dir() + "save_0001.ovix", "First patrol"}}));
 	EXPECT_EQ(after_cancel, first_inode) << "Cancel writes nothing";
 	EXPECT_NE(inode_of(file("save_0001.ovix")), first_inode) << "Ok writes the file anew";
 	EXPECT_NE(overwrite_question.find("'First patrol'"), std::string::npos) << overwrite_question;

@@ -4,12 +4,15 @@
 #include "app/results.h"
 
 #include "app/highscorelist.h"
+#include "app/run_game.h"
 #include "app/screens_fixture.h"
 
+#include "foundation/datadirs.h"
 #include "foundation/date.h"
 #include "foundation/log.h"
 #include "foundation/texts.h"
 #include "render/font.h"
+#include "resources/global_data.h"
 #include "support/scratch_folder.h"
 #include "widgets/widget_list.h"
 #include "widgets/widget_text.h"
@@ -218,6 +221,42 @@ TEST_F(results_screens, a_high_score_enters_the_hall_of_fame_under_the_player_na
 		show_halloffame_mission();
 	}
 	EXPECT_EQ(times_shown("not implemented"), notices);
+}
+
+TEST_F(results_screens, a_game_saved_left_loaded_and_left_again_scores_its_sinking_once)
+{
+	const scratch_folder folder;
+	const std::string path = folder.path("save_0001.ovix");
+	const std::vector<std::string> end_screens = {"results", "high-score message", "hall of fame"};
+	unsigned tons = 0;
+	{
+		mission_game patrol(get_data_dir() + "missions/biscay_1940.xml");
+		ASSERT_FALSE(patrol.get_ships().empty());
+		patrol.ship_sunk(patrol.get_ships()[0]);
+		tons = patrol.get_sunken_ships().front().tons;
+		// Saved in the dialogue the player then leaves the game from.
+		patrol.save(path, "Patrol");
+		screen_closer closer(end_screens);
+		show_game_end(patrol, {{path, "Patrol"}});
+	}
+	std::string old_save = scratch_folder::read(path);
+	{
+		mission_game loaded(path);
+		EXPECT_EQ(loaded.get_sunken_ships().size(), 1u);
+		EXPECT_EQ(score_of_game(loaded), 0u);
+		screen_closer closer(end_screens);
+		show_game_end(loaded, {});
+	}
+	EXPECT_EQ(hsl_mission.get_entries()[0].points, tons);
+	EXPECT_EQ(hsl_mission.get_entries()[1].points, 0u) << "the sinking entered twice";
+
+	// A save from before the count was kept scores its sinkings.
+	const std::string mark = " scored=\"1\"";
+	const auto at = old_save.find(mark);
+	ASSERT_NE(at, std::string::npos);
+	old_save.erase(at, mark.size());
+	EXPECT_EQ(score_of_game(mission_game(folder.write("old.ovix", old_save))), tons);
+	global_data::destroy_instance();
 }
 
 TEST_F(results_screens, a_name_longer_than_its_field_is_cut)
