@@ -133,6 +133,8 @@ void run_game_or_editor(std::unique_ptr<game>& gm, bool editor)
 		switch_to_interlude_music();
 		loadsavequit_dialogue dlg(gm.get());
 		const int result = run_screen(dlg, "game menu");
+		if (dlg.was_game_saved())
+			gm->set_description(dlg.get_last_saved_description());
 		if (result == loadsavequit_dialogue::quit_game) {
 			saves_left_from = dlg.get_saves_made();
 			switch_to_interlude_music();

@@ -149,6 +149,7 @@ void game::load_document(const std::string& filename)
 	xml_doc doc(filename);
 	within(filename, "(document)", [&] { doc.load(); });
 	xml_elem root(doc.first_child());
+	description = root.attr("description");
 
 	within(filename, "state", [&] {
 		const xml_elem st = root.child("state");
