@@ -19,6 +19,10 @@ constexpr int list_x = 64, list_y = 64, list_w = 896, list_h = 640;
 constexpr int results_column_w = 224;
 constexpr int panel_x = 40, panel_y = 50, panel_w = 944, panel_h = 640;
 constexpr int message_x = 400, message_y = 200;
+/// The message wraps this far short of the panel's right and bottom edges, in units.
+constexpr int message_margin = 24;
+constexpr int message_w = panel_x + panel_w - message_margin - message_x;
+constexpr int message_h = panel_y + panel_h - message_margin - message_y;
 
 /// The full-screen frame with the button that closes it with 1.
 std::unique_ptr<widget> make_screen(unsigned title, const std::string& background)
@@ -87,7 +91,9 @@ std::string highscore_message(const highscorelist& list, uint32_t score)
 std::unique_ptr<widget> build_highscore_message_screen(const highscorelist& list, uint32_t score)
 {
 	std::unique_ptr<widget> screen = make_halloffame_frame();
-	screen->add_child(new widget_text(message_x, message_y, 0, 0, highscore_message(list, score)));
+	// Wrapped within the panel: on one line a long message (text 198, the German texts) ran
+	// into the panel's right edge.
+	screen->add_child(new widget_text(message_x, message_y, message_w, message_h, highscore_message(list, score)));
 	return screen;
 }
 

@@ -177,6 +177,26 @@ TEST_F(results_screens, the_message_says_whether_and_how_a_score_enters)
 	};
 	for (const message_case& c : cases)
 		EXPECT_EQ(highscore_message(c.list, c.score), c.message) << c.what;
+
+	// Every message, in every language, stays inside the panel (its right edge at 984).
+	for (unsigned language : {0u, 1u}) {
+		texts::set_language(language);
+		for (const message_case& c : cases) {
+			const std::unique_ptr<widget> screen = build_highscore_message_screen(c.list, c.score);
+			const widget& message = *screen->get_children().back();
+			ASSERT_EQ(message.get_text(), highscore_message(c.list, c.score));
+			const int width = message.get_size().x;
+			const auto [lines, rest] = menu_font->get_nr_of_lines_wrapped(unsigned(width), message.get_text());
+			EXPECT_GT(width, 0) << c.what << ": printed on one line, however long";
+			EXPECT_LE(message.get_pos().x + width, 984) << c.what;
+			EXPECT_LE(message.get_pos().y + int(lines * menu_font->get_height()), 50 + 640) << c.what;
+		}
+		if (language == 1) {
+			widget_fixture::draw_frame_of(*build_highscore_message_screen(no_places, 1000));
+			widget_fixture::save_frame("highscore_message_not_enough_de.png");
+		}
+	}
+	texts::set_language(0u);
 }
 
 TEST_F(results_screens, a_high_score_enters_the_hall_of_fame_under_the_player_name)
@@ -191,6 +211,8 @@ TEST_F(results_screens, a_high_score_enters_the_hall_of_fame_under_the_player_na
 	widget_fixture::save_frame("highscore_message.png");
 	widget_fixture::draw_frame_of(*build_highscore_message_screen(highscorelist(10), 1));
 	widget_fixture::save_frame("highscore_message_best.png");
+	widget_fixture::draw_frame_of(*build_highscore_message_screen(highscorelist(10), 0));
+	widget_fixture::save_frame("highscore_message_not_enough.png");
 	{
 		screen_closer closer({"high-score message", "hall of fame"});
 		check_for_highscore(gm);
