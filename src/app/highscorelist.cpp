@@ -1,14 +1,18 @@
 #include "app/highscorelist.h"
 
+#include "foundation/error.h"
+#include "foundation/filehelper.h"
 #include "foundation/log.h"
 #include "foundation/texts.h"
 #include "render/font.h"
 #include "widgets/widget_list.h"
 #include "widgets/widget_text.h"
 
+#include <cstdio>
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 highscorelist hsl_mission(10);
 highscorelist hsl_career(10);
@@ -104,13 +108,16 @@ highscorelist::highscorelist(const std::string& filename)
 
 void highscorelist::save(const std::string& filename) const
 {
-	std::ofstream out(filename, std::ios::binary | std::ios::trunc);
-	if (!out)
-		return;
+	std::ostringstream out;
 	const unsigned count = unsigned(entries.size() % 256);
 	out.put(char(count));
 	for (unsigned i = 0; i < count; ++i)
 		entries[i].save(out);
+	const std::string bytes = out.str();
+	if (!write_file_replacing(filename, "wb", [&](std::FILE* f) {
+		    return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+	    }))
+		throw error("can't save the high scores: " + filename + " keeps the list saved before");
 }
 
 unsigned highscorelist::get_listpos_for(unsigned points) const
@@ -131,11 +138,14 @@ void highscorelist::record(unsigned points, const std::string& name)
 	entries[pos] = entry(points, name);
 }
 
-void highscorelist::show(widget& parent, int name_width) const
+void highscorelist::show(widget& parent) const
 {
 	const font& f = *widget::globaltheme->myfont;
 	const int h = int(f.get_height());
 	const int w = f.get_size("0000000").x;
+	// The names keep a point column's width from the right edge: on the hall of fame that
+	// is within the panel.
+	const int name_width = parent.get_size().x - 3 * w;
 	// add_child moves each label by the parent's position.
 	auto label = [&](int x, int y, const std::string& text) {
 		parent.add_child(new widget_text(x, y, 0, 0, text));
@@ -168,8 +178,14 @@ void load_highscores(const std::string& dir, highscorelist& mission, highscoreli
 {
 	for (auto [name, list] : {std::pair{"mission.hsc", &mission}, std::pair{"career.hsc", &career}}) {
 		const std::string file = dir + name;
-		if (!std::ifstream(file, std::ios::binary))
-			highscorelist(default_places).save(file);
+		if (!std::ifstream(file, std::ios::binary)) {
+			try {
+				highscorelist(default_places).save(file);
+			} catch (const error& e) {
+				// The list starts empty all the same; the save at the end tries again.
+				log::instance().append(log::level_error, e.what());
+			}
+		}
 		highscorelist read(file);
 		if (!read.damage().empty()) {
 			log::instance().append(log::level_warning, "high-score file " + file + " is damaged ("
@@ -180,8 +196,16 @@ void load_highscores(const std::string& dir, highscorelist& mission, highscoreli
 	}
 }
 
-void save_highscores(const std::string& dir, const highscorelist& mission, const highscorelist& career)
+bool save_highscores(const std::string& dir, const highscorelist& mission, const highscorelist& career)
 {
-	mission.save(dir + "mission.hsc");
-	career.save(dir + "career.hsc");
+	bool all = true;
+	for (auto [name, list] : {std::pair{"mission.hsc", &mission}, std::pair{"career.hsc", &career}}) {
+		try {
+			list->save(dir + name);
+		} catch (const error& e) {
+			log::instance().append(log::level_error, e.what());
+			all = false;
+		}
+	}
+	return all;
 }

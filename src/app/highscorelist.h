@@ -36,8 +36,9 @@ public:
 	/// wrong. Never throws for the file's content.
 	explicit highscorelist(const std::string& filename);
 
-	/// Writes the count (the length modulo 256) and that many records, replacing the file;
-	/// a file that cannot be written is left alone without a report.
+	/// Writes the count (the length modulo 256) and that many records, replacing the file
+	/// only once the new one is whole; throws `error` naming the file when it cannot be
+	/// written, and the file keeps the list saved before.
 	void save(const std::string& filename) const;
 
 	/// The rank (from 0) a score would take: before the first entry with fewer points; the
@@ -49,8 +50,9 @@ public:
 	/// Adds the column titles and one row per entry to parent as text labels, laid out by
 	/// the theme's font. A name is shown as recorded (highscore_name), control characters
 	/// (from a damaged file; a line break would run into the next row) as blanks, and cut
-	/// with dots to name_width.
-	void show(widget& parent, int name_width) const;
+	/// with dots where it would come nearer the parent's right edge than the width of the
+	/// points column.
+	void show(widget& parent) const;
 
 	const std::vector<entry>& get_entries() const { return entries; }
 	/// What was wrong with the file this list was read from; empty when it was whole.
@@ -68,11 +70,12 @@ constexpr unsigned highscore_name_max_bytes = 64;
 std::string highscore_name(const std::string& player_name);
 
 /// Makes sure "mission.hsc" and "career.hsc" exist in dir (a missing one is written with 10
-/// empty places), then reads both. A damaged file goes to the log and its list starts empty
-/// (10 places); the next save writes it anew.
+/// empty places; a failure to do so is logged), then reads both. A damaged file goes to the
+/// log and its list starts empty (10 places); the next save writes it anew.
 void load_highscores(const std::string& dir, highscorelist& mission, highscorelist& career);
-/// Writes both lists to dir.
-void save_highscores(const std::string& dir, const highscorelist& mission, const highscorelist& career);
+/// Writes both lists to dir. A list that cannot be written is logged as an error and its file
+/// keeps what it held; false when that happened to either.
+bool save_highscores(const std::string& dir, const highscorelist& mission, const highscorelist& career);
 
 /// The single-mission and career halls of fame of this run, 10 places each.
 extern highscorelist hsl_mission;

@@ -25,6 +25,9 @@ constexpr int label_x = 40;
 constexpr int buttons_x = 40, buttons_y = 700, button_w = 180, button_h = 40, buttons_span = 944;
 constexpr int list_x = 40, list_y = 100, list_w = 944, list_h = 580;
 
+// The dialogue's titles: opened during a game, or from the menu to choose a saved game.
+constexpr unsigned text_title_in_game = 1466;
+constexpr unsigned text_title_from_menu = 1467;
 // Texts of the notices the dialogue adds for what goes wrong with files.
 constexpr unsigned text_save_failed_title = 1461;
 constexpr unsigned text_save_failed = 1462;
@@ -48,7 +51,9 @@ private:
 } // namespace
 
 loadsavequit_dialogue::loadsavequit_dialogue(const game* gm_)
-	: widget(0, 0, screen_w, screen_h, texts::get(177), nullptr, "depthcharge.jpg"), gm(gm_)
+	: widget(0, 0, screen_w, screen_h, texts::get(gm_ ? text_title_in_game : text_title_from_menu), nullptr,
+		 "depthcharge.jpg"),
+	  gm(gm_)
 {
 	add_child(new widget_text(label_x, row_y, 0, 0, texts::get(178)));
 	gamename = new widget_edit(field_x, row_y, field_w, field_h, std::string());
@@ -71,8 +76,13 @@ loadsavequit_dialogue::loadsavequit_dialogue(const game* gm_)
 	gamelist = new lsqlist(list_x, list_y, list_w, list_h, *gamename);
 	add_child(gamelist);
 
+	// A game is saved again under its own description; from the menu the first save game is
+	// there to be loaded.
+	if (gm)
+		gamename->set_text(gm->get_description());
 	update_list();
-	gamename->set_text(gamelist->get_selected_entry());
+	if (!gm)
+		gamename->set_text(gamelist->get_selected_entry());
 }
 
 loadsavequit_dialogue::~loadsavequit_dialogue() = default;
@@ -96,6 +106,8 @@ void loadsavequit_dialogue::show_listing()
 			gamelist->set_selected(i);
 		++i;
 	}
+	// The list selects its first line by itself; the field keeps what it held.
+	gamename->set_text(d);
 	if (savegames.empty()) {
 		btn_load->disable();
 		btn_erase->disable();
@@ -157,6 +169,8 @@ void loadsavequit_dialogue::save()
 	log::instance().append(log::level_debug, "game saved: " + path);
 	// Only a save that went through spares the question when quitting.
 	game_saved = true;
+	saves_made[path] = d;
+	last_saved_description = d;
 	notice(texts::get(186), texts::get(180) + d + texts::get(187));
 	// Only this entry changed: the folder is not read again.
 	const std::string name = path.substr(savegamedirectory.size());
@@ -176,6 +190,7 @@ void loadsavequit_dialogue::erase()
 		const std::string path = savegamedirectory + name;
 		std::remove(path.c_str());
 		if (!is_file(path)) {
+			saves_made.erase(path);
 			savegames.erase(name);
 			damaged.erase(name);
 		}

@@ -17,6 +17,7 @@
 
 #include "widgets/widget.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -36,7 +37,8 @@ public:
 	};
 
 	/// Builds the dialogue for gm (null: opened from the menu, without save and quit) and
-	/// lists the save games of `savegamedirectory`.
+	/// lists the save games of `savegamedirectory`. With a game the edit field holds the
+	/// game's description; from the menu the first save game listed.
 	explicit loadsavequit_dialogue(const game* gm);
 	~loadsavequit_dialogue() override;
 
@@ -61,6 +63,11 @@ public:
 	const std::string& gamefilename_to_load() const { return filename_to_load; }
 	/// Whether a save in this dialogue went through.
 	bool was_game_saved() const { return game_saved; }
+	/// The save games written in this dialogue and still there: full path to description.
+	/// They hold the game as it stands while the dialogue is open.
+	const std::map<std::string, std::string>& get_saves_made() const { return saves_made; }
+	/// The description of the last save made in this dialogue; empty when none was.
+	const std::string& get_last_saved_description() const { return last_saved_description; }
 	/// Bare names of the listed files whose description could not be read.
 	const std::set<std::string>& get_damaged() const { return damaged; }
 
@@ -95,5 +102,7 @@ private:
 	bool game_saved = false;
 	savegame_listing savegames;
 	std::set<std::string> damaged;
+	std::map<std::string, std::string> saves_made;
+	std::string last_saved_description;
 	std::string filename_to_load;
 };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -222,6 +223,10 @@ date battle_date_in(const war_period& p, unsigned k)
 
 namespace {
 
+/// The commander's name the player last accepted, offered again for the next battle of the
+/// run; none before the first.
+std::optional<std::string> kept_commander_name;
+
 /// The battle of the choices on the day with the player's record, one player boat.
 std::unique_ptr<game> make_convoy_battle(const convoy_battle_choice& c, const date& when, const game::player_info& info)
 {
@@ -281,8 +286,11 @@ void create_convoy_mission(const screen_hooks& hooks)
 		const std::string subtype = convoy_subtypes.at(c.subtype).specification;
 		const date when = battle_date_in(convoy_periods.at(c.period), unsigned(rand15()));
 		game::player_info info;
+		if (kept_commander_name)
+			info.name = *kept_commander_name;
 		if (!hooks.choose_player_info(info, subtype, when))
 			continue;
+		kept_commander_name = info.name;
 		// A boat or ship whose data is missing: the set-up stays, the player learns why.
 		build_and_play(hooks, "convoy battle cannot be built", [&] { return make_convoy_battle(c, when, info); });
 	}

@@ -19,8 +19,10 @@ constexpr int list_x = 64, list_y = 64, list_w = 896, list_h = 640;
 constexpr int results_column_w = 224;
 constexpr int panel_x = 40, panel_y = 50, panel_w = 944, panel_h = 640;
 constexpr int message_x = 400, message_y = 200;
-/// Room kept free between a name and the panel's right edge, in units.
-constexpr int name_margin = 8;
+/// The message wraps this far short of the panel's right and bottom edges, in units.
+constexpr int message_margin = 24;
+constexpr int message_w = panel_x + panel_w - message_margin - message_x;
+constexpr int message_h = panel_y + panel_h - message_margin - message_y;
 
 /// The full-screen frame with the button that closes it with 1.
 std::unique_ptr<widget> make_screen(unsigned title, const std::string& background)
@@ -32,13 +34,10 @@ std::unique_ptr<widget> make_screen(unsigned title, const std::string& backgroun
 }
 
 /// The frame of the high-score message and the hall of fame: title, docks, the panel.
-std::unique_ptr<widget> make_halloffame_frame(widget** panel = nullptr)
+std::unique_ptr<widget> make_halloffame_frame()
 {
 	std::unique_ptr<widget> screen = make_screen(197, "krupp_docks.jpg");
-	auto* p = new widget(panel_x, panel_y, panel_w, panel_h, std::string());
-	screen->add_child(p);
-	if (panel)
-		*panel = p;
+	screen->add_child(new widget(panel_x, panel_y, panel_w, panel_h, std::string()));
 	return screen;
 }
 
@@ -47,8 +46,10 @@ std::unique_ptr<widget> make_halloffame_frame(widget** panel = nullptr)
 uint32_t score_of_game(const game& gm)
 {
 	uint32_t sum = 0;
+	unsigned n = 0;
 	for (const game::sink_record& r : gm.get_sunken_ships())
-		sum += uint32_t(r.tons);
+		if (n++ >= gm.get_scored_sinkings())
+			sum += uint32_t(r.tons);
 	return sum;
 }
 
@@ -60,10 +61,13 @@ std::unique_ptr<widget> build_results_screen(const game& gm)
 	auto* list = new widget_list(list_x, list_y, list_w, list_h);
 	list->set_column_width(results_column_w);
 	screen->add_child(list);
-	for (const game::sink_record& r : gm.get_sunken_ships())
+	uint32_t total = 0;
+	for (const game::sink_record& r : gm.get_sunken_ships()) {
 		list->append_entry(texts::numeric_from_date(r.sink_date) + "\t" + r.descr + "\t\t" + std::to_string(r.tons)
 				   + " BRT");
-	list->append_entry("total: " + std::to_string(score_of_game(gm)));
+		total += uint32_t(r.tons);
+	}
+	list->append_entry("total: " + std::to_string(total));
 	return screen;
 }
 
@@ -87,7 +91,9 @@ std::string highscore_message(const highscorelist& list, uint32_t score)
 std::unique_ptr<widget> build_highscore_message_screen(const highscorelist& list, uint32_t score)
 {
 	std::unique_ptr<widget> screen = make_halloffame_frame();
-	screen->add_child(new widget_text(message_x, message_y, 0, 0, highscore_message(list, score)));
+	// Wrapped within the panel: on one line a long message (text 198, the German texts) ran
+	// into the panel's right edge.
+	screen->add_child(new widget_text(message_x, message_y, message_w, message_h, highscore_message(list, score)));
 	return screen;
 }
 
@@ -104,12 +110,9 @@ void check_for_highscore(const game& gm)
 
 std::unique_ptr<widget> build_halloffame_screen(const highscorelist& list)
 {
-	widget* panel = nullptr;
-	std::unique_ptr<widget> screen = make_halloffame_frame(&panel);
-	// Laid out on the panel: on the screen the titles and the points would lie on the
-	// panel's frame.
-	// The names start two point columns in.
-	list.show(*panel, panel_w - name_margin - 2 * widget::globaltheme->myfont->get_size("0000000").x);
+	std::unique_ptr<widget> screen = make_halloffame_frame();
+	// The rows belong to the screen, drawn over the panel.
+	list.show(*screen);
 	return screen;
 }
 
@@ -122,4 +125,9 @@ void show_halloffame(const highscorelist& list)
 void show_halloffame_mission()
 {
 	show_halloffame(hsl_mission);
+}
+
+void show_halloffame_career()
+{
+	show_halloffame(hsl_career);
 }

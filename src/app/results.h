@@ -4,7 +4,8 @@
 // Each is a full-screen widget tree run modally until its one button closes it.
 //
 // The score of a game is the total tonnage (BRT) of its sink records, an unsigned 32-bit
-// sum. Only `hsl_mission` is ever scored; the career list is only shown.
+// sum, less those a hall of fame already counted (a game left, loaded from its save and left
+// again). Only `hsl_mission` is ever scored; the career list is only shown.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,10 @@ class game;
 class highscorelist;
 class widget;
 
-/// The sum of the tonnages of the game's sink records, wrapping at 2^32.
+/// The sum of the tonnages of the game's sink records not yet scored, wrapping at 2^32.
 uint32_t score_of_game(const game& gm);
 
-/// The results screen: one row per sunk ship and the total row.
+/// The results screen: one row per sunk ship and the total row of them all.
 std::unique_ptr<widget> build_results_screen(const game& gm);
 void show_results_for_game(const game& gm);
 
@@ -36,3 +37,5 @@ void check_for_highscore(const game& gm);
 std::unique_ptr<widget> build_halloffame_screen(const highscorelist& list);
 void show_halloffame(const highscorelist& list);
 void show_halloffame_mission();
+/// The career list's hall of fame; no screen of the program opens it.
+void show_halloffame_career();

@@ -17,6 +17,8 @@
 #include "world/game.h"
 #include "world/game_editor.h"
 
+#include <map>
+
 namespace {
 
 /// The track played while the game is interrupted and after it (the second song).
@@ -114,6 +116,8 @@ void run_game_or_editor(std::unique_ptr<game>& gm, bool editor)
 	if (editor)
 		ui->toggle_pause();
 
+	// The save games of the dialogue the player left the game from, which hold it as it ends.
+	std::map<std::string, std::string> saves_left_from;
 	while (true) {
 		looks.to_game();
 		log::instance().append(log::level_debug, editor ? "editor running" : "game running");
@@ -129,7 +133,10 @@ void run_game_or_editor(std::unique_ptr<game>& gm, bool editor)
 		switch_to_interlude_music();
 		loadsavequit_dialogue dlg(gm.get());
 		const int result = run_screen(dlg, "game menu");
+		if (dlg.was_game_saved())
+			gm->set_description(dlg.get_last_saved_description());
 		if (result == loadsavequit_dialogue::quit_game) {
+			saves_left_from = dlg.get_saves_made();
 			switch_to_interlude_music();
 			break;
 		}
@@ -146,15 +153,29 @@ void run_game_or_editor(std::unique_ptr<game>& gm, bool editor)
 			ui = make_interface(*gm, looks);
 		}
 	}
-	if (!editor) {
-		show_results_for_game(*gm);
-		check_for_highscore(*gm);
-	}
+	if (!editor)
+		show_game_end(*gm, saves_left_from);
 	// The caller's pointer deletes the (last) game; the interface goes here.
 	ui.reset();
 }
 
 } // namespace
+
+void show_game_end(game& gm, const std::map<std::string, std::string>& saves)
+{
+	show_results_for_game(gm);
+	check_for_highscore(gm);
+	gm.mark_sinkings_scored();
+	// Those saves are this very game: written again, they know what was scored.
+	for (const auto& [path, description] : saves) {
+		try {
+			gm.save(path, description);
+		} catch (const error& e) {
+			log::instance().append(log::level_warning,
+					       "save game " + path + " does not know the game was scored: " + e.what());
+		}
+	}
+}
 
 void run_game(std::unique_ptr<game>& gm)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,11 @@ class widget;
 /// (reset_loading_screen) before it builds gm; a game loaded from the dialogue gets a new one. After a load from the dialogue gm holds the
 /// loaded game. The menu look is installed again when it returns, also by an exception.
 void run_game(std::unique_ptr<game>& gm);
+
+/// The end of a game: its results and the high-score check, after which its sinkings count
+/// as scored, also in `saves` (full path to description), the save games that hold the game
+/// as it ends (made in the dialogue it was left from), which are written again.
+void show_game_end(game& gm, const std::map<std::string, std::string>& saves);
 
 /// The mission editor on gm (a game_editor) until the player quits from the load/save/quit
 /// dialogue: it starts paused, whatever happens in the game it goes on, a load from the

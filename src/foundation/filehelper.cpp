@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -79,4 +81,39 @@ std::string get_current_directory()
 		buf.assign(buf.size() * 2, 0);
 	}
 	return std::string(buf.data()) + path_separator;
+}
+
+bool write_file_replacing(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& write)
+{
+	// Every step is checked: a failing fclose is how a full disk shows when the writes
+	// only filled the buffer.
+	std::error_code ec;
+	const auto st = std::filesystem::status(path, ec);
+	const bool in_place = !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
+	std::string real = path;
+	if (!in_place && std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+		if (const auto c = std::filesystem::canonical(path, ec); !ec)
+			real = c.string();
+	const std::string target = in_place ? path : real + ".saving";
+	const auto fail = [&] {
+		if (!in_place)
+			std::filesystem::remove(target, ec);
+		return false;
+	};
+	std::FILE* f = std::fopen(target.c_str(), mode);
+	if (!f)
+		return fail();
+	bool ok = write(f);
+	ok = (std::fflush(f) == 0) && ok;
+	ok = (std::fclose(f) == 0) && ok;
+	if (!ok)
+		return fail();
+	if (!in_place) {
+		if (std::filesystem::exists(st))
+			std::filesystem::permissions(target, st.permissions(), ec);
+		std::filesystem::rename(target, real, ec);
+		if (ec)
+			return fail();
+	}
+	return true;
 }

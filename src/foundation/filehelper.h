@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 /// Lists the names in one folder, "." and ".." included, in the host's order.
@@ -42,3 +44,11 @@ bool is_directory(const std::string& path);
 bool is_file(const std::string& path);
 /// The current working folder followed by the host's path separator.
 std::string get_current_directory();
+
+/// Writes the file `path` through `write` (opened with fopen `mode`) so that a failure keeps
+/// what it held before: a regular file, or a new one, is written beside itself and renamed
+/// over the old one only when complete, keeping the old one's permissions; through a link
+/// the file it names is replaced and the link stays; anything else (a device, a pipe) is
+/// written in place. False when the file cannot be opened, `write` returns false, flushing
+/// or closing fails (a full disk) or the rename fails; nothing is left beside the file then.
+bool write_file_replacing(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& write);

@@ -1,6 +1,7 @@
 #include "foundation/xml.h"
 
 #include "foundation/error.h"
+#include "foundation/filehelper.h"
 #include "math/angle.h"
 #include "math/quaternion.h"
 #include "math/vector2.h"
@@ -334,39 +335,10 @@ void xml_doc::load()
 void xml_doc::save()
 {
 	// The library's own SaveFile() ignores a failing fclose, so a full disk would pass for
-	// success; every step is checked here. A regular file is written beside itself and
-	// renamed over the old one only when complete, so a failed save keeps what was saved
-	// before. Anything else (a device, a pipe) is written in place.
+	// success; the writer checks every step and keeps what was saved before.
 	const std::string& filename = doc->ValueStr();
-	std::error_code ec;
-	const auto st = std::filesystem::status(filename, ec);
-	const bool in_place = !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
-	// Through a link, the file it names is replaced, and the link stays.
-	std::string real = filename;
-	if (!in_place && std::filesystem::is_symlink(std::filesystem::symlink_status(filename, ec)))
-		if (const auto c = std::filesystem::canonical(filename, ec); !ec)
-			real = c.string();
-	const std::string target = in_place ? filename : real + ".saving";
-	const auto fail = [&] {
-		if (!in_place)
-			std::filesystem::remove(target, ec);
+	if (!write_file_replacing(filename, "w", [&](std::FILE* f) { return doc->SaveFile(f); }))
 		throw xml_error(std::string("can't save: ") + doc->ErrorDesc(), filename);
-	};
-	std::FILE* f = std::fopen(target.c_str(), "w");
-	if (!f)
-		fail();
-	bool ok = doc->SaveFile(f);
-	ok = (std::fflush(f) == 0) && ok;
-	ok = (std::fclose(f) == 0) && ok;
-	if (!ok)
-		fail();
-	if (!in_place) {
-		if (std::filesystem::exists(st))	// keep who may read and write it
-			std::filesystem::permissions(target, st.permissions(), ec);
-		std::filesystem::rename(target, real, ec);
-		if (ec)
-			fail();
-	}
 }
 
 xml_elem xml_doc::child(const std::string& name)

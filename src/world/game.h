@@ -324,6 +324,15 @@ public:
 	const ptrvector<water_splash>& get_water_splashes() const { return water_splashes; }
 	const ptrvector<convoy>& get_convoy_list() const { return convoys; }
 	const std::list<sink_record>& get_sunken_ships() const { return sunken_ships; }
+	/// The description of the save game this game was loaded from, or that it was last saved
+	/// under; empty for a new game.
+	const std::string& get_description() const { return description; }
+	void set_description(const std::string& d) { description = d; }
+	/// How many sink records, from the first, a hall of fame has already counted; kept in
+	/// saved games, so that a game left, loaded and left again scores each sinking once.
+	unsigned get_scored_sinkings() const { return scored_sinkings; }
+	/// Every sink record so far counts as scored.
+	void mark_sinkings_scored() { scored_sinkings = unsigned(sunken_ships.size()); }
 	const std::list<ping>& get_pings() const { return pings; }
 	const logbook& get_logbook() const { return player_logbook; }
 	/// Appends the game's time of day and " : " before the text.
@@ -407,6 +416,8 @@ protected:
 	std::list<std::pair<double, std::unique_ptr<job>>> jobs;	// s accumulated, job
 	sea_object* player = nullptr;	// in one of the lists, not owned separately
 	std::list<sink_record> sunken_ships;
+	unsigned scored_sinkings = 0;	// the first ones of sunken_ships
+	std::string description;
 	logbook player_logbook;
 	double time = 0;		// s since 1939-01-01
 	double last_trail_time = 0;	// s, game time of the last trail record

@@ -224,12 +224,3 @@ void game::dc_explosion(const depth_charge& dc)
 		if (s && s->is_reference_ok())
 			s->depth_charge_explosion(dc);
 }
-
-void game::ship_sunk(const ship* s)
-{
-	add_event(new event_ship_sunk());
-	sunken_ships.emplace_back(date(unsigned(time)), s->get_description(2), s->get_modelname(),
-				  s->get_specfilename(), s->get_skin_layout(), s->get_tonnage());
-	log::instance().append(log::level_debug,
-			       "ship sunk: " + s->get_description(2) + ", " + std::to_string(s->get_tonnage()) + " BRT");
-}

@@ -32,6 +32,7 @@
 #include "world/convoy.h"
 #include "world/event.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -148,6 +149,7 @@ void game::load_document(const std::string& filename)
 	xml_doc doc(filename);
 	within(filename, "(document)", [&] { doc.load(); });
 	xml_elem root(doc.first_child());
+	description = root.attr("description");
 
 	within(filename, "state", [&] {
 		const xml_elem st = root.child("state");
@@ -243,8 +245,11 @@ void game::load_document(const std::string& filename)
 			throw error("the player's reference is 0");
 	});
 	within(filename, "sunken_ships", [&] {
-		for (auto it = root.child("sunken_ships").iterate("sink_record"); !it.end(); it.next())
+		const xml_elem sunk = root.child("sunken_ships");
+		for (auto it = sunk.iterate("sink_record"); !it.end(); it.next())
 			sunken_ships.emplace_back(it.elem());
+		// Saves from before the count have none: nothing in them was scored.
+		scored_sinkings = std::min(sunk.attru("scored"), unsigned(sunken_ships.size()));
 	});
 	within(filename, "pings", [&] {
 		for (auto it = root.child("pings").iterate("ping"); !it.end(); it.next())
@@ -336,6 +341,7 @@ void game::save(const std::string& filename, const std::string& description) con
 	pl.set_attr(player_type, "type");
 
 	save_list(root, "sunken_ships", "sink_record", sunken_ships);
+	root.child("sunken_ships").set_attr(scored_sinkings, "scored");
 
 	xml_elem st = root.add_child("state");
 	st.set_attr(time, "time");

@@ -1,8 +1,11 @@
 // The small records the game keeps besides its objects: the player's personal record, the
 // sunk ships and the escorts' pings, with their saved form.
 
+#include "foundation/log.h"
 #include "foundation/xml.h"
 #include "math/rnd.h"
+#include "vessels/ship.h"
+#include "world/events.h"
 #include "world/game.h"
 
 #include <cmath>
@@ -90,6 +93,21 @@ void game::sink_record::save(xml_elem& parent) const
 	parent.set_attr(tons, "tons");
 	parent.set_attr(specfilename, "specfilename");
 	parent.set_attr(layoutname, "layoutname");
+}
+
+void game::ship_sunk(const ship* s)
+{
+	// The player's own boat is no success of the player: its loss ends the game, and the
+	// killed screen says so.
+	if (s == player) {
+		log::instance().append(log::level_debug, "the player's boat sinks: " + s->get_description(2));
+		return;
+	}
+	add_event(new event_ship_sunk());
+	sunken_ships.emplace_back(date(unsigned(time)), s->get_description(2), s->get_modelname(),
+				  s->get_specfilename(), s->get_skin_layout(), s->get_tonnage());
+	log::instance().append(log::level_debug,
+			       "ship sunk: " + s->get_description(2) + ", " + std::to_string(s->get_tonnage()) + " BRT");
 }
 
 // ---- ping

@@ -2,10 +2,18 @@
 
 #include "foundation/log.h"
 
+#include "foundation/error.h"
+#include "support/exception_text.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,4 +173,99 @@ TEST(highscorelist, start_up_creates_missing_files_and_replaces_damaged_ones)
 	const std::string last = log::instance().get_last_n_lines(1);
 	EXPECT_NE(last.find(tmp.path("career.hsc")), std::string::npos) << last;
 	EXPECT_NE(last.find("damaged"), std::string::npos) << last;
+}
+
+TEST(highscorelist, a_new_score_moves_every_lower_entry_down_one_place)
+{
+	// Places 0 to 4 hold 50, 40, 30, 20, 10; each case enters one score and names the list
+	// it leaves: the entries below the new one keep their order and the last drops out.
+	struct insertion
+	{
+		const char* what;
+		unsigned points;
+		std::string after;
+	};
+	const insertion cases[] = {
+		{"at the top", 60, "60:new 50:a 40:b 30:c 20:d "},
+		{"in the middle", 35, "50:a 40:b 35:new 30:c 20:d "},
+		{"just above the last", 15, "50:a 40:b 30:c 20:d 15:new "},
+	};
+	for (const insertion& c : cases) {
+		highscorelist l = list_of({{50, "a"}, {40, "b"}, {30, "c"}, {20, "d"}, {10, "e"}});
+		l.record(c.points, "new");
+		EXPECT_EQ(describe(l), c.after) << c.what;
+	}
+}
+
+TEST(highscorelist, a_failed_save_is_reported_and_keeps_the_list_saved_before)
+{
+	// Each case spoils the writing of mission.hsc, which holds a kept score, in its own way.
+	struct failure
+	{
+		const char* what;
+		std::function<void(const scratch_folder&)> spoil;	// makes the next save fail
+		std::function<void()> undo;
+		bool skip = false;
+	};
+	rlimit old_limit{};
+	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old_limit));
+	void (*old_handler)(int) = SIG_DFL;
+	const failure failures[] = {
+		// A file size limit stops the write after 20 bytes, as a full disk would.
+		{"a write cut short after 20 bytes",
+		 [&](const scratch_folder&) {
+			 old_handler = std::signal(SIGXFSZ, SIG_IGN);
+			 rlimit small = old_limit;
+			 small.rlim_cur = 20;
+			 setrlimit(RLIMIT_FSIZE, &small);
+		 },
+		 [&] {
+			 setrlimit(RLIMIT_FSIZE, &old_limit);
+			 std::signal(SIGXFSZ, old_handler);
+		 }},
+		{"a folder that cannot be written",
+		 [](const scratch_folder& tmp) {
+			 std::filesystem::permissions(tmp.dir(), std::filesystem::perms::owner_read
+									 | std::filesystem::perms::owner_exec);
+		 },
+		 [] {}, geteuid() == 0},	// nothing stops the superuser
+	};
+	for (const failure& f : failures) {
+		SCOPED_TRACE(f.what);
+		if (f.skip)
+			continue;
+		const scratch_folder tmp;
+		highscorelist kept(10), mission(10), career(10);
+		kept.record(4200, "Schepke");
+		kept.save(tmp.path("mission.hsc"));
+		career.save(tmp.path("career.hsc"));
+		const bytes before = scratch_folder::read(tmp.path("mission.hsc"));
+		mission.record(9000, "Kretschmer");
+		mission.record(8000, "Prien");
+
+		f.spoil(tmp);
+		const std::string msg = exception_text<error>([&] { mission.save(tmp.path("mission.hsc")); });
+		const bool both = save_highscores(tmp.dir(), mission, career);
+		f.undo();
+		std::filesystem::permissions(tmp.dir(), std::filesystem::perms::owner_all);
+
+		EXPECT_NE(msg.find(tmp.path("mission.hsc")), std::string::npos) << msg;
+		EXPECT_FALSE(both);
+		EXPECT_NE(log::instance().get_last_n_lines(1).find("career.hsc"), std::string::npos);
+		EXPECT_EQ(scratch_folder::read(tmp.path("mission.hsc")), before);
+		EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(tmp.dir()), std::filesystem::directory_iterator()));
+		// The next start finds the scores kept before.
+		highscorelist m2, c2;
+		load_highscores(tmp.dir(), m2, c2);
+		EXPECT_EQ(describe(m2).substr(0, 13), "4200:Schepke ");
+	}
+
+	// A folder that is not there, or a folder in the file's place, fails at the opening.
+	const scratch_folder tmp;
+	std::filesystem::create_directory(tmp.path("taken.hsc"));
+	for (const std::string& file : {tmp.path("no/such/mission.hsc"), tmp.path("taken.hsc")}) {
+		const std::string msg = exception_text<error>([&] { highscorelist(10).save(file); });
+		EXPECT_NE(msg.find(file), std::string::npos) << msg;
+	}
+	EXPECT_TRUE(std::filesystem::is_directory(tmp.path("taken.hsc")));
 }

@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,7 +122,7 @@ std::string minimal_save(const std::string& description)
 TEST_F(loadsavequit, from_the_menu_only_load_erase_and_return_are_offered)
 {
 	loadsavequit_dialogue d(nullptr);
-	EXPECT_EQ(d.get_text(), texts::get(177));
+	EXPECT_EQ(d.get_text(), texts::get(1467));
 	EXPECT_EQ(d.get_size(), vector2t<int>(1024, 768));
 	EXPECT_EQ(d.get_button_save(), nullptr);
 	EXPECT_EQ(d.get_button_quit(), nullptr);
@@ -184,6 +185,9 @@ TEST_F(loadsavequit, a_game_saved_twice_overwritten_and_erased_loads_the_other)
 	ASSERT_EQ(result, loadsavequit_dialogue::load_game) << "after " << played << " steps";
 	EXPECT_EQ(d.gamefilename_to_load(), folder.dir() + "save_0001.ovix");
 	EXPECT_TRUE(d.was_game_saved());
+	// What the game's end writes again: the erased save is not made anew.
+	EXPECT_EQ(d.get_saves_made(),
+		  (std::map<std::string, std::string>{{folder.dir() + "save_0001.ovix", "First patrol"}}));
 	EXPECT_EQ(after_cancel, first_inode) << "Cancel writes nothing";
 	EXPECT_NE(inode_of(file("save_0001.ovix")), first_inode) << "Ok writes the file anew";
 	EXPECT_NE(overwrite_question.find("'First patrol'"), std::string::npos) << overwrite_question;
@@ -196,6 +200,40 @@ TEST_F(loadsavequit, a_game_saved_twice_overwritten_and_erased_loads_the_other)
 	EXPECT_EQ(loaded.get_time(), the_game().get_time());
 	EXPECT_EQ(loaded.get_ships().size(), the_game().get_ships().size());
 	EXPECT_NE(loaded.get_player(), nullptr);
+}
+
+TEST_F(loadsavequit, the_dialogue_is_titled_for_its_use_and_holds_the_present_games_description)
+{
+	scratch_folder::store(file("save_0001.ovix"), minimal_save("Old patrol"));
+	the_game().save(file("save_0002.ovix"), "Biscay patrol");
+
+	// A new game has no description yet: the field does not offer another game's.
+	loadsavequit_dialogue fresh(&the_game());
+	EXPECT_EQ(fresh.get_text(), texts::get(1466));
+	EXPECT_EQ(fresh.get_gamename().get_text(), "");
+
+	// A loaded game is saved again under its own description, its line chosen.
+	const mission_game loaded(file("save_0002.ovix"));
+	EXPECT_EQ(loaded.get_description(), "Biscay patrol");
+	loadsavequit_dialogue again(&loaded);
+	EXPECT_EQ(again.get_gamename().get_text(), "Biscay patrol");
+	EXPECT_EQ(again.get_gamelist().get_selected(), 1);
+	widget_fixture::draw_frame_of(again);
+	widget_fixture::save_frame("loadsave_dialogue_in_game.png");
+
+	// From the menu the first save game stands ready to be loaded.
+	loadsavequit_dialogue menu(nullptr);
+	EXPECT_EQ(menu.get_text(), texts::get(1467));
+	EXPECT_EQ(menu.get_gamename().get_text(), "Old patrol");
+
+	// A save under a new description makes it the game's (the game's end and the next
+	// dialogue take it from here).
+	EXPECT_EQ(run_with(fresh, {{1, [&](widget&) { return then(retype(fresh, 0, "Renamed"), click(*fresh.get_button_save())); }},
+				   answer(widget::text_ok),
+				   {1, [&](widget&) { return click(*fresh.get_button_cancel()); }}}),
+		  loadsavequit_dialogue::cancelled);
+	EXPECT_EQ(fresh.get_last_saved_description(), "Renamed");
+	EXPECT_EQ(fresh.get_gamename().get_text(), "Renamed");
 }
 
 TEST_F(loadsavequit, quitting_an_unsaved_game_asks_first)

@@ -268,7 +268,7 @@ TEST_F(menus, the_high_score_list_lays_out_its_rows)
 	l.record(4200, "Prien");
 	const std::unique_ptr<widget> frame = make_menu_frame();
 	frame->set_pos(vector2t<int>(10, 20));
-	l.show(*frame, 1000);
+	l.show(*frame);
 	const std::vector<widget*> labels = children_of(*frame);
 	ASSERT_EQ(labels.size(), 22u);
 	const int h = int(menu_font->get_height()), w = menu_font->get_size("0000000").x;

@@ -237,6 +237,23 @@ TEST_F(mission_screens, the_players_record_and_flotilla_go_into_the_battle)
 	EXPECT_EQ(info.flotilla, offered[1].nr);
 	EXPECT_EQ(info.submarineid, "U " + std::to_string(offered[1].subnrs.at(1)));
 	EXPECT_EQ(played[0].player_spec, "submarine_VIIc");
+
+	// The next battle, even from the menu anew, offers the same commander: accepted as it
+	// stands, the record keeps the name typed before.
+	std::string offered_name;
+	screen_hooks next = hooks_with({setup, {{1, [&](widget& top) {
+						for (const widget* c : top.get_children().front()->get_children())
+							if (dynamic_cast<const widget_edit*>(c))
+								offered_name = c->get_text();
+						return press(top, 19);
+					}}}});
+	next.choose_player = [&](game::player_info& i, const std::string& subtype, const date& when) {
+		return choose_player_info(i, subtype, when, next.on_open);
+	};
+	create_convoy_mission(next);
+	ASSERT_EQ(played.size(), 2u);
+	EXPECT_EQ(offered_name, "Otto Brenner");
+	EXPECT_EQ(played[1].info.name, "Otto Brenner");
 }
 
 TEST_F(mission_screens, backing_out_of_the_record_returns_to_the_set_up_without_a_game)

@@ -663,14 +663,14 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 	const std::string hsc_file = f.work.path("highscores") + "/mission.hsc";
 	const std::string hsc = scratch_folder::read(hsc_file);
 	EXPECT_NE(hsc.find(player_name), std::string::npos) << hsc.size() << " bytes";
-	// Both games (the one saved and left, and the one loaded from its save) sank the ship.
+	// Both games (the one saved and left, and the one loaded from its save) hold the same
+	// sinking: it enters once.
 	const highscorelist kept(hsc_file);
 	EXPECT_EQ(kept.damage(), "") << hsc.size() << " bytes";
 	const std::vector<highscorelist::entry>& entries = kept.get_entries();
 	ASSERT_GE(entries.size(), 2u);
-	for (size_t k : {size_t(0), size_t(1)}) {
-		EXPECT_EQ(entries[k].points, tons) << k;
-		EXPECT_EQ(entries[k].name, player_name) << k;
-	}
+	EXPECT_EQ(entries[0].points, tons);
+	EXPECT_EQ(entries[0].name, player_name);
+	EXPECT_EQ(entries[1].points, 0u) << "the sinking entered the hall of fame twice";
 	std::printf("patrol: %.0f s\n", seconds());
 }

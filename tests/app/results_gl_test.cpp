@@ -4,14 +4,18 @@
 #include "app/results.h"
 
 #include "app/highscorelist.h"
+#include "app/run_game.h"
 #include "app/screens_fixture.h"
 
+#include "foundation/datadirs.h"
 #include "foundation/date.h"
 #include "foundation/log.h"
 #include "foundation/texts.h"
 #include "render/font.h"
+#include "resources/global_data.h"
 #include "support/scratch_folder.h"
 #include "widgets/widget_list.h"
+#include "widgets/widget_text.h"
 #include "world/game.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +177,26 @@ TEST_F(results_screens, the_message_says_whether_and_how_a_score_enters)
 	};
 	for (const message_case& c : cases)
 		EXPECT_EQ(highscore_message(c.list, c.score), c.message) << c.what;
+
+	// Every message, in every language, stays inside the panel (its right edge at 984).
+	for (unsigned language : {0u, 1u}) {
+		texts::set_language(language);
+		for (const message_case& c : cases) {
+			const std::unique_ptr<widget> screen = build_highscore_message_screen(c.list, c.score);
+			const widget& message = *screen->get_children().back();
+			ASSERT_EQ(message.get_text(), highscore_message(c.list, c.score));
+			const int width = message.get_size().x;
+			const auto [lines, rest] = menu_font->get_nr_of_lines_wrapped(unsigned(width), message.get_text());
+			EXPECT_GT(width, 0) << c.what << ": printed on one line, however long";
+			EXPECT_LE(message.get_pos().x + width, 984) << c.what;
+			EXPECT_LE(message.get_pos().y + int(lines * menu_font->get_height()), 50 + 640) << c.what;
+		}
+		if (language == 1) {
+			widget_fixture::draw_frame_of(*build_highscore_message_screen(no_places, 1000));
+			widget_fixture::save_frame("highscore_message_not_enough_de.png");
+		}
+	}
+	texts::set_language(0u);
 }
 
 TEST_F(results_screens, a_high_score_enters_the_hall_of_fame_under_the_player_name)
@@ -187,6 +211,8 @@ TEST_F(results_screens, a_high_score_enters_the_hall_of_fame_under_the_player_na
 	widget_fixture::save_frame("highscore_message.png");
 	widget_fixture::draw_frame_of(*build_highscore_message_screen(highscorelist(10), 1));
 	widget_fixture::save_frame("highscore_message_best.png");
+	widget_fixture::draw_frame_of(*build_highscore_message_screen(highscorelist(10), 0));
+	widget_fixture::save_frame("highscore_message_not_enough.png");
 	{
 		screen_closer closer({"high-score message", "hall of fame"});
 		check_for_highscore(gm);
@@ -219,6 +245,42 @@ TEST_F(results_screens, a_high_score_enters_the_hall_of_fame_under_the_player_na
 	EXPECT_EQ(times_shown("not implemented"), notices);
 }
 
+TEST_F(results_screens, a_game_saved_left_loaded_and_left_again_scores_its_sinking_once)
+{
+	const scratch_folder folder;
+	const std::string path = folder.path("save_0001.ovix");
+	const std::vector<std::string> end_screens = {"results", "high-score message", "hall of fame"};
+	unsigned tons = 0;
+	{
+		mission_game patrol(get_data_dir() + "missions/biscay_1940.xml");
+		ASSERT_FALSE(patrol.get_ships().empty());
+		patrol.ship_sunk(patrol.get_ships()[0]);
+		tons = patrol.get_sunken_ships().front().tons;
+		// Saved in the dialogue the player then leaves the game from.
+		patrol.save(path, "Patrol");
+		screen_closer closer(end_screens);
+		show_game_end(patrol, {{path, "Patrol"}});
+	}
+	std::string old_save = scratch_folder::read(path);
+	{
+		mission_game loaded(path);
+		EXPECT_EQ(loaded.get_sunken_ships().size(), 1u);
+		EXPECT_EQ(score_of_game(loaded), 0u);
+		screen_closer closer(end_screens);
+		show_game_end(loaded, {});
+	}
+	EXPECT_EQ(hsl_mission.get_entries()[0].points, tons);
+	EXPECT_EQ(hsl_mission.get_entries()[1].points, 0u) << "the sinking entered twice";
+
+	// A save from before the count was kept scores its sinkings.
+	const std::string mark = " scored=\"1\"";
+	const auto at = old_save.find(mark);
+	ASSERT_NE(at, std::string::npos);
+	old_save.erase(at, mark.size());
+	EXPECT_EQ(score_of_game(mission_game(folder.write("old.ovix", old_save))), tons);
+	global_data::destroy_instance();
+}
+
 TEST_F(results_screens, a_name_longer_than_its_field_is_cut)
 {
 	// Cut when recorded: never inside a character (ä is two bytes).
@@ -238,19 +300,48 @@ TEST_F(results_screens, a_name_longer_than_its_field_is_cut)
 	wide.save(folder.path("wide.hsc"));
 	const std::unique_ptr<widget> screen = build_halloffame_screen(highscorelist(folder.path("wide.hsc")));
 	const int w = menu_font->get_size("0000000").x;
-	// The rows stand on the panel at (40, 50), the names 2w to the right of its edge.
-	const widget& panel = *screen->get_children().back();
-	ASSERT_EQ(panel.get_pos(), vector2t<int>(40, 50));
+	// The rows stand on the screen itself, the names 2w from its left edge, and no name
+	// reaches the panel's right edge (40 + 944).
 	std::vector<const widget*> names;
-	for (const widget* c : panel.get_children())
-		if (c->get_pos().x == 40 + 2 * w && c->get_text() != texts::get(203))
+	for (const widget* c : screen->get_children())
+		if (c->get_pos().x == 2 * w && c->get_text() != texts::get(203))
 			names.push_back(c);
 	ASSERT_EQ(names.size(), 2u);
-	EXPECT_LE(40 + 2 * w + menu_font->get_size(names[0]->get_text()).x, 40 + 944);
+	EXPECT_LT(2 * w + menu_font->get_size(names[0]->get_text()).x, 40 + 944);
 	EXPECT_EQ(names[0]->get_text().substr(names[0]->get_text().size() - 3), "...");
 	EXPECT_EQ(names[1]->get_text(), "Two lines");
 	widget_fixture::draw_frame_of(*screen);
 	widget_fixture::save_frame("hall_of_fame_long_name.png");
+}
+
+TEST_F(results_screens, the_hall_of_fame_lays_its_rows_out_on_the_screen_by_the_font)
+{
+	hsl_career = highscorelist(3);
+	hsl_career.record(31000, "Kptlt. Albrecht");
+	const int h = int(menu_font->get_height()), w = menu_font->get_size("0000000").x;
+	const std::unique_ptr<widget> screen = build_halloffame_screen(hsl_career);
+	// Titles, then per place its points and its name, all children of the screen at (0, 0).
+	std::vector<std::pair<vector2t<int>, std::string>> labels;
+	for (const widget* c : screen->get_children())
+		if (dynamic_cast<const widget_text*>(c))
+			labels.emplace_back(c->get_pos(), c->get_text());
+	std::vector<std::pair<vector2t<int>, std::string>> expected = {{{w / 2, 2 * h}, texts::get(202)},
+								       {{2 * w, 2 * h}, texts::get(203)}};
+	const char* const rows[][2] = {{"31000", "Kptlt. Albrecht"}, {"0", "--------"}, {"0", "--------"}};
+	for (int i = 0; i < 3; ++i) {
+		const int y = 4 * h + i * (3 * h / 2);
+		expected.push_back({{w / 2, y}, rows[i][0]});
+		expected.push_back({{2 * w, y}, rows[i][1]});
+	}
+	EXPECT_EQ(labels, expected);
+
+	// The career list has its own hall of fame, with the same frame.
+	{
+		screen_closer closer({"hall of fame"});
+		show_halloffame_career();
+	}
+	EXPECT_EQ(hsl_career.get_entries()[0].points, 31000u);
+	hsl_career = highscorelist(10);
 }
 
 TEST_F(results_screens, an_empty_or_damaged_high_score_file_never_ends_the_hall_of_fame)

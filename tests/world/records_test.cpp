@@ -4,6 +4,9 @@
 #include "math/rnd.h"
 #include "support/exception_text.h"
 #include "support/world_fixture.h"
+#include "vessels/ship.h"
+#include "vessels/submarine.h"
+#include "world/events.h"
 #include "world/game.h"
 #include "world/logbook.h"
 
@@ -89,6 +92,28 @@ TEST(sink_record, a_record_survives_saving_and_reading_and_needs_its_date)
 	const std::string text = exception_text<error>([&] { game::sink_record s(bad); });
 	EXPECT_NE(std::string::npos, text.find("date")) << text;
 	EXPECT_NE(std::string::npos, text.find("bad.xml")) << text;
+}
+
+TEST(sink_record, only_other_ships_are_recorded_and_announced_as_sunk)
+{
+	xml_files files;
+	test_game gm;
+	auto* own = new probe_submarine(gm, files.root("own.data", vessel_spec("submarine")));
+	gm.spawn_submarine(own);
+	gm.set_player(own);
+	auto* merchant = new probe<ship>(gm, files.root("merchant.data", vessel_spec("merchant")));
+	gm.spawn_ship(merchant);
+
+	// The player's boat going down is its loss, no success: no record, no "Ship sunk!".
+	gm.ship_sunk(own);
+	EXPECT_TRUE(gm.get_sunken_ships().empty());
+	EXPECT_TRUE(gm.get_events().empty());
+
+	gm.ship_sunk(merchant);
+	ASSERT_EQ(1u, gm.get_sunken_ships().size());
+	EXPECT_EQ(merchant->get_description(2), gm.get_sunken_ships().front().descr);
+	ASSERT_EQ(1u, gm.get_events().size());
+	EXPECT_NE(nullptr, dynamic_cast<const event_ship_sunk*>(gm.get_events().front()));
 }
 
 TEST(ping, angles_are_saved_reduced_by_whole_turns_keeping_their_sign)
