@@ -285,6 +285,14 @@ public:
 	unsigned save_ptr(const sea_object* s) const;
 	/// The object of a number (null for 0); `error` for a number out of range.
 	sea_object* load_ptr(unsigned nr) const;
+	/// The ship of a number: only the ships' numbers give one; `error` for any other number,
+	/// 0 and the submarines' included.
+	ship* load_ship_ptr(unsigned nr) const;
+	/// Number of a convoy for saved games: its place in the convoy list from 1, 0 for none;
+	/// `error` for a convoy the game does not hold.
+	unsigned save_ptr(const convoy* c) const;
+	/// The convoy of a number (null for 0); `error` for a number out of range.
+	convoy* load_convoy_ptr(unsigned nr) const;
 
 	// ---- saved games
 

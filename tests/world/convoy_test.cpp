@@ -399,9 +399,17 @@ TEST_F(convoy_lists, a_saved_convoy_loads_back_with_its_ships_and_route)
 	} catch (const error& err) {
 		EXPECT_NE(std::string::npos, std::string(err.what()).find("convoy.xml")) << err.what();
 	}
-	EXPECT_EQ(0u, save_convoy_ptr(gm, nullptr));
-	EXPECT_THROW(save_convoy_ptr(gm, &c), error) << "not in the game's list";
-	EXPECT_THROW(load_convoy_ptr(gm, 1), error);
+	// A submarine is a ship too, but never a convoy's: its number is refused as the game's
+	// numbering refuses it.
+	auto* boat = add<probe_submarine>("submarine", {0, 0, 0});
+	saved.child("escorts").child("escort").set_attr(gm.save_ptr(boat), "ref");
+	try {
+		broken.load(saved);
+		ADD_FAILURE() << "a submarine loaded as an escort";
+	} catch (const error& err) {
+		EXPECT_NE(std::string::npos, std::string(err.what()).find("could not translate nr to ship ptr")) << err.what();
+		EXPECT_NE(std::string::npos, std::string(err.what()).find("convoy.xml")) << err.what();
+	}
 }
 
 }

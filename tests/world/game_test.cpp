@@ -254,7 +254,7 @@ TEST_F(game_test, objects_are_numbered_submarines_first_then_ships)
 	auto* a = add<probe<ship>>("merchant", "a.data");
 	auto* b = add<probe<ship>>("escort", "b.data");
 	auto* u = add<probe_submarine>("submarine", "u.data");
-	EXPECT_EQ(0u, gm.save_ptr(nullptr));
+	EXPECT_EQ(0u, gm.save_ptr(static_cast<const sea_object*>(nullptr)));
 	EXPECT_EQ(1u, gm.save_ptr(player));
 	EXPECT_EQ(2u, gm.save_ptr(u));
 	EXPECT_EQ(3u, gm.save_ptr(a));
@@ -276,6 +276,34 @@ TEST_F(game_test, objects_are_numbered_submarines_first_then_ships)
 
 	const std::vector<ship*> all = gm.get_all_ships();
 	EXPECT_EQ((std::vector<ship*>{player, u, a, b}), all);
+}
+
+TEST_F(game_test, only_ship_numbers_give_a_ship_and_convoys_are_numbered_apart)
+{
+	auto* u = add<probe_submarine>("submarine", "u.data");
+	auto* a = add<probe<ship>>("merchant", "a.data");
+	auto* b = add<probe<ship>>("escort", "b.data");
+	EXPECT_EQ(a, gm.load_ship_ptr(gm.save_ptr(a)));
+	EXPECT_EQ(b, gm.load_ship_ptr(4));
+	// None, a submarine's number (a submarine is a ship too) and a number past the ships.
+	for (const sea_object* o : {static_cast<const sea_object*>(nullptr), static_cast<const sea_object*>(player),
+				    static_cast<const sea_object*>(u)})
+		EXPECT_EQ("Ovix error: could not translate nr to ship ptr",
+			  exception_text<error>([&] { gm.load_ship_ptr(gm.save_ptr(o)); }));
+	EXPECT_EQ("Ovix error: could not translate nr to ship ptr", exception_text<error>([&] { gm.load_ship_ptr(5); }));
+
+	auto* first = new convoy(gm, vector2t<double>(0, 0), "HX-1");
+	auto* second = new convoy(gm, vector2t<double>(0, 0), "HX-2");
+	gm.spawn_convoy(first);
+	gm.spawn_convoy(second);
+	EXPECT_EQ(0u, gm.save_ptr(static_cast<const convoy*>(nullptr)));
+	EXPECT_EQ(2u, gm.save_ptr(second));
+	EXPECT_EQ(nullptr, gm.load_convoy_ptr(0));
+	EXPECT_EQ(first, gm.load_convoy_ptr(1));
+	EXPECT_EQ(second, gm.load_convoy_ptr(2));
+	convoy stray(gm, vector2t<double>(0, 0), "stray");
+	EXPECT_EQ("Ovix error: could not translate convoy ptr to nr", exception_text<error>([&] { gm.save_ptr(&stray); }));
+	EXPECT_EQ("Ovix error: could not translate nr to convoy ptr", exception_text<error>([&] { gm.load_convoy_ptr(3); }));
 }
 
 TEST_F(game_test, what_an_observer_sees_depends_on_its_lookout_and_the_living_state)
