@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -309,6 +310,21 @@ TEST_F(ship_test, a_hit_either_sinks_the_ship_or_damages_it)
 	auto& dead = make();
 	dead.kill();
 	EXPECT_FALSE(dead.damage(vector3t<double>(), 100)) << "a dead ship is not sunk again";
+
+	// A hull on its way down, hit again by a draw that would sink a living ship: it is not
+	// sunk again, so whoever hit it does not record it (and its tonnage) a second time.
+	auto& going = make();
+	going.sink();
+	const double inflow = going.flooding_speed;
+	for (std::uint32_t seed : {0u, 300u}) {
+		gm.get_random_generator().set_seed(seed);	// from seed 0 the draw sinks
+		EXPECT_FALSE(going.damage(vector3t<double>(), 100)) << seed;
+		EXPECT_EQ(inflow, going.flooding_speed) << "sunk only once";
+	}
+	auto& gone = make();
+	gone.kill();
+	gm.get_random_generator().set_seed(0);
+	EXPECT_FALSE(gone.damage(vector3t<double>(), 100)) << "a dead ship is not sunk again";
 }
 
 TEST_F(ship_test, a_fire_burns_only_on_a_living_ship_and_goes_out_with_it)
