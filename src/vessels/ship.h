@@ -24,6 +24,7 @@
 
 #include <list>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -295,3 +296,8 @@ private:
 	const buoyancy_blocks& get_buoyancy_blocks() const;
 	mutable std::shared_ptr<const buoyancy_blocks> buoyancy;
 };
+
+/// What a vessel is called in messages, the logbook and the sink records: the first sentence
+/// of its near description (its name or class, "Type VIIC"), without the long text that
+/// follows; the medium description when the near one has no short first sentence.
+std::string vessel_name(const sea_object& o);

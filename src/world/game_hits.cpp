@@ -198,11 +198,11 @@ bool game::check_torpedo_hit(torpedo* t, bool not_armed)
 		return false;
 	// Hits, duds and sinkings stand in the log, for whoever watches a game from outside.
 	if (!t->test_contact_fuse()) {
-		log::instance().append(log::level_debug, "torpedo dud: " + target->get_description(2));
+		log::instance().append(log::level_debug, "torpedo dud: " + vessel_name(*target));
 		add_event(new event_torpedo_dud());
 		return true;
 	}
-	log::instance().append(log::level_debug, "torpedo hit: " + target->get_description(2));
+	log::instance().append(log::level_debug, "torpedo hit: " + vessel_name(*target));
 	if (target->damage(t->get_pos(), t->get_hit_points()))
 		ship_sunk(target);
 	else
@@ -236,8 +236,8 @@ void game::dc_explosion(const depth_charge& dc)
 void game::ship_sunk(const ship* s)
 {
 	add_event(new event_ship_sunk());
-	sunken_ships.emplace_back(date(unsigned(time)), s->get_description(2), s->get_modelname(),
+	sunken_ships.emplace_back(date(unsigned(time)), vessel_name(*s), s->get_modelname(),
 				  s->get_specfilename(), s->get_skin_layout(), s->get_tonnage());
 	log::instance().append(log::level_debug,
-			       "ship sunk: " + s->get_description(2) + ", " + std::to_string(s->get_tonnage()) + " BRT");
+			       "ship sunk: " + vessel_name(*s) + ", " + std::to_string(s->get_tonnage()) + " BRT");
 }

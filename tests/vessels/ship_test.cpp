@@ -34,6 +34,11 @@ public:
 	using ship::midship_damage;
 	using ship::stern_damage;
 	using ship::fuel_level;
+	void set_descriptions(const std::string& near, const std::string& medium)
+	{
+		descr_near = near;
+		descr_medium = medium;
+	}
 };
 
 class ship_test : public ::testing::Test
@@ -325,6 +330,34 @@ TEST_F(ship_test, a_hit_either_sinks_the_ship_or_damages_it)
 	gone.kill();
 	gm.get_random_generator().set_seed(0);
 	EXPECT_FALSE(gone.damage(vector3t<double>(), 100)) << "a dead ship is not sunk again";
+}
+
+TEST_F(ship_test, a_vessel_is_named_by_the_first_sentence_of_its_near_description)
+{
+	struct name_case
+	{
+		const char* near;
+		const char* medium;
+		const char* name;
+	};
+	const name_case cases[] = {
+		{"Type VIIC. The ocean-going workhorse of the U-boat arm, commissioned from 1940: 67 m long.",
+		 "U-boat, type VIIC", "Type VIIC"},
+		{"Korvette der Flower-Klasse. Geleitschiff der Royal Navy: 62,5 m lang.", "Geleitschiff",
+		 "Korvette der Flower-Klasse"},
+		{"Empire Protector", "Freighter", "Empire Protector"},
+		{"Small tanker.", "Tanker", "Small tanker"},
+		// No short first sentence: the class.
+		{"T III (G7e): the electric torpedo with improved pistols, 533 mm, 7.16 m, 1608 kg, 280 kg warhead",
+		 "TIII g7e electric torpedo", "TIII g7e electric torpedo"},
+		{"", "Escort", "Escort"},
+		{"", "", ""},
+	};
+	for (const name_case& c : cases) {
+		auto& s = make("<tonnage value=\"5000\"/>");
+		s.set_descriptions(c.near, c.medium);
+		EXPECT_EQ(c.name, vessel_name(s)) << c.near;
+	}
 }
 
 TEST_F(ship_test, a_fire_burns_only_on_a_living_ship_and_goes_out_with_it)

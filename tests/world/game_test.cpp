@@ -582,13 +582,21 @@ TEST_F(game_test, the_logbook_stamps_each_line_with_the_time_of_day)
 
 TEST_F(game_test, a_sunk_ship_is_recorded_with_its_date_and_tonnage_and_announced)
 {
-	auto* s = add<probe<ship>>("merchant", "ship.data");
+	// The record names the ship, as the results and the sunk-ships page show it, not by the
+	// whole description of its type.
+	std::string spec = vessel_spec("merchant");
+	const std::string plain = "<near lang=\"en\">A test vessel</near>";
+	spec.replace(spec.find(plain), plain.size(),
+		     "<near lang=\"en\">Liberty ship. The mass-produced freighter of the war: 134.6 m long, "
+		     "7176 GRT, 11 knots.</near>");
+	auto* s = new probe<ship>(gm, files.root("ship.data", spec));
+	gm.spawn_ship(s);
 	gm.set_time(date(1941, 5, 3, 22, 15, 30).get_linear_time() + 0.9);
 	gm.ship_sunk(s);
 	ASSERT_EQ(1u, gm.get_sunken_ships().size());
 	const game::sink_record& r = gm.get_sunken_ships().front();
 	EXPECT_EQ(date(1941, 5, 3, 22, 15, 30).get_linear_time(), r.sink_date.get_linear_time());
-	EXPECT_EQ(s->get_description(2), r.descr);
+	EXPECT_EQ("Liberty ship", r.descr);
 	EXPECT_EQ("testvessel", r.specfilename);
 	EXPECT_EQ(1000u, r.tons);
 	ASSERT_EQ(1u, gm.get_events().size());

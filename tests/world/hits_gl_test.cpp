@@ -79,7 +79,7 @@ TEST_F(strikes, a_torpedo_that_reaches_a_merchant_floods_its_voxels_and_sinks_it
 
 	ASSERT_EQ(1u, w.gm->get_sunken_ships().size());
 	const game::sink_record& r = w.gm->get_sunken_ships().front();
-	EXPECT_EQ(target.get_description(2), r.descr);
+	EXPECT_EQ(vessel_name(target), r.descr);
 	EXPECT_FALSE(r.descr.empty());
 	EXPECT_EQ("merchant_medium.ovxml", r.mdlname);
 	EXPECT_EQ("merchant_medium", r.specfilename);
