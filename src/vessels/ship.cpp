@@ -217,6 +217,10 @@ void ship::load(const xml_elem& parent)
 	midship_damage = dm.attru("midship");
 	stern_damage = dm.attru("stern");
 	fuel_level = parent.child("fuel_level").attrf("value");
+	// A hit that left the ship afloat set it burning. The fire is not part of the saved state,
+	// so a damaged ship catches fire again as it is loaded: a hit never loses its trace.
+	if (is_alive() && std::max({bow_damage, midship_damage, stern_damage}) >= damaged_state)
+		ignite();
 	const xml_elem sk = parent.child("sinking");
 	flooding_speed = sk.attrf("flooding_speed");
 	// A ship without voxels saves an empty list, which has no text node to read.

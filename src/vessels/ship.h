@@ -162,6 +162,8 @@ public:
 
 	// ---- damage, fire and sinking
 
+	/// Damage states of the bow, midship and stern sections after a hit.
+	static constexpr unsigned damaged_state = 2, wrecked_state = 4;
 	/// A hit at a world position: floods the voxels within strength / 10 m and either sinks
 	/// the ship (true) or leaves it damaged. A sinking or dead ship takes no more hits (false).
 	bool damage(const vector3t<double>& fromwhere, unsigned strength) override;

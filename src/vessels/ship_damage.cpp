@@ -26,8 +26,7 @@ constexpr double spray_side_speed_ms = 2.0;
 constexpr double min_spray_speed_ms = 0.1;
 // Smoke sources of an unknown type never emit.
 constexpr double never_s = 1e10;
-// Damage states: 2 damaged, 4 wrecked; a hit is reported as 15 percent per state.
-constexpr unsigned damaged_state = 2, wrecked_state = 4;
+// A hit is reported as 15 percent per damage state.
 constexpr unsigned percent_per_state = 15;
 
 // Whether a periodic event of period t falls into the step from time now.

@@ -464,6 +464,17 @@ TEST_F(ship_test, saves_and_restores_course_rudder_damage_and_fuel)
 	EXPECT_EQ(0u, b.stern_damage);
 	EXPECT_EQ(-17.125, b.get_fuel_level());
 	EXPECT_NEAR(30.0, b.get_heading().value(), 1e-4);
+
+	// The fire of a hit is not saved, but the hit shows again: a damaged ship burns once
+	// loaded, an undamaged one does not.
+	EXPECT_NE(nullptr, b.get_fire()) << "bow damaged: burning";
+	auto& c = make();
+	xml_elem whole = files.fresh("whole.xml", "ship");
+	whole.set_attr(c.get_specfilename(), "type");
+	c.save(whole);
+	auto& d = make();
+	d.load(whole);
+	EXPECT_EQ(nullptr, d.get_fire()) << "no damage, no fire";
 }
 
 }
