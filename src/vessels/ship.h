@@ -119,6 +119,10 @@ public:
 	// ---- step and forces
 
 	void simulate(double delta_t) override;
+	/// Draw the model with this ship's propellers and rudders: ships of one type share one
+	/// model, so each sets its own pose before it is drawn.
+	void display(const texture* caustic_map = nullptr) const override;
+	void display_mirror_clip() const override;
 	/// Buoyancy and weight per voxel, drag, thrust, rudder and turning drag (world frame).
 	void compute_force_and_torque(vector3t<double>& force, vector3t<double>& torque) const override;
 	/// Ships keep their lists of what they see, pick up on radar and hear.
@@ -287,6 +291,9 @@ protected:
 	double maximum_gun_range = 0;	// m
 	int spec_ai_type = -1;
 	unsigned propeller_1_id, propeller_2_id, rudder_1_id, rudder_2_id;	// model objects or no_object
+	double propeller_angle = 0;	// degrees; turns only while the engine runs
+	/// Sets the moving parts of the shared model to this ship's pose.
+	virtual void pose_model() const;
 
 private:
 	/// The model's voxels as the buoyancy loop wants them (ship_physics.cpp): in structure of

@@ -41,18 +41,10 @@ void ship::simulate(double delta_t)
 {
 	sea_object::simulate(delta_t);
 
-	if (mymodel) {
-		if (throttle != 0) {
-			const double x = get_throttle_speed() * gm.get_time() * 0.5;
-			const double a = (x - std::trunc(x)) * 360.0;
-			mymodel->set_object_angle(propeller_1_id, a);
-			if (propeller_2_id != model::no_object)
-				mymodel->set_object_angle(propeller_2_id, a);
-		}
-		if (rudder_1_id != model::no_object)
-			mymodel->set_object_angle(rudder_1_id, rudder.angle);
-		if (rudder_2_id != model::no_object)
-			mymodel->set_object_angle(rudder_2_id, rudder.angle);
+	// The propellers keep the angle they had when the engine stopped. The rudder's is its own.
+	if (throttle != 0) {
+		const double x = get_throttle_speed() * gm.get_time() * 0.5;
+		propeller_angle = (x - std::trunc(x)) * 360.0;
 	}
 
 	if (myai)
@@ -84,6 +76,31 @@ void ship::simulate(double delta_t)
 			if (b.load_time_remaining > 0)
 				b.load_time_remaining -= delta_t;
 	}
+}
+
+void ship::pose_model() const
+{
+	if (!mymodel)
+		return;
+	mymodel->set_object_angle(propeller_1_id, propeller_angle);
+	if (propeller_2_id != model::no_object)
+		mymodel->set_object_angle(propeller_2_id, propeller_angle);
+	if (rudder_1_id != model::no_object)
+		mymodel->set_object_angle(rudder_1_id, rudder.angle);
+	if (rudder_2_id != model::no_object)
+		mymodel->set_object_angle(rudder_2_id, rudder.angle);
+}
+
+void ship::display(const texture* caustic_map) const
+{
+	pose_model();
+	sea_object::display(caustic_map);
+}
+
+void ship::display_mirror_clip() const
+{
+	pose_model();
+	sea_object::display_mirror_clip();
 }
 
 void ship::emit_particles(double delta_t)
