@@ -261,7 +261,7 @@ void submarine_interface::fire_tube(submarine* sub, int tube)
 	add_message(texts::get(49));
 	std::string line = texts::get(49);
 	if (sub->get_target())
-		line += " " + texts::get(6) + ": " + sub->get_target()->get_description(2);
+		line += " " + texts::get(6) + ": " + vessel_name(*sub->get_target());
 	mygame->add_logbook_entry(line);
 	play_sound_effect("tube-launch", sub->get_pos());
 }
@@ -449,7 +449,7 @@ bool submarine_interface::process_weapons_key(const SDL_Event& e)
 	}
 	if (is_key(e, KEY_IDENTIFY_TARGET)) {
 		if (const sea_object* t = sub.get_target()) {
-			const std::string line = texts::get(79) + t->get_description(2);
+			const std::string line = texts::get(79) + vessel_name(*t);
 			add_message(line);
 			mygame->add_logbook_entry(line);
 			// Whoever watches a game from outside learns which ship it is (a damaged one is
@@ -459,7 +459,7 @@ bool submarine_interface::process_weapons_key(const SDL_Event& e)
 			const double off = (fire_control.bearing - fire_control.bearing_dial).value();
 			const auto [to_target, range] = sub.bearing_and_range_to(*t);
 			log::instance().append(log::level_debug,
-					       "target identified: " + t->get_description(2) + ", damage "
+					       "target identified: " + vessel_name(*t) + ", damage "
 						       + std::to_string(t->calc_damage()) + " %, range " + std::to_string(long(range))
 						       + " m, bearing "
 						       + std::to_string(long((to_target - sub.get_heading()).value() + 0.5) % 360)

@@ -15,6 +15,26 @@
 #include <memory>
 #include <sstream>
 
+namespace {
+
+// A first sentence longer than this is a description, not a name, characters.
+constexpr std::size_t max_name_length = 48;
+
+}
+
+std::string vessel_name(const sea_object& o)
+{
+	const std::string near = o.get_description(2);
+	const std::size_t end = near.find(". ");
+	std::string name = near.substr(0, end);
+	if (end == std::string::npos && !name.empty() && name.back() == '.')
+		name.pop_back();
+	if (!name.empty() && name.size() <= max_name_length)
+		return name;
+	const std::string medium = o.get_description(1);
+	return medium.empty() ? near : medium;
+}
+
 ship::ship(game& gm_, const xml_elem& spec)
 	: sea_object(gm_, spec),
 	  propeller_1_id(model::no_object), propeller_2_id(model::no_object),
@@ -197,6 +217,10 @@ void ship::load(const xml_elem& parent)
 	midship_damage = dm.attru("midship");
 	stern_damage = dm.attru("stern");
 	fuel_level = parent.child("fuel_level").attrf("value");
+	// A hit that left the ship afloat set it burning. The fire is not part of the saved state,
+	// so a damaged ship catches fire again as it is loaded: a hit never loses its trace.
+	if (is_alive() && std::max({bow_damage, midship_damage, stern_damage}) >= damaged_state)
+		ignite();
 	const xml_elem sk = parent.child("sinking");
 	flooding_speed = sk.attrf("flooding_speed");
 	// A ship without voxels saves an empty list, which has no text node to read.

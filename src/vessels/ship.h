@@ -24,6 +24,7 @@
 
 #include <list>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,10 @@ public:
 	// ---- step and forces
 
 	void simulate(double delta_t) override;
+	/// Draw the model with this ship's propellers and rudders: ships of one type share one
+	/// model, so each sets its own pose before it is drawn.
+	void display(const texture* caustic_map = nullptr) const override;
+	void display_mirror_clip() const override;
 	/// Buoyancy and weight per voxel, drag, thrust, rudder and turning drag (world frame).
 	void compute_force_and_torque(vector3t<double>& force, vector3t<double>& torque) const override;
 	/// Ships keep their lists of what they see, pick up on radar and hear.
@@ -161,6 +166,8 @@ public:
 
 	// ---- damage, fire and sinking
 
+	/// Damage states of the bow, midship and stern sections after a hit.
+	static constexpr unsigned damaged_state = 2, wrecked_state = 4;
 	/// A hit at a world position: floods the voxels within strength / 10 m and either sinks
 	/// the ship (true) or leaves it damaged. A sinking or dead ship takes no more hits (false).
 	bool damage(const vector3t<double>& fromwhere, unsigned strength) override;
@@ -284,6 +291,9 @@ protected:
 	double maximum_gun_range = 0;	// m
 	int spec_ai_type = -1;
 	unsigned propeller_1_id, propeller_2_id, rudder_1_id, rudder_2_id;	// model objects or no_object
+	double propeller_angle = 0;	// degrees; turns only while the engine runs
+	/// Sets the moving parts of the shared model to this ship's pose.
+	virtual void pose_model() const;
 
 private:
 	/// The model's voxels as the buoyancy loop wants them (ship_physics.cpp): in structure of
@@ -295,3 +305,8 @@ private:
 	const buoyancy_blocks& get_buoyancy_blocks() const;
 	mutable std::shared_ptr<const buoyancy_blocks> buoyancy;
 };
+
+/// What a vessel is called in messages, the logbook and the sink records: the first sentence
+/// of its near description (its name or class, "Type VIIC"), without the long text that
+/// follows; the medium description when the near one has no short first sentence.
+std::string vessel_name(const sea_object& o);

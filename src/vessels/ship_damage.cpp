@@ -26,8 +26,7 @@ constexpr double spray_side_speed_ms = 2.0;
 constexpr double min_spray_speed_ms = 0.1;
 // Smoke sources of an unknown type never emit.
 constexpr double never_s = 1e10;
-// Damage states: 2 damaged, 4 wrecked; a hit is reported as 15 percent per state.
-constexpr unsigned damaged_state = 2, wrecked_state = 4;
+// A hit is reported as 15 percent per damage state.
 constexpr unsigned percent_per_state = 15;
 
 // Whether a periodic event of period t falls into the step from time now.
@@ -42,18 +41,10 @@ void ship::simulate(double delta_t)
 {
 	sea_object::simulate(delta_t);
 
-	if (mymodel) {
-		if (throttle != 0) {
-			const double x = get_throttle_speed() * gm.get_time() * 0.5;
-			const double a = (x - std::trunc(x)) * 360.0;
-			mymodel->set_object_angle(propeller_1_id, a);
-			if (propeller_2_id != model::no_object)
-				mymodel->set_object_angle(propeller_2_id, a);
-		}
-		if (rudder_1_id != model::no_object)
-			mymodel->set_object_angle(rudder_1_id, rudder.angle);
-		if (rudder_2_id != model::no_object)
-			mymodel->set_object_angle(rudder_2_id, rudder.angle);
+	// The propellers keep the angle they had when the engine stopped. The rudder's is its own.
+	if (throttle != 0) {
+		const double x = get_throttle_speed() * gm.get_time() * 0.5;
+		propeller_angle = (x - std::trunc(x)) * 360.0;
 	}
 
 	if (myai)
@@ -85,6 +76,31 @@ void ship::simulate(double delta_t)
 			if (b.load_time_remaining > 0)
 				b.load_time_remaining -= delta_t;
 	}
+}
+
+void ship::pose_model() const
+{
+	if (!mymodel)
+		return;
+	mymodel->set_object_angle(propeller_1_id, propeller_angle);
+	if (propeller_2_id != model::no_object)
+		mymodel->set_object_angle(propeller_2_id, propeller_angle);
+	if (rudder_1_id != model::no_object)
+		mymodel->set_object_angle(rudder_1_id, rudder.angle);
+	if (rudder_2_id != model::no_object)
+		mymodel->set_object_angle(rudder_2_id, rudder.angle);
+}
+
+void ship::display(const texture* caustic_map) const
+{
+	pose_model();
+	sea_object::display(caustic_map);
+}
+
+void ship::display_mirror_clip() const
+{
+	pose_model();
+	sea_object::display_mirror_clip();
 }
 
 void ship::emit_particles(double delta_t)

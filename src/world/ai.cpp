@@ -312,7 +312,7 @@ void ai::save(game& gm, xml_elem& parent_elem) const
 	parent_elem.set_attr(gm.save_ptr(parent), "parent");
 	// A followed object that has died may already be gone from the game's lists.
 	parent_elem.set_attr(followme && followme->is_alive() ? gm.save_ptr(followme) : 0u, "followme");
-	parent_elem.set_attr(save_convoy_ptr(gm, myconvoy), "myconvoy");
+	parent_elem.set_attr(gm.save_ptr(myconvoy), "myconvoy");
 	if (has_contact)
 		parent_elem.add_child("contact").set_attr(contact);
 	parent_elem.set_attr(remaining_time, "remaining_time");
@@ -331,20 +331,17 @@ void ai::load(game& gm, const xml_elem& parent_elem)
 	const unsigned t = parent_elem.attru("type");
 	if (t > convoy)
 		fail("unknown type " + std::to_string(t));
-	// The owner stays the parent; a number that names no ship is a broken file. A submarine
-	// is a ship too.
-	sea_object* named = nullptr;
+	// The owner stays the parent; a number that names no ship (a submarine's included, since
+	// no boat carries an AI) is a broken file.
 	sea_object* f = nullptr;
 	::convoy* c = nullptr;
 	try {
-		named = gm.load_ptr(parent_elem.attru("parent"));
+		gm.load_ship_ptr(parent_elem.attru("parent"));
 		f = gm.load_ptr(parent_elem.attru("followme"));
-		c = load_convoy_ptr(gm, parent_elem.attru("myconvoy"));
+		c = gm.load_convoy_ptr(parent_elem.attru("myconvoy"));
 	} catch (const error& e) {
 		fail(e.what());
 	}
-	if (named && !dynamic_cast<ship*>(named))
-		fail("parent is not a ship");
 	followme = f;
 	myconvoy = c;
 	type = types(t);

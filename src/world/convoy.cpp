@@ -107,15 +107,12 @@ void convoy::load(const xml_elem& parent)
 		for (auto it = parent.child(listname).iterate(entryname); !it.end(); it.next()) {
 			const xml_elem e = it.elem();
 			const unsigned nr = e.attru("ref");
-			sea_object* obj = nullptr;
+			ship* s = nullptr;
 			try {
-				obj = gm.load_ptr(nr);
+				s = gm.load_ship_ptr(nr);
 			} catch (const error& err) {
 				fail(std::string(err.what()) + ", " + entryname + " " + std::to_string(nr));
 			}
-			ship* s = dynamic_cast<ship*>(obj);
-			if (!s)
-				fail(std::string(entryname) + " " + std::to_string(nr) + " is no ship");
 			const vector2t<double> offset = e.attrv2();
 			if (!is_finite(offset))
 				fail(std::string("offset of ") + entryname + " " + std::to_string(nr) + " is not a number");
@@ -143,25 +140,4 @@ void convoy::load(const xml_elem& parent)
 			fail("waypoint is not a number");
 		waypoints.push_back(wp);
 	}
-}
-
-unsigned save_convoy_ptr(const game& gm, const convoy* c)
-{
-	if (!c)
-		return 0;
-	const ptrvector<convoy>& list = gm.get_convoy_list();
-	const auto it = std::find(list.begin(), list.end(), c);
-	if (it == list.end())
-		throw error("could not translate ptr to convoy nr");
-	return unsigned(it - list.begin()) + 1;
-}
-
-convoy* load_convoy_ptr(const game& gm, unsigned nr)
-{
-	if (nr == 0)
-		return nullptr;
-	const ptrvector<convoy>& list = gm.get_convoy_list();
-	if (nr > list.size())
-		throw error("could not translate nr to convoy ptr: " + std::to_string(nr));
-	return list[nr - 1];
 }

@@ -112,9 +112,3 @@ protected:
 	double velocity = 0;		// m/s
 	std::string name;
 };
-
-/// Number of a convoy in saved games: its place in the game's convoy list from 1, 0 for none;
-/// `error` for a convoy the game does not hold.
-unsigned save_convoy_ptr(const game& gm, const convoy* c);
-/// The convoy of a number (null for 0); `error` for a number out of range.
-convoy* load_convoy_ptr(const game& gm, unsigned nr);

@@ -739,3 +739,29 @@ sea_object* game::load_ptr(unsigned nr) const
 		return airplanes[i - submarines.size() - ships.size()];
 	throw error("could not translate nr to submarine, ship or airplane ptr");
 }
+
+ship* game::load_ship_ptr(unsigned nr) const
+{
+	if (nr <= submarines.size() || nr > submarines.size() + ships.size())
+		throw error("could not translate nr to ship ptr");
+	return ships[nr - submarines.size() - 1];
+}
+
+unsigned game::save_ptr(const convoy* c) const
+{
+	if (!c)
+		return 0;
+	const auto it = std::find(convoys.begin(), convoys.end(), c);
+	if (it == convoys.end())
+		throw error("could not translate convoy ptr to nr");
+	return unsigned(it - convoys.begin()) + 1;
+}
+
+convoy* game::load_convoy_ptr(unsigned nr) const
+{
+	if (nr == 0)
+		return nullptr;
+	if (nr > convoys.size())
+		throw error("could not translate nr to convoy ptr");
+	return convoys[nr - 1];
+}

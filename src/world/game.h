@@ -236,8 +236,14 @@ public:
 	double compute_light_brightness(const vector3t<double>& viewer, vector3t<double>& sundir) const;
 	/// The light's colour: the brightness, reddened when the sun stands low; alpha 1.
 	colorf compute_light_color(const vector3t<double>& viewer) const;
+	/// The daylight at a game time (s) and place, as compute_light_brightness gives it then.
+	static double light_brightness_at(double t, const vector3t<double>& viewer, vector3t<double>& sundir);
 	/// Whether the interface shows its day pictures: brightness at the player above 0.3.
 	bool is_day_mode() const;
+	/// Whether the light at a game time (s) and place is that of the day pictures.
+	static bool is_day_light_at(double t, const vector3t<double>& viewer);
+	/// Whether the sun stands below the horizon at a game time (s) and place.
+	static bool is_dark_at(double t, const vector3t<double>& viewer);
 	/// Sets the visual range from the light at the player: 10 km at night, 30 km by day.
 	void compute_max_view_dist();
 
@@ -285,6 +291,14 @@ public:
 	unsigned save_ptr(const sea_object* s) const;
 	/// The object of a number (null for 0); `error` for a number out of range.
 	sea_object* load_ptr(unsigned nr) const;
+	/// The ship of a number: only the ships' numbers give one; `error` for any other number,
+	/// 0 and the submarines' included.
+	ship* load_ship_ptr(unsigned nr) const;
+	/// Number of a convoy for saved games: its place in the convoy list from 1, 0 for none;
+	/// `error` for a convoy the game does not hold.
+	unsigned save_ptr(const convoy* c) const;
+	/// The convoy of a number (null for 0); `error` for a number out of range.
+	convoy* load_convoy_ptr(unsigned nr) const;
 
 	// ---- saved games
 
@@ -298,6 +312,11 @@ public:
 	/// The hours after midnight at which a convoy battle starts for a time of day (0 night,
 	/// 1 dawn, 2 day, 3 dusk, else 0), with one draw of rnd() for the first four.
 	static double convoy_battle_start_hour(unsigned timeofday);
+	/// The game time (s) at which a convoy battle at the origin starts on `battle_date`: the
+	/// hour drawn as above, moved for a day battle to the nearest moment of that window in
+	/// daylight and for a night battle to the nearest one in darkness, when the draw fell
+	/// into twilight.
+	static double convoy_battle_start_time(unsigned timeofday, const date& battle_date);
 
 	// ---- state
 

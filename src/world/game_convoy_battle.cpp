@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -32,6 +33,11 @@ namespace {
 constexpr double range_resolution_m = 50.0;
 // Depth of a boat that starts a battle outside full daylight, m (negative: below the sea).
 constexpr double start_depth_m = -12.0;
+// A day or night battle starts at least this far from dusk or dawn, s: the boat stands up
+// to some 30 km from the convoy, a minute of local time away.
+constexpr double light_margin_s = 300.0;
+// The window of a day or night battle is searched for the light in these steps, s.
+constexpr double light_search_step_s = 60.0;
 
 }
 
@@ -54,6 +60,43 @@ double game::convoy_battle_start_hour(unsigned timeofday)
 	}
 }
 
+double game::convoy_battle_start_time(unsigned timeofday, const date& battle_date)
+{
+	const double midnight = battle_date.get_linear_time();
+	const double drawn = midnight + convoy_battle_start_hour(timeofday) * 3600.0;
+	if (timeofday != 0 && timeofday != 2)
+		return drawn;
+	// The battle is fought at the origin. Its hours go by the clock, the light by the sun at
+	// that place and season, so the window's edges can fall into twilight.
+	const vector3t<double> origin;
+	auto light_fits = [&](double t) {
+		return timeofday == 2 ? is_day_light_at(t, origin) : is_dark_at(t, origin);
+	};
+	auto fits = [&](double t) {
+		return light_fits(t - light_margin_s) && light_fits(t) && light_fits(t + light_margin_s);
+	};
+	if (fits(drawn))
+		return drawn;
+	double best = drawn, best_off = std::numeric_limits<double>::infinity();
+	auto search = [&](double from_h, double to_h) {
+		for (double t = midnight + from_h * 3600.0; t <= midnight + to_h * 3600.0; t += light_search_step_s)
+			if (std::abs(t - drawn) < best_off && fits(t)) {
+				best = t;
+				best_off = std::abs(t - drawn);
+			}
+	};
+	// Within the hours the draw can give: 08:00 to 18:00 by day; by night the small hours
+	// and the evening of the same date.
+	if (timeofday == 2) {
+		search(8.0, 18.0);
+	} else {
+		search(0.0, 6.0);
+		search(20.0, 24.0);
+	}
+	// Where the window holds no such moment at all, the draw stands.
+	return best;
+}
+
 game::game(const std::string& subtype, unsigned cvsize, unsigned cvesc, unsigned timeofday, const date& battle_date,
 	   const player_info& pi, unsigned nr_of_players)
 	: game(subtype, cvsize, cvesc, timeofday, battle_date, pi, nr_of_players, surroundings::sea_and_terrain)
@@ -64,7 +107,7 @@ game::game(const std::string& subtype, unsigned cvsize, unsigned cvesc, unsigned
 	   const player_info& pi, unsigned nr_of_players, surroundings around)
 {
 	player_record = pi;
-	time = battle_date.get_linear_time() + convoy_battle_start_hour(timeofday) * 3600.0;
+	time = convoy_battle_start_time(timeofday, battle_date);
 	equipment_date = date(unsigned(time));
 	create_surroundings(around);
 

@@ -109,10 +109,12 @@ std::vector<ship*> game::get_all_ships() const
 
 void game::check_collisions()
 {
-	// Submarines, then ships, each with its centre and the radius of its model's bounding
-	// sphere, gathered once; the impulses change no position. Torpedoes are left out: their
-	// strikes are check_torpedo_hit's, asked from their own steps. Reused between steps, so
-	// that the test allocates nothing.
+	// Torpedoes, submarines, then ships, each with its centre and the radius of its model's
+	// bounding sphere, gathered once; the impulses change no position. A torpedo is tested
+	// against every hull besides its own strike test: its step runs after the hulls have
+	// moved and ends it the moment it touches a live one, so what bounces off here is a
+	// torpedo that runs on past a sinking hull, or a dud. Two torpedoes are never tested
+	// against each other. Reused between steps, so that the test allocates nothing.
 	thread_local std::vector<hull_sphere> hulls;
 	thread_local std::vector<std::pair<std::size_t, std::size_t>> pairs;
 	hulls.clear();
@@ -124,17 +126,23 @@ void game::check_collisions()
 				hulls.back().s = s;
 			}
 	};
+	gather(torpedoes);
+	const std::size_t nr_torpedoes = hulls.size();
 	gather(submarines);
 	gather(ships);
 	overlapping_pairs(hulls, pairs);
 	// a's hull operand, built once and only when some vessel comes near it.
 	std::optional<bv_tree::param> pa;
-	for (std::size_t k = 0; k < pairs.size(); ++k) {
-		const auto [i, j] = pairs[k];
+	std::size_t pa_of = 0;
+	for (const auto [i, j] : pairs) {
+		if (j < nr_torpedoes)
+			continue;
 		ship* a = hulls[i].s;
 		ship* b = hulls[j].s;
-		if (k == 0 || pairs[k - 1].first != i)
+		if (!pa || pa_of != i) {
 			pa.emplace(a->compute_bv_tree_params());
+			pa_of = i;
+		}
 		vector3t<float> c;
 		if (!hulls_touch(*a, *pa, *b, c))
 			continue;
@@ -190,11 +198,11 @@ bool game::check_torpedo_hit(torpedo* t, bool not_armed)
 		return false;
 	// Hits, duds and sinkings stand in the log, for whoever watches a game from outside.
 	if (!t->test_contact_fuse()) {
-		log::instance().append(log::level_debug, "torpedo dud: " + target->get_description(2));
+		log::instance().append(log::level_debug, "torpedo dud: " + vessel_name(*target));
 		add_event(new event_torpedo_dud());
 		return true;
 	}
-	log::instance().append(log::level_debug, "torpedo hit: " + target->get_description(2));
+	log::instance().append(log::level_debug, "torpedo hit: " + vessel_name(*target));
 	if (target->damage(t->get_pos(), t->get_hit_points()))
 		ship_sunk(target);
 	else

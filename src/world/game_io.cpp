@@ -305,7 +305,7 @@ void game::place_new_object(sea_object& o, const xml_elem& e, const std::string&
 	if (e.has_attr("cycle"))
 		a->set_cyclewaypoints(e.attrb("cycle"));
 	if (e.has_attr("convoy"))
-		a->set_convoy(load_convoy_ptr(*this, e.attru("convoy")));
+		a->set_convoy(load_convoy_ptr(e.attru("convoy")));
 	if (e.has_attr("zigzag"))
 		a->set_zigzag(e.attrb("zigzag"));
 }

@@ -100,14 +100,14 @@ void game::ship_sunk(const ship* s)
 	// The player's own boat is no success of the player: its loss ends the game, and the
 	// killed screen says so.
 	if (s == player) {
-		log::instance().append(log::level_debug, "the player's boat sinks: " + s->get_description(2));
+		log::instance().append(log::level_debug, "the player's boat sinks: " + vessel_name(*s));
 		return;
 	}
 	add_event(new event_ship_sunk());
-	sunken_ships.emplace_back(date(unsigned(time)), s->get_description(2), s->get_modelname(),
+	sunken_ships.emplace_back(date(unsigned(time)), vessel_name(*s), s->get_modelname(),
 				  s->get_specfilename(), s->get_skin_layout(), s->get_tonnage());
 	log::instance().append(log::level_debug,
-			       "ship sunk: " + s->get_description(2) + ", " + std::to_string(s->get_tonnage()) + " BRT");
+			       "ship sunk: " + vessel_name(*s) + ", " + std::to_string(s->get_tonnage()) + " BRT");
 }
 
 // ---- ping

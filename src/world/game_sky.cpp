@@ -72,11 +72,16 @@ vector3t<double> to_viewer(vector3t<double> v, const sky_angles& a)
 	return rot_y(v, -90.0);
 }
 
+vector3t<double> sun_pos_at(double t, const vector3t<double>& viewer)
+{
+	return to_viewer(vector3t<double>(-sun_distance_m, 0, 0), angles_at(t, viewer));
+}
+
 }
 
 vector3t<double> game::compute_sun_pos(const vector3t<double>& viewer) const
 {
-	return to_viewer(vector3t<double>(-sun_distance_m, 0, 0), angles_at(time, viewer));
+	return sun_pos_at(time, viewer);
 }
 
 vector3t<double> game::compute_moon_pos(const vector3t<double>& viewer) const
@@ -90,7 +95,12 @@ vector3t<double> game::compute_moon_pos(const vector3t<double>& viewer) const
 
 double game::compute_light_brightness(const vector3t<double>& viewer, vector3t<double>& sundir) const
 {
-	sundir = compute_sun_pos(viewer).normal();
+	return light_brightness_at(time, viewer, sundir);
+}
+
+double game::light_brightness_at(double t, const vector3t<double>& viewer, vector3t<double>& sundir)
+{
+	sundir = sun_pos_at(t, viewer).normal();
 	const double h = 2.0 * sundir.z;
 	if (h > 1.0)
 		return 1.0;
@@ -113,8 +123,18 @@ colorf game::compute_light_color(const vector3t<double>& viewer) const
 
 bool game::is_day_mode() const
 {
+	return is_day_light_at(time, player->get_pos());
+}
+
+bool game::is_day_light_at(double t, const vector3t<double>& viewer)
+{
 	vector3t<double> sundir;
-	return compute_light_brightness(player->get_pos(), sundir) > day_mode_brightness;
+	return light_brightness_at(t, viewer, sundir) > day_mode_brightness;
+}
+
+bool game::is_dark_at(double t, const vector3t<double>& viewer)
+{
+	return sun_pos_at(t, viewer).z < 0.0;
 }
 
 void game::compute_max_view_dist()

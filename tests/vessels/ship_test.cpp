@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -33,6 +34,11 @@ public:
 	using ship::midship_damage;
 	using ship::stern_damage;
 	using ship::fuel_level;
+	void set_descriptions(const std::string& near, const std::string& medium)
+	{
+		descr_near = near;
+		descr_medium = medium;
+	}
 };
 
 class ship_test : public ::testing::Test
@@ -309,6 +315,49 @@ TEST_F(ship_test, a_hit_either_sinks_the_ship_or_damages_it)
 	auto& dead = make();
 	dead.kill();
 	EXPECT_FALSE(dead.damage(vector3t<double>(), 100)) << "a dead ship is not sunk again";
+
+	// A hull on its way down, hit again by a draw that would sink a living ship: it is not
+	// sunk again, so whoever hit it does not record it (and its tonnage) a second time.
+	auto& going = make();
+	going.sink();
+	const double inflow = going.flooding_speed;
+	for (std::uint32_t seed : {0u, 300u}) {
+		gm.get_random_generator().set_seed(seed);	// from seed 0 the draw sinks
+		EXPECT_FALSE(going.damage(vector3t<double>(), 100)) << seed;
+		EXPECT_EQ(inflow, going.flooding_speed) << "sunk only once";
+	}
+	auto& gone = make();
+	gone.kill();
+	gm.get_random_generator().set_seed(0);
+	EXPECT_FALSE(gone.damage(vector3t<double>(), 100)) << "a dead ship is not sunk again";
+}
+
+TEST_F(ship_test, a_vessel_is_named_by_the_first_sentence_of_its_near_description)
+{
+	struct name_case
+	{
+		const char* near;
+		const char* medium;
+		const char* name;
+	};
+	const name_case cases[] = {
+		{"Type VIIC. The ocean-going workhorse of the U-boat arm, commissioned from 1940: 67 m long.",
+		 "U-boat, type VIIC", "Type VIIC"},
+		{"Korvette der Flower-Klasse. Geleitschiff der Royal Navy: 62,5 m lang.", "Geleitschiff",
+		 "Korvette der Flower-Klasse"},
+		{"Empire Protector", "Freighter", "Empire Protector"},
+		{"Small tanker.", "Tanker", "Small tanker"},
+		// No short first sentence: the class.
+		{"T III (G7e): the electric torpedo with improved pistols, 533 mm, 7.16 m, 1608 kg, 280 kg warhead",
+		 "TIII g7e electric torpedo", "TIII g7e electric torpedo"},
+		{"", "Escort", "Escort"},
+		{"", "", ""},
+	};
+	for (const name_case& c : cases) {
+		auto& s = make("<tonnage value=\"5000\"/>");
+		s.set_descriptions(c.near, c.medium);
+		EXPECT_EQ(c.name, vessel_name(s)) << c.near;
+	}
 }
 
 TEST_F(ship_test, a_fire_burns_only_on_a_living_ship_and_goes_out_with_it)
@@ -415,6 +464,17 @@ TEST_F(ship_test, saves_and_restores_course_rudder_damage_and_fuel)
 	EXPECT_EQ(0u, b.stern_damage);
 	EXPECT_EQ(-17.125, b.get_fuel_level());
 	EXPECT_NEAR(30.0, b.get_heading().value(), 1e-4);
+
+	// The fire of a hit is not saved, but the hit shows again: a damaged ship burns once
+	// loaded, an undamaged one does not.
+	EXPECT_NE(nullptr, b.get_fire()) << "bow damaged: burning";
+	auto& c = make();
+	xml_elem whole = files.fresh("whole.xml", "ship");
+	whole.set_attr(c.get_specfilename(), "type");
+	c.save(whole);
+	auto& d = make();
+	d.load(whole);
+	EXPECT_EQ(nullptr, d.get_fire()) << "no damage, no fire";
 }
 
 }

@@ -420,6 +420,7 @@ TEST_F(ai_test, a_saved_ai_loads_back_with_its_contact_route_and_links)
 	const broken_case cases[] = {
 		{"unknown type", [](xml_elem& e) { e.set_attr(9u, "type"); }},
 		{"parent beyond the lists", [](xml_elem& e) { e.set_attr(99u, "parent"); }},
+		{"parent a submarine", [](xml_elem& e) { e.set_attr(1u, "parent"); }},
 		{"convoy beyond the list", [](xml_elem& e) { e.set_attr(2u, "myconvoy"); }},
 		{"waypoint not a number", [](xml_elem& e) { e.child("waypoints").add_child("waypoint").set_attr(std::string("nan"), "x"); }},
 		{"contact not a number", [](xml_elem& e) { e.child("contact").set_attr(std::string("inf"), "z"); }},

@@ -351,14 +351,26 @@ TEST_F(convoy_lists, sinking_ships_stay_listed_until_defunct_and_contacts_go_to_
 		EXPECT_EQ(vector3t<double>(10, 20, -30), e->get_ai()->get_contact());
 	}
 
-	m->set_inactive();
+	// A merchant, a warship and an escort go down; every list lets its ship go once the game
+	// deletes it, and a contact then reaches only the escort left.
+	auto* w = add("warship", {0, 1000, 0});
+	c->add_ship(w);
+	for (ship* s : {static_cast<ship*>(m), static_cast<ship*>(w), static_cast<ship*>(e1)})
+		s->set_inactive();
 	gm.simulate(0.05);
 	EXPECT_EQ(1u, c->get_merchants().size()) << "sinking: still listed";
-	m->kill();
+	EXPECT_EQ(1u, c->get_warships().size()) << "sinking: still listed";
+	EXPECT_EQ(2u, c->get_escorts().size()) << "sinking: still listed";
+	for (ship* s : {static_cast<ship*>(m), static_cast<ship*>(w), static_cast<ship*>(e1)})
+		s->kill();
 	for (int i = 0; i < 4; ++i)
 		gm.simulate(0.05);
 	EXPECT_TRUE(c->get_merchants().empty()) << "gone once defunct";
-	EXPECT_EQ(2u, c->get_escorts().size());
+	EXPECT_TRUE(c->get_warships().empty()) << "gone once defunct";
+	ASSERT_EQ(1u, c->get_escorts().size()) << "a deleted escort stays listed";
+	EXPECT_EQ(e2, c->get_escorts().front().first);
+	c->add_contact(vector3t<double>(-10, -20, -40));
+	EXPECT_EQ(vector3t<double>(-10, -20, -40), e2->get_ai()->get_contact());
 }
 
 TEST_F(convoy_lists, a_saved_convoy_loads_back_with_its_ships_and_route)
@@ -399,9 +411,17 @@ TEST_F(convoy_lists, a_saved_convoy_loads_back_with_its_ships_and_route)
 	} catch (const error& err) {
 		EXPECT_NE(std::string::npos, std::string(err.what()).find("convoy.xml")) << err.what();
 	}
-	EXPECT_EQ(0u, save_convoy_ptr(gm, nullptr));
-	EXPECT_THROW(save_convoy_ptr(gm, &c), error) << "not in the game's list";
-	EXPECT_THROW(load_convoy_ptr(gm, 1), error);
+	// A submarine is a ship too, but never a convoy's: its number is refused as the game's
+	// numbering refuses it.
+	auto* boat = add<probe_submarine>("submarine", {0, 0, 0});
+	saved.child("escorts").child("escort").set_attr(gm.save_ptr(boat), "ref");
+	try {
+		broken.load(saved);
+		ADD_FAILURE() << "a submarine loaded as an escort";
+	} catch (const error& err) {
+		EXPECT_NE(std::string::npos, std::string(err.what()).find("could not translate nr to ship ptr")) << err.what();
+		EXPECT_NE(std::string::npos, std::string(err.what()).find("convoy.xml")) << err.what();
+	}
 }
 
 }

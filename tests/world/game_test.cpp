@@ -254,7 +254,7 @@ TEST_F(game_test, objects_are_numbered_submarines_first_then_ships)
 	auto* a = add<probe<ship>>("merchant", "a.data");
 	auto* b = add<probe<ship>>("escort", "b.data");
 	auto* u = add<probe_submarine>("submarine", "u.data");
-	EXPECT_EQ(0u, gm.save_ptr(nullptr));
+	EXPECT_EQ(0u, gm.save_ptr(static_cast<const sea_object*>(nullptr)));
 	EXPECT_EQ(1u, gm.save_ptr(player));
 	EXPECT_EQ(2u, gm.save_ptr(u));
 	EXPECT_EQ(3u, gm.save_ptr(a));
@@ -276,6 +276,34 @@ TEST_F(game_test, objects_are_numbered_submarines_first_then_ships)
 
 	const std::vector<ship*> all = gm.get_all_ships();
 	EXPECT_EQ((std::vector<ship*>{player, u, a, b}), all);
+}
+
+TEST_F(game_test, only_ship_numbers_give_a_ship_and_convoys_are_numbered_apart)
+{
+	auto* u = add<probe_submarine>("submarine", "u.data");
+	auto* a = add<probe<ship>>("merchant", "a.data");
+	auto* b = add<probe<ship>>("escort", "b.data");
+	EXPECT_EQ(a, gm.load_ship_ptr(gm.save_ptr(a)));
+	EXPECT_EQ(b, gm.load_ship_ptr(4));
+	// None, a submarine's number (a submarine is a ship too) and a number past the ships.
+	for (const sea_object* o : {static_cast<const sea_object*>(nullptr), static_cast<const sea_object*>(player),
+				    static_cast<const sea_object*>(u)})
+		EXPECT_EQ("Ovix error: could not translate nr to ship ptr",
+			  exception_text<error>([&] { gm.load_ship_ptr(gm.save_ptr(o)); }));
+	EXPECT_EQ("Ovix error: could not translate nr to ship ptr", exception_text<error>([&] { gm.load_ship_ptr(5); }));
+
+	auto* first = new convoy(gm, vector2t<double>(0, 0), "HX-1");
+	auto* second = new convoy(gm, vector2t<double>(0, 0), "HX-2");
+	gm.spawn_convoy(first);
+	gm.spawn_convoy(second);
+	EXPECT_EQ(0u, gm.save_ptr(static_cast<const convoy*>(nullptr)));
+	EXPECT_EQ(2u, gm.save_ptr(second));
+	EXPECT_EQ(nullptr, gm.load_convoy_ptr(0));
+	EXPECT_EQ(first, gm.load_convoy_ptr(1));
+	EXPECT_EQ(second, gm.load_convoy_ptr(2));
+	convoy stray(gm, vector2t<double>(0, 0), "stray");
+	EXPECT_EQ("Ovix error: could not translate convoy ptr to nr", exception_text<error>([&] { gm.save_ptr(&stray); }));
+	EXPECT_EQ("Ovix error: could not translate nr to convoy ptr", exception_text<error>([&] { gm.load_convoy_ptr(3); }));
 }
 
 TEST_F(game_test, what_an_observer_sees_depends_on_its_lookout_and_the_living_state)
@@ -554,13 +582,21 @@ TEST_F(game_test, the_logbook_stamps_each_line_with_the_time_of_day)
 
 TEST_F(game_test, a_sunk_ship_is_recorded_with_its_date_and_tonnage_and_announced)
 {
-	auto* s = add<probe<ship>>("merchant", "ship.data");
+	// The record names the ship, as the results and the sunk-ships page show it, not by the
+	// whole description of its type.
+	std::string spec = vessel_spec("merchant");
+	const std::string plain = "<near lang=\"en\">A test vessel</near>";
+	spec.replace(spec.find(plain), plain.size(),
+		     "<near lang=\"en\">Liberty ship. The mass-produced freighter of the war: 134.6 m long, "
+		     "7176 GRT, 11 knots.</near>");
+	auto* s = new probe<ship>(gm, files.root("ship.data", spec));
+	gm.spawn_ship(s);
 	gm.set_time(date(1941, 5, 3, 22, 15, 30).get_linear_time() + 0.9);
 	gm.ship_sunk(s);
 	ASSERT_EQ(1u, gm.get_sunken_ships().size());
 	const game::sink_record& r = gm.get_sunken_ships().front();
 	EXPECT_EQ(date(1941, 5, 3, 22, 15, 30).get_linear_time(), r.sink_date.get_linear_time());
-	EXPECT_EQ(s->get_description(2), r.descr);
+	EXPECT_EQ("Liberty ship", r.descr);
 	EXPECT_EQ("testvessel", r.specfilename);
 	EXPECT_EQ(1000u, r.tons);
 	ASSERT_EQ(1u, gm.get_events().size());

@@ -79,7 +79,7 @@ TEST_F(strikes, a_torpedo_that_reaches_a_merchant_floods_its_voxels_and_sinks_it
 
 	ASSERT_EQ(1u, w.gm->get_sunken_ships().size());
 	const game::sink_record& r = w.gm->get_sunken_ships().front();
-	EXPECT_EQ(target.get_description(2), r.descr);
+	EXPECT_EQ(vessel_name(target), r.descr);
 	EXPECT_FALSE(r.descr.empty());
 	EXPECT_EQ("merchant_medium.ovxml", r.mdlname);
 	EXPECT_EQ("merchant_medium", r.specfilename);
@@ -131,6 +131,34 @@ TEST_F(strikes, a_torpedo_before_arming_or_with_a_failing_fuse_is_a_dud_and_a_hi
 		EXPECT_EQ(0u, count_events<event_ship_sunk>(*w.gm));
 	}
 	EXPECT_TRUE(w.gm->get_sunken_ships().empty());
+}
+
+TEST_F(strikes, a_convoy_ship_hit_and_left_afloat_burns_and_smokes_as_it_sails_on)
+{
+	// A merchant in convoy at 8 knots, struck amidships by a hit that does not sink it, then
+	// followed for ten minutes.
+	hull& target = w.add_ship("merchant_medium", vector3t<double>(0, 0, 0), 0, 8 * kn);
+	target.set_throttle(8);
+	run_game(*w.gm, 5);
+	// Aimed ahead of it by what it runs while the torpedo runs.
+	live_torpedo& t = w.add_torpedo(target.get_pos() + vector3t<double>(-400, 100, -3), 90);
+	ASSERT_TRUE(w.run_until_gone(t, 4096, false));
+	ASSERT_EQ(1u, count_events<event_torpedo_explosion>(*w.gm));
+	ASSERT_TRUE(target.is_alive());
+	for (int minute = 1; minute <= 10; ++minute) {
+		SCOPED_TRACE("minute " + std::to_string(minute));
+		run_game(*w.gm, 60);
+		const fire_particle* fire = target.get_fire();
+		ASSERT_NE(nullptr, fire) << "still burning";
+		EXPECT_FALSE(fire->is_defunct());
+		EXPECT_LT(fire->get_pos().xy().distance(target.get_pos().xy()), 20.0) << "the fire goes with the ship";
+		unsigned smoke_near = 0;
+		for (const particle* p : w.gm->get_particles())
+			if (dynamic_cast<const smoke_particle*>(p) && p->get_pos().xy().distance(target.get_pos().xy()) < 200.0)
+				++smoke_near;
+		EXPECT_GT(smoke_near, 0u) << "smoke rises from it";
+	}
+	EXPECT_GT(target.calc_damage(), 0u);
 }
 
 // Fast torpedoes (44 kn) aimed with the right lead at points from near the stern to near the

@@ -14,6 +14,9 @@ namespace hits_test {
 
 using namespace hits_fixture;
 
+// Half the length of a G7 torpedo, m.
+constexpr double t_half_length_m = 3.6;
+
 // ---- collisions
 
 // The closing speed of b towards a along the line of their centres, m/s (negative: closing).
@@ -104,6 +107,25 @@ TEST(hits, hulls_far_out_on_the_map_take_the_blow_they_take_at_the_origin)
 	EXPECT_NEAR(home.turn_a, far.turn_a, 1e-6);
 	EXPECT_NEAR(home.pitch_a, far.pitch_a, 1e-6);
 	EXPECT_NEAR(home.roll_a, far.roll_a, 1e-6);
+}
+
+TEST(hits, a_torpedo_touching_a_hull_bounces_off_it_but_torpedoes_pass_through_each_other)
+{
+	// A torpedo whose nose lies 2 m inside the side of a ship at rest, running at it; the
+	// collision test alone, no step, so no strike test ends it first.
+	hit_world w;
+	hull& s = w.add_ship("merchant_medium", {0, 0, 0}, 90);
+	live_torpedo& t = w.add_torpedo({0, -s.get_width() / 2 - t_half_length_m + 2, -3}, 0);
+	// Two more crossing each other far from every hull.
+	live_torpedo& u = w.add_torpedo({5000, 0, -3}, 0);
+	live_torpedo& v = w.add_torpedo({5000, 1, -3}, 90);
+	const vector3t<double> tv = t.get_velocity(), uv = u.get_velocity(), vv = v.get_velocity();
+	ASSERT_GT(tv.y, 5.0);
+	w.gm->check_collisions();
+	EXPECT_LT(t.get_velocity().y, 0.5 * tv.y) << "the torpedo is thrown back";
+	EXPECT_GT(s.get_velocity().y, 0.0) << "and the ship takes the blow";
+	EXPECT_EQ(uv, u.get_velocity()) << "torpedoes never meet";
+	EXPECT_EQ(vv, v.get_velocity());
 }
 
 // ---- the response itself, on bodies without models (point masses of 2000 kg)

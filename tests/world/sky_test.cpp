@@ -232,4 +232,54 @@ TEST_F(sky_test, light_and_range_are_never_undefined_at_poles_midnight_sun_or_fa
 	EXPECT_TRUE(gm.is_day_mode());
 }
 
+TEST_F(sky_test, a_day_battle_starts_in_daylight_and_a_night_battle_in_the_dark_all_year)
+{
+	// The player's boat starts up to 30 km out from the convoy at the origin, east or west.
+	const vector3t<double> places[] = {vector3t<double>(), vector3t<double>(30000, 0, 0),
+					   vector3t<double>(-30000, 0, 0)};
+	unsigned kept = 0, moved = 0;
+	for (unsigned year = 1939; year <= 1945; ++year)
+		for (unsigned day_of_year = 0; day_of_year < 365; day_of_year += 3) {
+			const date d(date(year, 1, 1).get_linear_time() + day_of_year * 86400u);
+			const double midnight = d.get_linear_time();
+			const unsigned seed = year * 1000 + day_of_year;
+			for (unsigned timeofday : {0u, 2u}) {
+				SCOPED_TRACE(std::to_string(year) + " day " + std::to_string(day_of_year) + " time of day " +
+					     std::to_string(timeofday));
+				std::srand(seed);
+				const double drawn = midnight + game::convoy_battle_start_hour(timeofday) * 3600.0;
+				std::srand(seed);
+				const double t = game::convoy_battle_start_time(timeofday, d);
+				const double h = (t - midnight) / 3600.0;
+				gm.set_time(t);
+				for (const vector3t<double>& p : places) {
+					player->manipulate_position(p);
+					if (timeofday == 2) {
+						EXPECT_TRUE(gm.is_day_mode()) << h;
+					} else {
+						EXPECT_LT(gm.compute_sun_pos(p).z, 0.0) << h;
+						EXPECT_FALSE(gm.is_day_mode()) << h;
+					}
+				}
+				if (timeofday == 2) {
+					EXPECT_GE(h, 8.0);
+					EXPECT_LE(h, 18.0);
+				} else {
+					EXPECT_TRUE((h >= 0.0 && h <= 6.0) || (h >= 20.0 && h < 24.0)) << h;
+				}
+				// The draw stands wherever it gave the light asked for, some minutes from its
+				// edge; a draw moved only a little lay at that edge.
+				(t == drawn ? kept : moved) += 1;
+				if (t != drawn && std::abs(t - drawn) > 420.0) {
+					gm.set_time(drawn);
+					player->manipulate_position(vector3t<double>());
+					EXPECT_TRUE(timeofday == 2 ? !gm.is_day_mode() : gm.compute_sun_pos(vector3t<double>()).z >= 0.0)
+						<< "moved from " << (drawn - midnight) / 3600.0 << " to " << h;
+				}
+			}
+		}
+	EXPECT_GT(kept, 10 * moved) << "most draws stand";
+	EXPECT_GT(moved, 0u) << "some draws fell into twilight";
+}
+
 }
