@@ -152,6 +152,15 @@ TEST_F(control_gl, clicks_on_the_telegraph_depth_gauge_and_compass_give_orders)
 	send(d, {press_on(gauges::telegraph, 180 + 126, 60)});
 	EXPECT_EQ(0, boat->get_throttle()) << "without its pictures the screen takes no clicks";
 	d.enter(true);
+	// The needles on the screen answer for their instruments' squares.
+	for (unsigned i = 0; i < gauges::nr_instruments; ++i) {
+		const gauges::indicator* n = d.get_indicator(gauges::instrument(i));
+		ASSERT_NE(nullptr, n);
+		const gauges::rect& p = gauges::places[i];
+		EXPECT_TRUE(n->is_over(int(p.x), int(p.y + p.h - 1)));
+		EXPECT_FALSE(n->is_over(int(p.x + p.w), int(p.y)));
+		EXPECT_DOUBLE_EQ(90, n->get_angle(int(p.x + p.w - 1), int(p.y + p.h / 2)));
+	}
 	// Every mark of the telegraph orders what it shows; the gaps order nothing.
 	for (int code : {-1, -2, -3, -4, -6, -7, -8, -9, 0}) {
 		send(d, {press_on(gauges::telegraph, 180 + gauges::telegraph_target(code), 60)});
