@@ -206,6 +206,7 @@ TEST_F(control_gl, the_damage_scheme_marks_the_damaged_parts_and_notes_the_one_u
 	sub_damage_display d(*ui);
 	d.enter(true);
 	shoot(d, "damage_intact");
+	EXPECT_FALSE(red_lit(60, 600)) << "the paper by day";
 	// Damage the diesels (part 10) a quarter, the control room (17) critically, wreck the
 	// periscope (16) and the deck gun (35), scratch the port saddle tank (30).
 	boat->damage_status[10].status = 0.25;
@@ -237,6 +238,8 @@ TEST_F(control_gl, the_damage_scheme_marks_the_damaged_parts_and_notes_the_one_u
 	d.enter(false);
 	send(d, {motion(gun.x + 10, gun.y + yoff + 10)});
 	shoot(d, "damage_night_gun");
+	EXPECT_TRUE(red_lit(60, 600)) << "the paper in red light, as every station at night";
+	EXPECT_TRUE(red_lit(300, 320)) << "the boat's scheme too";
 	d.leave();
 }
 
