@@ -128,11 +128,11 @@ void sub_damage_display::note_corner(bool atleft, bool atbottom, int& x0, int& y
 	y0 = atbottom ? 480 : 30;
 }
 
-void sub_damage_display::enter(bool)
+void sub_damage_display::enter(bool is_day)
 {
 	const std::string dir = get_data_dir();
-	background = load_station_image("damage_screen_backg.jpg");
-	scheme = load_station_image("sub_damage_scheme_all.png");
+	background = load_station_image(light_prefix("damage_screen_backg", is_day, "", "_redlight") + ".jpg");
+	scheme = load_station_image(light_prefix("sub_damage_scheme_all", is_day, "", "_redlight") + ".png");
 	const char* names[] = {"repairlight.png", "repairmedium.png", "repairheavy.png", "repaircritical.png",
 			       "repairwrecked.png"};
 	for (unsigned i = 0; i < repair_symbols.size(); ++i)

@@ -30,26 +30,27 @@ constexpr std::array<int, 15> sector_orders = {-9, -8, -7, 1, 1, 1, 1, 0, 1, 1, 
 
 }
 
+bool sub_gauges_display::rect::is_over(int mx, int my) const
+{
+	return mx >= int(x) && mx < int(x + w) && my >= int(y) && my < int(y + h);
+}
+
+double sub_gauges_display::rect::get_angle(int mx, int my) const
+{
+	const int dx = mx - int(w / 2) - int(x), dy = int(y) + int(h / 2) - my;
+	if (dx == 0 && dy == 0)
+		return 0;
+	return 90.0 - std::atan2(double(dy), double(dx)) * 180.0 / M_PI;
+}
+
 sub_gauges_display::indicator::indicator(const sdl_image& pic, unsigned x_, unsigned y_, unsigned w_, unsigned h_)
-	: tex(std::make_unique<texture>(pic, x_, y_, w_, h_, texture::LINEAR, texture::CLAMP)), x(x_), y(y_), w(w_), h(h_)
+	: rect{x_, y_, w_, h_}, tex(std::make_unique<texture>(pic, x_, y_, w_, h_, texture::LINEAR, texture::CLAMP))
 {
 }
 
 void sub_gauges_display::indicator::display(double angle_deg) const
 {
 	tex->draw_rot(int(x + w / 2), int(y + h / 2), angle_deg, int(w / 2), int(h / 2));
-}
-
-namespace {
-
-double bearing_in(const sub_gauges_display::rect& r, int mx, int my)
-{
-	const int dx = mx - int(r.w / 2) - int(r.x), dy = int(r.y) + int(r.h / 2) - my;
-	if (dx == 0 && dy == 0)
-		return 0;
-	return 90.0 - std::atan2(double(dy), double(dx)) * 180.0 / M_PI;
-}
-
 }
 
 sub_gauges_display::sub_gauges_display(user_interface& ui) : user_display(ui)
@@ -134,14 +135,21 @@ sub_gauges_display::click_order sub_gauges_display::order_of_bearing(instrument 
 	return o;
 }
 
+sub_gauges_display::click_order sub_gauges_display::order_over(const std::array<const rect*, nr_instruments>& areas,
+								     int mx, int my)
+{
+	for (instrument i : {compass, depth, bow_planes, stern_planes, telegraph})
+		if (areas[i] && areas[i]->is_over(mx, my))
+			return order_of_bearing(i, areas[i]->get_angle(mx, my));
+	return {};
+}
+
 sub_gauges_display::click_order sub_gauges_display::order_at(int mx, int my)
 {
-	for (instrument i : {compass, depth, bow_planes, stern_planes, telegraph}) {
-		const rect& r = places[i];
-		if (mx >= int(r.x) && mx < int(r.x + r.w) && my >= int(r.y) && my < int(r.y + r.h))
-			return order_of_bearing(i, bearing_in(r, mx, my));
-	}
-	return {};
+	std::array<const rect*, nr_instruments> areas;
+	for (unsigned i = 0; i < nr_instruments; ++i)
+		areas[i] = &places[i];
+	return order_over(areas, mx, my);
 }
 
 void sub_gauges_display::apply(submarine& sub, const click_order& o)
@@ -217,7 +225,11 @@ void sub_gauges_display::process_input(game& gm, const SDL_Event& event)
 	// Without its pictures the screen shows no instrument to click on.
 	if (event.type != SDL_MOUSEBUTTONDOWN || !needles[compass])
 		return;
-	const click_order o = order_at(event.button.x, event.button.y);
+	// The needles on the screen answer where a click falls.
+	std::array<const rect*, nr_instruments> areas;
+	for (unsigned i = 0; i < nr_instruments; ++i)
+		areas[i] = needles[i].get();
+	const click_order o = order_over(areas, event.button.x, event.button.y);
 	if (o.acts)
 		apply(player_submarine(gm, "sub_gauges_display"), o);
 }

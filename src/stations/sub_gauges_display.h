@@ -18,23 +18,27 @@ class submarine;
 class sub_gauges_display : public user_display
 {
 public:
+	/// The instruments, in the order they are drawn.
+	enum instrument : unsigned { compass, bow_planes, stern_planes, depth, speed, rudder, telegraph, nr_instruments };
+	/// An instrument's square on the screen.
+	struct rect
+	{
+		unsigned x, y, w, h;
+		/// True when (mx, my) lies in the square, its right and lower edges excluded.
+		bool is_over(int mx, int my) const;
+		/// The bearing of (mx, my) from the centre (integer halves): 0 straight up, growing
+		/// clockwise, -90 to 270; 0 for the centre itself.
+		double get_angle(int mx, int my) const;
+	};
 	/// One needle or card: a texture cut from a rectangle of a picture, drawn at the same
-	/// rectangle of the screen, turned about its centre.
-	class indicator
+	/// rectangle of the screen, turned about its centre; a click finds it by that rectangle.
+	class indicator : public rect
 	{
 	public:
 		indicator(const sdl_image& pic, unsigned x, unsigned y, unsigned w, unsigned h);
 		void display(double angle_deg) const;
 
 		std::unique_ptr<texture> tex;
-		unsigned x, y, w, h;
-	};
-
-	/// The instruments, in the order they are drawn.
-	enum instrument : unsigned { compass, bow_planes, stern_planes, depth, speed, rudder, telegraph, nr_instruments };
-	struct rect
-	{
-		unsigned x, y, w, h;
 	};
 	static constexpr std::array<rect, nr_instruments> places = {{
 		{87, 378, 338, 338},	// compass
@@ -78,12 +82,17 @@ public:
 		double value = 0;
 	};
 	static click_order order_at(int mx, int my);
+	/// The instrument's needle while the screen is entered, else null.
+	const indicator* get_indicator(instrument i) const { return needles[i].get(); }
 	/// The order of a click at bearing a (0 up, clockwise, -90 to 270) on an instrument.
 	static click_order order_of_bearing(instrument on, double a);
 	/// Gives the boat the order.
 	static void apply(submarine& sub, const click_order& order);
 
 private:
+	/// The order of a click on the first of the instruments' areas that holds it.
+	static click_order order_over(const std::array<const rect*, nr_instruments>& areas, int mx, int my);
+
 	std::unique_ptr<image> background;
 	std::array<std::unique_ptr<indicator>, nr_instruments> needles;
 	// The telegraph needle follows the order a degree per drawn frame.

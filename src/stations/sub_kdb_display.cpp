@@ -33,34 +33,60 @@ std::string noise_text(double bearing_deg, double db)
 
 }
 
+noise_bearing climb_to_noise(angle start, double step, double range, const std::function<double(angle)>& strength)
+{
+	double prev = strength(start);
+	if (range <= 0)
+		return {start, prev, false};
+	// Strengths are whole dB, so near a noise they stand level over several samples: a level
+	// sample keeps the climb going, and the top is the middle of its level run. A fall before
+	// anything rose (at once, or after a level stretch) means the noise lies the other way:
+	// the climb turns back once, and the turning step is not counted as walked.
+	double dir = step, a = start.raw() + step, walked = 0;
+	double best = start.raw(), level_from = start.raw();
+	bool risen = false, turned = false;
+	for (;;) {
+		const double cur = strength(angle(a));
+		if (cur > prev) {
+			best = level_from = a;
+			risen = true;
+		} else if (cur == prev) {
+			best = a;
+		} else if (!risen && !turned) {
+			walked -= step;
+			dir = -dir;
+			turned = true;
+		} else {
+			return {angle((level_from + best) / 2), prev, true};
+		}
+		prev = cur;
+		walked += step;
+		if (walked >= range)
+			return {angle(best), cur, false};
+		a += dir;
+	}
+}
+
+namespace {
+
+std::function<double(angle)> heard_by_player(game& g, const char* who)
+{
+	const submarine& sub = player_submarine(g, who);
+	return [&g, &sub](angle a) { return g.sonar_listen_ships(&sub, a).first; };
+}
+
+}
+
+std::pair<angle, double> find_peak_noise(angle start, double step, double range, game& g)
+{
+	const noise_bearing n = climb_to_noise(start, step, range, heard_by_player(g, "find_peak_noise"));
+	return {n.bearing, n.db};
+}
+
 noise_bearing locate_noise(angle start, game& g)
 {
-	// A sweep rather than a climb: strengths are whole dB, so near a noise they stand level
-	// over several degrees, and a climb that takes a level step for a rising one walks off
-	// along a shoulder. A peak is a run of level samples with quieter ones on both sides; a
-	// slope rising to the sweep's edge is a noise beyond it and no peak. The loudest peak
-	// wins, the one nearest the start among equals; its bearing is the middle of its run.
-	const submarine& sub = player_submarine(g, "locate_noise");
-	const double step = sub_kdb_display::listening_step_deg;
-	const int n = int(std::lround(sub_kdb_display::listening_range_deg / step));
-	std::vector<double> db(2 * n + 1);
-	for (int i = -n; i <= n; ++i)
-		db[i + n] = g.sonar_listen_ships(&sub, angle(start.raw() + i * step)).first;
-	noise_bearing found{start, db[n], false};
-	double best_distance = 0;
-	for (int i = 1; i < 2 * n;) {
-		int j = i;
-		while (j + 1 <= 2 * n && db[j + 1] == db[i])
-			++j;
-		const bool peak = db[i - 1] < db[i] && j < 2 * n && db[j + 1] < db[i];
-		const double middle = (i + j) / 2.0 - n;
-		if (peak && (!found.heard || db[i] > found.db || (db[i] == found.db && std::fabs(middle) < best_distance))) {
-			found = {angle(start.raw() + middle * step), db[i], true};
-			best_distance = std::fabs(middle);
-		}
-		i = j + 1;
-	}
-	return found;
+	return climb_to_noise(start, sub_kdb_display::listening_step_deg, sub_kdb_display::listening_range_deg,
+			      heard_by_player(g, "locate_noise"));
 }
 
 // ---- the picture set

@@ -9,21 +9,32 @@
 #include "stations/hydrophone.h"
 #include "stations/instruments.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class game;
 
-/// The station's search: a sweep of listening_range_deg either side of `start`, sampled every
-/// listening_step_deg, for the loudest peak (a run of equally loud samples with quieter ones
-/// on both sides; the one nearest the start among equals); its bearing is the run's middle.
-/// A sweep without a peak (the same everywhere, or rising to its edge) hears nothing.
+/// The loudest bearing near `start` by a hill climb along the bearing, one sample every
+/// `step` degrees, walking at most `range` degrees (bearings from the bow, not reduced to one
+/// turn). The climb goes the way the strength first rises (turning back once when it falls
+/// before it rose) and stops at the first fall after a rise; equal strengths are walked over,
+/// and a top of equal strengths gives its middle. Returns the bearing and its strength (dB);
+/// range 0 returns the start and its strength without a second sample.
+std::pair<angle, double> find_peak_noise(angle start, double step, double range, game& g);
+
+/// What the station's operator reports: the climb's result, and whether it ended on a top
+/// (a fall after it) rather than at the end of its walk.
 struct noise_bearing
 {
 	angle bearing;	// from the bow
 	double db = 0;
-	bool heard = false;	// something stood out of the sweep
+	bool heard = false;	// the climb found a top within its walk
 };
+/// The climb of find_peak_noise over any strength along the bearing (dB at a bearing).
+noise_bearing climb_to_noise(angle start, double step, double range, const std::function<double(angle)>& strength);
+/// The station's search round `start`: the climb with its step and range.
 noise_bearing locate_noise(angle start, game& g);
 
 class sub_kdb_display : public hydrophone_desk

@@ -296,8 +296,9 @@ void sub_torpedo_display::display(game& gm) const
 	const submarine::stored_torpedo* hovered = below >= 0 ? &places[below] : nullptr;
 	if (hovered && hovered->status == submarine::stored_torpedo::st_loaded && font_vtremington12) {
 		if (const desc_text* d = description(hovered->specfilename)) {
-			const unsigned first = std::min(desc_first_line, d->nr_of_lines());
-			font_vtremington12->print_wrapped(desc_x, desc_y, desc_width, 0, d->str(first, desc_lines_shown),
+			// Lowered for good, so that scrolling back from past the end starts at the last line.
+			desc_first_line = std::min(desc_first_line, d->nr_of_lines());
+			font_vtremington12->print_wrapped(desc_x, desc_y, desc_width, 0, d->str(desc_first_line, desc_lines_shown),
 							  color(0, 0, 0, 255), false, 0);
 		}
 	}

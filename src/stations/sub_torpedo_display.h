@@ -59,6 +59,8 @@ public:
 	static const char* torpedo_picture_name(const std::string& type);
 
 	int get_drag_source() const { return drag_source; }
+	/// The first line of the description sheet shown (the wheel scrolls it).
+	unsigned get_desc_first_line() const { return desc_first_line; }
 
 	/// Size of a place's picture and area.
 	static constexpr int place_w = 128, place_h = 16;
@@ -79,6 +81,6 @@ private:
 	user_display::rotat_tex seconds_pointer, minutes_pointer, hours_pointer;
 	mutable std::map<std::string, std::unique_ptr<desc_text>> descriptions;	// by type; null: none
 	int mouse_x = 0, mouse_y = 0, mouse_buttons = 0;
-	unsigned desc_first_line = 0;
+	mutable unsigned desc_first_line = 0;	// lowered to the description's length when drawn
 	objcachet<texture>::reference notepadsheet;
 };

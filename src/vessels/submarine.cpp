@@ -263,14 +263,18 @@ void submarine::set_target(sea_object* s)
 	if (!target)
 		return;
 	TDC.set_torpedo_data(tdc_torpedo_speed_kn * knots_to_ms, tdc_torpedo_range_m);
-	if (TDC.auto_mode) {
-		TDC.set_target_speed(target->get_speed());
-		const auto [brg, range] = bearing_and_range_to(*target);
-		TDC.set_target_distance(range);
-		TDC.set_bearing(brg);
-		TDC.set_target_course(target->get_heading());
-	}
+	if (TDC.auto_mode)
+		feed_tdc_target();
 	TDC.set_heading(get_heading());
+}
+
+void submarine::feed_tdc_target()
+{
+	TDC.set_target_speed(target->get_speed());
+	const auto [brg, range] = bearing_and_range_to(*target);
+	TDC.set_target_distance(range);
+	TDC.set_bearing(brg);
+	TDC.set_target_course(target->get_heading());
 }
 
 // ---- step
@@ -327,10 +331,14 @@ void submarine::simulate(double delta_t)
 	else if (scope_raise_level > scope_raise_to_level)
 		scope_raise_level = std::max(scope_raise_to_level, scope_raise_level - step);
 
+	// The automatic computer follows the target's true data every step, and gets them before
+	// it steps: the compass bearing it is given already holds the boat's own turn, which the
+	// bearing tracker would otherwise add a second time, and a target that speeds up, turns
+	// or closes in changes the solution as it does.
 	TDC.update_heading(get_heading());
-	TDC.simulate(delta_t);
 	if (target && TDC.auto_mode)
-		TDC.set_bearing(bearing_and_range_to(*target).first);
+		feed_tdc_target();
+	TDC.simulate(delta_t);
 
 	simulate_transfers(delta_t);
 	sonarman.simulate(gm, delta_t);

@@ -281,6 +281,10 @@ public:
 
 protected:
 	std::pair<unsigned, unsigned> group_range(unsigned group) const;
+	/// The automatic computer's true data of the target: speed, range, bearing and course.
+	void feed_tdc_target();
+	/// A torpedo of the place's type and settings, not yet launched.
+	std::unique_ptr<torpedo> make_torpedo(const stored_torpedo& st);
 	/// Hands a settled boat back to the automatic steering once it has drifted off its depth.
 	void hold_depth();
 	/// The dive state machine, after the kill test of the step.

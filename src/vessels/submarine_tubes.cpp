@@ -114,6 +114,13 @@ void submarine::simulate_transfers(double delta_t)
 	}
 }
 
+std::unique_ptr<torpedo> submarine::make_torpedo(const stored_torpedo& st)
+{
+	xml_doc doc(data_file_handler::instance().get_filename(st.specfilename));
+	doc.load();
+	return std::make_unique<torpedo>(gm, doc.first_child(), st.setup);
+}
+
 bool submarine::launch_torpedo(int tube, sea_object* target_obj)
 {
 	if (!target_obj || target_obj == this)
@@ -138,15 +145,21 @@ bool submarine::launch_torpedo(int tube, sea_object* target_obj)
 	}
 	if (!TDC.valid_solution)
 		return false;
+	stored_torpedo& st = stored_torpedoes[nr];
+	std::unique_ptr<torpedo> t = make_torpedo(st);
+	// The solution must be the one for the torpedo that leaves, not for the speed and range
+	// the computer assumed: an electric torpedo runs slower than a steam one. Recomputed
+	// (without turning the dial) when they differ.
+	if (TDC.torpedo_speed != t->get_torp_speed() || TDC.torpedo_runlength != t->get_range()) {
+		TDC.set_torpedo_data(t->get_torp_speed(), t->get_range());
+		TDC.simulate(0);
+		if (!TDC.valid_solution)
+			return false;
+	}
 
 	const bool stern_tube = nr >= bow;
 	const angle direction = stern_tube ? get_heading() + angle(180) : get_heading();
 	const angle course = TDC.lead_angle + TDC.parallaxangle + TDC.additional_parallaxangle;
-
-	stored_torpedo& st = stored_torpedoes[nr];
-	xml_doc doc(data_file_handler::instance().get_filename(st.specfilename));
-	doc.load();
-	auto t = std::make_unique<torpedo>(gm, doc.first_child(), st.setup);
 	t->head_to_course(course, direction.clockwise_is_shorter(course) ? 1 : -1, true);
 	const double l = get_length() / 2.0 + launch_clearance_m;
 	const vector2t<double> dir = direction.direction();

@@ -101,7 +101,9 @@ void tdc::simulate(double delta_t)
 	lead_angle = target_bow_is_left ? bearing_dial - angle(deflection) : bearing_dial + angle(deflection);
 	torpedo_runtime = runtime;
 	const double run = runtime * torpedo_speed;
-	valid_solution = torpedo_runlength >= run;
+	// A dial still turning towards the bearing (a new target, a hard turn with the bearing
+	// tracker on) gives a lead that misses by the dial's lag: no shot until it is there.
+	valid_solution = torpedo_runlength >= run && bearing_dial.raw() == bearing.raw();
 
 	// The torpedo turns onto its course about a point ahead of (or, for the stern tubes,
 	// behind) the periscope; the parallax corrects for that offset.

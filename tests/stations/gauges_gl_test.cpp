@@ -152,6 +152,15 @@ TEST_F(control_gl, clicks_on_the_telegraph_depth_gauge_and_compass_give_orders)
 	send(d, {press_on(gauges::telegraph, 180 + 126, 60)});
 	EXPECT_EQ(0, boat->get_throttle()) << "without its pictures the screen takes no clicks";
 	d.enter(true);
+	// The needles on the screen answer for their instruments' squares.
+	for (unsigned i = 0; i < gauges::nr_instruments; ++i) {
+		const gauges::indicator* n = d.get_indicator(gauges::instrument(i));
+		ASSERT_NE(nullptr, n);
+		const gauges::rect& p = gauges::places[i];
+		EXPECT_TRUE(n->is_over(int(p.x), int(p.y + p.h - 1)));
+		EXPECT_FALSE(n->is_over(int(p.x + p.w), int(p.y)));
+		EXPECT_DOUBLE_EQ(90, n->get_angle(int(p.x + p.w - 1), int(p.y + p.h / 2)));
+	}
 	// Every mark of the telegraph orders what it shows; the gaps order nothing.
 	for (int code : {-1, -2, -3, -4, -6, -7, -8, -9, 0}) {
 		send(d, {press_on(gauges::telegraph, 180 + gauges::telegraph_target(code), 60)});
@@ -197,6 +206,7 @@ TEST_F(control_gl, the_damage_scheme_marks_the_damaged_parts_and_notes_the_one_u
 	sub_damage_display d(*ui);
 	d.enter(true);
 	shoot(d, "damage_intact");
+	EXPECT_FALSE(red_lit(60, 600)) << "the paper by day";
 	// Damage the diesels (part 10) a quarter, the control room (17) critically, wreck the
 	// periscope (16) and the deck gun (35), scratch the port saddle tank (30).
 	boat->damage_status[10].status = 0.25;
@@ -228,6 +238,8 @@ TEST_F(control_gl, the_damage_scheme_marks_the_damaged_parts_and_notes_the_one_u
 	d.enter(false);
 	send(d, {motion(gun.x + 10, gun.y + yoff + 10)});
 	shoot(d, "damage_night_gun");
+	EXPECT_TRUE(red_lit(60, 600)) << "the paper in red light, as every station at night";
+	EXPECT_TRUE(red_lit(300, 320)) << "the boat's scheme too";
 	d.leave();
 }
 

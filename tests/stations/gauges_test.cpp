@@ -161,6 +161,36 @@ TEST(gauges_station, a_click_orders_by_its_bearing_on_the_instrument)
 	EXPECT_FALSE(gauges::order_at(848, 161).acts) << "the speed gauge";
 }
 
+TEST(gauges_station, an_instruments_area_answers_whether_a_point_is_over_it_and_its_bearing)
+{
+	// The telegraph's odd square (173): its centre lies at (88 + 86, 93 + 86).
+	const gauges::rect& t = gauges::places[gauges::telegraph];
+	struct point_case
+	{
+		const char* what;
+		int mx, my;
+		bool over;
+		double bearing;
+	};
+	const std::vector<point_case> cases = {
+		{"the centre", 174, 179, true, 0},
+		{"straight up", 174, 100, true, 0},
+		{"right", 250, 179, true, 90},
+		{"straight down", 174, 260, true, 180},
+		{"straight left: the low end, -90", 100, 179, true, -90},
+		{"up and left: below 0, not 315", 100, 105, true, -45},
+		{"down and left", 100, 253, true, 225},
+		{"the top-left corner is inside", 88, 93, true, -45},
+		{"the right edge is outside", 88 + 173, 179, false, 90},
+		{"the lower edge is outside", 174, 93 + 173, false, 180},
+		{"one left of the square", 87, 179, false, -90},
+	};
+	for (const point_case& c : cases) {
+		EXPECT_EQ(c.over, t.is_over(c.mx, c.my)) << c.what;
+		EXPECT_NEAR(c.bearing, t.get_angle(c.mx, c.my), 1e-9) << c.what;
+	}
+}
+
 TEST(damage_station, states_notes_and_corners)
 {
 	set_data_dir(KELVANE_TEST_DATA_DIR);

@@ -10,9 +10,11 @@
 #include "stations/sub_ghg_display.h"
 #include "stations/sub_kdb_display.h"
 
+#include "foundation/datadirs.h"
 #include "foundation/error.h"
 #include "foundation/texts.h"
 #include "render/display_fixture.h"
+#include "render/sdl_image.h"
 #include "support/exception_text.h"
 #include "widgets/widget_fixture.h"
 
@@ -141,7 +143,17 @@ TEST_F(hydrophone_gl, kdb_knobs_are_picked_turned_and_dropped)
 	EXPECT_EQ(-1, d.get_dragged_knob());
 	send(d, {press(683 - 1, 667 + 10)});
 	EXPECT_EQ(-1, d.get_dragged_knob()) << "the volume knob has no margin";
-	send(d, {press(683 + 1, 667 + 10)});
+	// Both knobs end above the info panel's strip, where the player can see and take them.
+	const int panel_top = 768 - user_interface::panel_height;
+	send(d, {press(683 + 1, panel_top)});
+	EXPECT_EQ(-1, d.get_dragged_knob()) << "the volume knob ends above the panel";
+	send(d, {press(683 + 1, panel_top - 1)});
+	EXPECT_EQ(1, d.get_dragged_knob());
+	for (const char* light : {"daylight", "redlight"}) {
+		const sdl_image turn(get_data_dir() + "images/KDB_" + light + "_gauge1.png");
+		EXPECT_LE(682 + turn.get_SDL_Surface()->h, panel_top) << light << ": the turn knob ends above the panel";
+	}
+	send(d, {release(0, 0), press(683 + 1, 667 + 10)});
 	EXPECT_EQ(1, d.get_dragged_knob());
 	send(d, {motion(700, 670, 600, 0, SDL_BUTTON(1))});
 	EXPECT_FLOAT_EQ(360, d.get_knob_angle(1)) << "the volume stops at 360";

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,4 +133,66 @@ TEST(hydrophone_peak_search, the_station_finds_a_convoys_bearing_within_its_step
 	hydrophone_fixture::world far;
 	far.add_convoy(150);
 	EXPECT_FALSE(locate_noise(angle(60), far.gm).heard);
+}
+
+TEST(hydrophone_peak_search, the_climb_crosses_level_stretches_to_the_top)
+{
+	// Strength profiles in whole dB over bearings sampled every degree; far off, 40 dB.
+	using profile = std::function<double(double)>;
+	const profile hill = [](double a) { return std::max(40.0, 70 - std::fabs(a - 10) * 2); };
+	// A top level from 8 to 12, reached from the start over a rise.
+	const profile flat_top = [](double a) { return a >= 8 && a <= 12 ? 70.0 : std::max(40.0, 60 - std::fabs(a - 10)); };
+	// Level around the start (-2..3), falling beyond 3; the noise lies the other way, at -8.
+	const profile level_start = [](double a) {
+		if (a >= -2 && a <= 3)
+			return 50.0;
+		return a > 3 ? 45.0 : std::max(50.0, 70 - std::fabs(a + 8) * 3);
+	};
+	// Rising, level from 4 to 7 (a shoulder), rising again to a peak at 11.
+	const profile shoulder = [](double a) {
+		if (a >= 4 && a <= 7)
+			return 56.0;
+		return a < 4 ? 48 + 2 * a : std::max(40.0, 70 - std::fabs(a - 11) * 3);
+	};
+	const profile falls_both_ways = [](double a) { return 60 - std::fabs(a); };
+	const profile level_sea = [](double) { return 40.0; };
+	struct climb_case
+	{
+		const char* what;
+		profile strength;
+		double start, range;
+		double bearing, db;
+		bool heard;
+		std::vector<double> samples;	// the bearings asked, in order; empty: not checked
+	};
+	const std::vector<climb_case> cases = {
+		{"range 0: the start alone", hill, 3, 0, 3, 56, false, {3}},
+		{"a plain hill", hill, 3, 30, 10, 70, true, {}},
+		{"from beyond the top the first step falls and the climb turns", hill, 14, 30, 10, 70, true, {}},
+		{"a level top gives its middle", flat_top, 2, 30, 10, 70, true, {}},
+		{"a level start that falls turns to the other side", level_start, 0, 30, -8, 70, true, {}},
+		{"a shoulder is crossed to the peak beyond", shoulder, 0, 30, 11, 70, true, {}},
+		{"falling both ways: the start, after its neighbours", falls_both_ways, 0, 5, 0, 60, true, {0, 1, 0, -1}},
+		{"a level sea walks the whole range", level_sea, 5, 10, 15, 40, false, {}},
+	};
+	for (const climb_case& c : cases) {
+		std::vector<double> asked;
+		const noise_bearing n = climb_to_noise(angle(c.start), 1, c.range, [&](angle a) {
+			asked.push_back(a.raw());
+			return c.strength(a.raw());
+		});
+		EXPECT_DOUBLE_EQ(c.bearing, n.bearing.raw()) << c.what;
+		EXPECT_DOUBLE_EQ(c.db, n.db) << c.what;
+		EXPECT_EQ(c.heard, n.heard) << c.what;
+		if (!c.samples.empty()) {
+			EXPECT_EQ(c.samples, asked) << c.what;
+		}
+	}
+	// The game's own hearing: a convoy is found from beside it.
+	hydrophone_fixture::world w;
+	w.add_convoy(60);
+	const std::pair<angle, double> found = find_peak_noise(angle(45), 0.5, 45, w.gm);
+	EXPECT_NEAR(60, found.first.raw(), 0.5);
+	EXPECT_DOUBLE_EQ(w.gm.sonar_listen_ships(w.boat, found.first).first, found.second);
+	EXPECT_EQ(45, find_peak_noise(angle(45), 0.5, 0, w.gm).first.raw());
 }

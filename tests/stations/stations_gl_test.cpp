@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <memory>
 
 namespace {
@@ -51,8 +52,9 @@ protected:
 	{
 		gl_test::SetUp();
 		ui = std::make_unique<station_fixture::station_ui>(w.gm);
-		// The computer gets the target's data from the boat's own steps.
-		w.run(5);
+		// The computer gets the target's data from the boat's own steps, and its dial turns
+		// (2.5 degrees a second) from north to the target's bearing.
+		w.run(20);
 	}
 	void TearDown() override
 	{
@@ -261,4 +263,52 @@ TEST_F(stations_gl, a_torpedo_dragged_from_the_reserve_into_an_empty_tube_is_loa
 	w.run(12);
 	EXPECT_EQ(3u, place(bow_tubes.first).status) << "loaded after the bow transfer time";
 	d.leave();
+}
+
+TEST_F(stations_gl, a_loaded_torpedo_shows_its_description_and_the_wheel_scrolls_it)
+{
+	sub_torpedo_display d(*ui);
+	d.enter(true);
+	const auto reserve = w.boat->get_bow_reserve_indices();
+	const vector2t<int> at = sub_torpedo_display::get_tubecoords(*w.boat)[reserve.first];
+	send(d, {motion(at.x + 60, at.y + 8)});
+	shoot(d, "torpedoes_description");
+	// The sheet under the deck plan carries dark text.
+	unsigned dark = 0;
+	for (int y = 552; y < 640; y += 2)
+		for (int x = 100; x < 670; x += 2) {
+			const auto c = display_fixture::rgb_2d(x, y);
+			dark += (c[0] + c[1] + c[2] < 150) ? 1 : 0;
+		}
+	EXPECT_GT(dark, 100u) << "the description of " << place(reserve.first).specfilename << " is printed";
+
+	const sub_torpedo_display::desc_text text(data_file_handler::instance().get_path(place(reserve.first).specfilename) +
+						  place(reserve.first).specfilename + "_en.txt");
+	const unsigned lines = text.nr_of_lines();
+	std::list<SDL_Event> far_down;
+	for (unsigned i = 0; i < lines + 20; ++i)
+		far_down.push_back(press(at.x + 60, at.y + 8, SDL_BUTTON_WHEELDOWN));
+	send(d, far_down);
+	EXPECT_EQ(lines + 20, d.get_desc_first_line());
+	shoot(d, "torpedoes_description_past_end");
+	EXPECT_EQ(lines, d.get_desc_first_line()) << "drawing lowers the first line to the number of lines";
+	send(d, {press(at.x + 60, at.y + 8, SDL_BUTTON_WHEELUP)});
+	EXPECT_EQ(lines - 1, d.get_desc_first_line()) << "one step back from the end shows the last line";
+	d.leave();
+}
+
+TEST_F(stations_gl, every_torpedo_a_boat_sails_with_has_a_description_in_both_languages)
+{
+	std::set<std::string> types;
+	for (unsigned year = 1939; year <= 1945; ++year)
+		for (unsigned month = 1; month <= 12; ++month)
+			for (const std::string& t : submarine::torpedo_types_at(date(year, month, 1)))
+				types.insert(t);
+	EXPECT_EQ(15u, types.size());
+	for (const std::string& t : types)
+		for (const char* lang : {"en", "de"}) {
+			const std::string file = data_file_handler::instance().get_path(t) + t + "_" + lang + ".txt";
+			const sub_torpedo_display::desc_text d(file);
+			EXPECT_GE(d.nr_of_lines(), 8u) << file;
+		}
 }

@@ -627,6 +627,8 @@ TEST_F(submarine_test, a_launch_needs_a_loaded_tube_a_target_and_a_valid_solutio
 			out << text;
 		}
 	set_data_dir(files.folder.path("data/"));
+	// The dial at the target's bearing, so that the solution holds for the torpedo's own speed.
+	b.TDC.bearing_dial = b.TDC.bearing;
 	b.TDC.valid_solution = true;
 	const bool fired = b.launch_torpedo(-1, &target);
 	set_data_dir(program_data);
@@ -825,4 +827,76 @@ TEST_F(submarine_test, a_state_with_more_places_or_tanks_than_the_boat_has_is_re
 		const std::string what = exception_text<error>([&] { b.load(e); });
 		EXPECT_NE(std::string::npos, what.find(name)) << what;
 	}
+}
+
+TEST_F(submarine_test, the_automatic_computer_aims_a_turning_boat_at_a_moving_target_with_the_tubes_torpedo)
+{
+	constexpr double knot = 1852.0 / 3600.0;
+	boat& b = make("submarine_VIIc");
+	b.init_fill_torpedo_tubes(date(1941, 6, 1));
+	// The boat runs north at full speed; a merchant makes its 4 kn meanwhile.
+	b.set_throttle(ship::aheadfull);
+	const std::string name = "merchant_medium";
+	auto* m = new ship_fixture::convoy_ship(gm, files.root("target.data", ship_fixture::spec_without_model("ships", name)),
+						 ship_fixture::shared_model(name));
+	gm.spawn_ship(m);
+	m->position = vector3t<double>(-3000, 0, 0);
+	m->manipulate_heading(angle(90));
+	m->set_throttle(4);
+	m->linear_momentum = vector3t<double>(4 * knot * m->get_mass(), 0, 0);
+	run(90);
+	ASSERT_NEAR(4 * knot, m->get_speed(), 0.3 * knot);
+	// Then the merchant stands 2.66 km dead ahead, crossing, and the boat turns hard to
+	// starboard; the target is chosen mid-turn.
+	const vector2t<double> ahead = b.get_heading().direction() * 2660.0;
+	m->position = b.get_pos() + vector3t<double>(ahead.x, ahead.y, 0);
+	b.head_to_course(b.get_heading() + angle(150), 1, true);
+	run(4);
+	const double turned_from = b.get_heading().value();
+	b.set_target(m);
+
+	// The course on which a torpedo of the computer's speed from the boat meets the target.
+	auto intercept = [&] {
+		const vector2t<double> d = m->get_pos().xy() - b.get_pos().xy();
+		const vector2t<double> v = m->get_heading().direction() * m->get_speed();
+		const double s = b.TDC.torpedo_speed;
+		const double qa = v.x * v.x + v.y * v.y - s * s, qb = 2 * (d.x * v.x + d.y * v.y), qc = d.x * d.x + d.y * d.y;
+		const double t = (-qb - std::sqrt(qb * qb - 4 * qa * qc)) / (2 * qa);
+		const vector2t<double> hit = d + v * t;
+		return angle(90.0 - std::atan2(hit.y, hit.x) * 180.0 / std::numbers::pi);
+	};
+	bool valid_seen = false;
+	for (int second = 0; second < 40; ++second) {
+		run(1);
+		if (!b.TDC.valid_solution)
+			continue;
+		valid_seen = true;
+		EXPECT_NEAR(0, (b.TDC.lead_angle - intercept()).value_signed(), 1.0)
+			<< "after " << second << " s, boat heading " << b.get_heading().value();
+		EXPECT_NEAR(m->get_speed(), b.TDC.target_speed, 0.05) << "the target's speed is followed";
+		EXPECT_NEAR((m->get_pos().xy() - b.get_pos().xy()).length(), b.TDC.target_distance, 20);
+	}
+	EXPECT_TRUE(valid_seen);
+	EXPECT_GT(std::fabs((b.get_heading() - angle(turned_from)).value_signed()), 30) << "the boat turned meanwhile";
+	EXPECT_NEAR(4 * knot, b.TDC.target_speed, 0.5 * knot);
+
+	// Fired, the solution is the one of the tube's torpedo: a cold electric one runs 28 kn.
+	const std::string program_data = get_data_dir();
+	std::filesystem::create_directories(files.folder.path("data/objects/torpedoes"));
+	for (const auto& f : std::filesystem::directory_iterator(program_data + "objects/torpedoes"))
+		if (f.path().extension() == ".data") {
+			std::ofstream out(files.folder.path("data/objects/torpedoes/" + f.path().filename().string()));
+			std::string text = boat_spec_without_model(sub_read_text(f.path().string()));
+			const std::size_t d = text.find("<description");
+			if (d != std::string::npos && text.find("<mass") == std::string::npos)
+				text.insert(d, "<mass value=\"1500\"/>");
+			out << text;
+		}
+	set_data_dir(files.folder.path("data/"));
+	b.stored_torpedoes[0] = submarine::stored_torpedo(gm, "TII");
+	const bool fired = b.launch_torpedo(0, m);
+	set_data_dir(program_data);
+	ASSERT_TRUE(fired);
+	EXPECT_NEAR(28 * knot, b.TDC.torpedo_speed, 0.01);
+	EXPECT_NEAR(0, (b.TDC.lead_angle - intercept()).value_signed(), 1.0) << "the lead for 28 kn";
 }

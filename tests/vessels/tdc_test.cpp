@@ -222,3 +222,21 @@ TEST(tdc, load_needs_its_element_and_refuses_non_finite_numbers)
 }
 
 } // namespace tdc_test
+
+TEST(tdc, no_shot_while_the_dial_still_turns_towards_the_bearing)
+{
+	// A stopped target 1000 m away, abeam to starboard; the dial starts at north.
+	tdc t;
+	t.set_torpedo_data(15, 7500);
+	t.set_target_distance(1000);
+	t.set_bearing(angle(90));
+	t.set_target_course(angle(0));
+	t.simulate(1);
+	EXPECT_DOUBLE_EQ(2.5, t.bearing_dial.value());
+	EXPECT_FALSE(t.valid_solution) << "a lead 87.5 degrees short of the target";
+	for (int s = 0; s < 35; ++s)
+		t.simulate(1);
+	EXPECT_DOUBLE_EQ(90, t.bearing_dial.value());
+	EXPECT_TRUE(t.valid_solution);
+	EXPECT_DOUBLE_EQ(90, t.lead_angle.value());
+}

@@ -427,7 +427,7 @@ void damage_scheme()
 	}
 	label(cr, 13, 512, 180, "SEITENANSICHT", line);
 	label(cr, 13, 512, 368, "DRAUFSICHT", line);
-	save_png_lights(cv, "sub_damage_scheme_all.png", "");
+	save_png_lights(cv, "sub_damage_scheme_all.png", "sub_damage_scheme_all_redlight.png");
 }
 
 void damage_background()
@@ -449,7 +449,7 @@ void damage_background()
 			cairo_stroke(cr);
 		}
 	plate(cr, 512, 60, "LECKSICHERUNG", 18);
-	save_jpeg_lights(cv, "damage_screen_backg", "", false);
+	save_jpeg_lights(cv, "damage_screen_backg", "damage_screen_backg_redlight", false);
 }
 
 // A repair symbol: a wrench over a disc of the state's colour; the wrecked part a cross.

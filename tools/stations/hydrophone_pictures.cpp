@@ -200,28 +200,29 @@ void kdb()
 		cairo_fill(cr);
 		ring(cr, 770 + 60 * i, 250, 12, 5);
 	}
-	// The knob frames sit at (166, 682) and (683, 667), 96 x 86 and 128 x 100.
-	const double tkx = 166 + 48, tky = 682 + 43, vkx = 683 + 64, vky = 667 + 50;
-	knob_seat(cr, tkx, tky, 40);
-	plate(cr, tkx, tky - 72, "DREHUNG", 12);
-	knob_seat(cr, vkx, vky, 44);
+	// The knob frames sit at (166, 682) and (683, 667), 96 x 54 and 128 x 69: they end where
+	// the info panel's strip (the lowest 32 rows) begins, so no knob hides under it.
+	const double tkx = 166 + 48, tky = 682 + 27, vkx = 683 + 64, vky = 667 + 34.5;
+	knob_seat(cr, tkx, tky, 20);
+	plate(cr, tkx, tky - 45, "DREHUNG", 12);
+	knob_seat(cr, vkx, vky, 24);
 	set_colour(cr, figure_white);
 	for (int i = 0; i <= 10; ++i) {
 		double x0, y0, x1, y1;
-		polar(vkx, vky, 62, -120 + 24 * i, x0, y0);
-		polar(vkx, vky, 70, -120 + 24 * i, x1, y1);
+		polar(vkx, vky, 37, -120 + 24 * i, x0, y0);
+		polar(vkx, vky, 44, -120 + 24 * i, x1, y1);
 		cairo_set_line_width(cr, i % 5 ? 1.5 : 3);
 		cairo_move_to(cr, x0, y0);
 		cairo_line_to(cr, x1, y1);
 		cairo_stroke(cr);
 	}
-	plate(cr, vkx, vky - 88, "LAUTSTÄRKE", 12);
+	plate(cr, vkx, vky - 60, "LAUTSTÄRKE", 12);
 	save_desk(cv, "KDB", false);
 	// left 323, top 122, pivot (377, 373): texel (54, 251)
 	pointer_picture("KDB", 108, 300, 54, 251, 210, 9);
 	// turn knob: 7.5 degrees a frame, repeating every 45; volume: 30 a frame, every 180
-	knob_frames("KDB", "_gauge", 96, 86, 36, 45, false);
-	knob_frames("KDB", "_knob", 128, 100, 42, 180, true);
+	knob_frames("KDB", "_gauge", 96, 54, 20, 45, false);
+	knob_frames("KDB", "_knob", 128, 69, 24, 180, true);
 }
 
 void bg()

@@ -45,7 +45,8 @@ kelvane_generate(TOOL gen_station_pictures OUTPUTS ${station_pictures}
 # screens by day and in red light, the repair symbols and the three picture pop-ups.
 kelvane_tool(gen_control_pictures stations/control_pictures.cpp)
 set(control_pictures images/compass_outer_masked.png images/damage_screen_backg.jpg
-    images/sub_damage_scheme_all.png)
+    images/damage_screen_backg_redlight.jpg images/sub_damage_scheme_all.png
+    images/sub_damage_scheme_all_redlight.png)
 foreach(light daylight redlight)
   list(APPEND control_pictures images/${light}_typevii_controlscreen_background.jpg
        images/${light}_controlscreen_pointers.png images/valves_screen_${light}_t7cv1.jpg)
