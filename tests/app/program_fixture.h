@@ -221,14 +221,14 @@ public:
 		return false;
 	}
 
-	/// A left click at (x, y) of the window.
-	void click(int x, int y)
+	/// A click at (x, y) of the window, with the left button unless another is named (3: right).
+	void click(int x, int y, unsigned button = 1)
 	{
 		XTestFakeMotionEvent(dpy, -1, origin_x + x, origin_y + y, 0);
 		XSync(dpy, False);
 		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		XTestFakeButtonEvent(dpy, 1, True, 0);
-		XTestFakeButtonEvent(dpy, 1, False, 0);
+		XTestFakeButtonEvent(dpy, button, True, 0);
+		XTestFakeButtonEvent(dpy, button, False, 0);
 		XSync(dpy, False);
 	}
 
