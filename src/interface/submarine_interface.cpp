@@ -99,7 +99,11 @@ submarine_interface::submarine_interface(game& gm) : user_interface(gm)
 		add_screen_selector_entry(texts::get(text), new goto_button(this, go, 0, 0, 256, 32, std::string()));
 	finish_screen_selector();
 
+	// The mission editor is the sea chart with its edit bar: it opens there.
+	if (gm.is_editor())
+		current_display = display_map;
 	displays[current_display]->enter(gm.is_day_mode());
+	log::instance().append(log::level_debug, "display shown: " + std::to_string(current_display));
 	add_loading_screen("submarine interface initialized");
 }
 
