@@ -48,7 +48,7 @@ constexpr unsigned text_gun_not_ready = 1480, text_gun_not_manned = 1481, text_g
 
 bool is_key(const SDL_Event& e, unsigned action)
 {
-	return cfg::instance().getkey(action).equal(e.key.keysym);
+	return key_pressed(cfg::instance(), action, e.key.keysym);
 }
 
 // The new factor, for whoever watches the program from outside; the message shows no number.

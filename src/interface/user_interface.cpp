@@ -240,12 +240,12 @@ void user_interface::process_input(const SDL_Event& e)
 		return;
 	if (e.type == SDL_KEYDOWN) {
 		const cfg& c = cfg::instance();
-		if (c.getkey(KEY_TOGGLE_RELATIVE_BEARING).equal(e.key.keysym)) {
+		if (key_pressed(c, KEY_TOGGLE_RELATIVE_BEARING, e.key.keysym)) {
 			bearing_is_relative = !bearing_is_relative;
 			add_message(texts::get(bearing_is_relative ? 220 : 221));
 			return;
 		}
-		if (c.getkey(KEY_TOGGLE_POPUP).equal(e.key.keysym)) {
+		if (key_pressed(c, KEY_TOGGLE_POPUP, e.key.keysym)) {
 			toggle_popup();
 			return;
 		}
