@@ -265,15 +265,9 @@ public:
 	}
 
 	/// Turns the mouse wheel up `clicks` times with the pointer at (x, y) of the window.
-	void wheel_up(int x, int y, unsigned clicks)
-	{
-		XTestFakeMotionEvent(dpy, -1, origin_x + x, origin_y + y, 0);
-		for (unsigned i = 0; i < clicks; ++i) {
-			XTestFakeButtonEvent(dpy, 4, True, 0);
-			XTestFakeButtonEvent(dpy, 4, False, 0);
-		}
-		XSync(dpy, False);
-	}
+	void wheel_up(int x, int y, unsigned clicks) { wheel(x, y, clicks, 4); }
+	/// Turns it down.
+	void wheel_down(int x, int y, unsigned clicks) { wheel(x, y, clicks, 5); }
 
 	/// Writes what the window shows as a PNG picture.
 	void save_picture(const std::string& file, unsigned w, unsigned h)
@@ -297,6 +291,17 @@ public:
 	}
 
 private:
+	/// X numbers the wheel's turns as buttons: 4 up, 5 down.
+	void wheel(int x, int y, unsigned clicks, unsigned button)
+	{
+		XTestFakeMotionEvent(dpy, -1, origin_x + x, origin_y + y, 0);
+		for (unsigned i = 0; i < clicks; ++i) {
+			XTestFakeButtonEvent(dpy, button, True, 0);
+			XTestFakeButtonEvent(dpy, button, False, 0);
+		}
+		XSync(dpy, False);
+	}
+
 	Display* dpy = nullptr;
 	int origin_x = 0, origin_y = 0;
 };
