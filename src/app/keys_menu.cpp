@@ -60,6 +60,22 @@ public:
 	bool ready = false;
 };
 
+/// Hands the wheel turns that reach the screen to its list: the screen has the focus until
+/// the player clicks into the list, and a list is scrolled with the wheel without that.
+class wheel_to_list : public widget::action_listener
+{
+public:
+	explicit wheel_to_list(widget_list& l) : list(l) {}
+	void key_pressed(widget&, const SDL_keysym&) const override {}
+	void mouse_clicked(widget&, int, int, int) const override {}
+	void mouse_released(widget&) const override {}
+	void mouse_dragged(widget&, int, int, int, int, int) const override {}
+	void mouse_wheel(widget&, int code) const override { list.on_wheel(code); }
+
+private:
+	widget_list& list;
+};
+
 } // namespace
 
 std::string key_row(unsigned k)
@@ -78,6 +94,8 @@ void menu_configure_keys()
 	frame->add_child(new close_button(frame.get(), &widget::close, 0, 40, 708, 452, 40, texts::get(20)));
 	frame->add_child(new widget_func_arg_button<void (*)(widget_list*), widget_list*>(
 		configure_key, list, 532, 708, 452, 40, texts::get(215)));
+	const wheel_to_list wheel(*list);
+	frame->add_action_listener(&wheel);
 	run_screen(*frame, "key configuration");
 }
 

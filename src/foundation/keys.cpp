@@ -147,3 +147,15 @@ void register_default_keys(cfg& c)
 		c.register_key(key_names[i].name, key_defaults[i].keysym, false, false,
 		               key_defaults[i].shift);
 }
+
+bool key_pressed(const cfg& c, unsigned action, const SDL_keysym& ks)
+{
+	const cfg::key k = c.getkey(action);
+	if (k.equal(ks))
+		return true;
+	const bool printable = k.keysym > SDLK_SPACE && k.keysym < SDLK_DELETE;
+	const bool keypad = ks.sym >= SDLK_KP0 && ks.sym <= SDLK_KP_EQUALS;
+	const unsigned m = ks.mod;
+	return printable && !keypad && !k.ctrl && !k.alt && !k.shift && ks.unicode == unsigned(k.keysym)
+	       && (m & (key_mod_ctrl_mask | key_mod_alt_mask)) == 0;
+}

@@ -2,6 +2,7 @@
 // configuration file by its name, so both columns of `key_names` are fixed for good.
 #pragma once
 
+#include <SDL_keyboard.h>
 #include <SDL_keysym.h>
 
 #include <string>
@@ -106,3 +107,11 @@ extern const key_default key_defaults[NR_OF_KEY_COMMANDS];
 
 /// Registers all 62 actions with their default keys, in number order.
 void register_default_keys(cfg& c);
+
+/// Whether a key-down event gives the binding of `action` in `c`: its key with exactly its
+/// modifiers (cfg::key::equal), or, for a binding of a printable character without modifiers,
+/// that character as the keyboard typed it (the event's unicode, which SDL fills in with
+/// unicode translation on). So "+" works where the keyboard types it with Shift on "=", and
+/// "1" where it needs Shift, while Ctrl or Alt still keep a plain binding from firing. Keypad
+/// keys are left to their own bindings (the keypad plus scales time).
+bool key_pressed(const cfg& c, unsigned action, const SDL_keysym& ks);

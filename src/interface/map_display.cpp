@@ -604,10 +604,10 @@ void map_display::process_chart_input(game& gm, const SDL_Event& event)
 		}
 		break;
 	case SDL_KEYDOWN:
-		if (cfg::instance().getkey(KEY_ZOOM_MAP).equal(event.key.keysym)) {
+		if (key_pressed(cfg::instance(), KEY_ZOOM_MAP, event.key.keysym)) {
 			if (mapzoom < max_key_zoom)
 				mapzoom *= 2;
-		} else if (cfg::instance().getkey(KEY_UNZOOM_MAP).equal(event.key.keysym)) {
+		} else if (key_pressed(cfg::instance(), KEY_UNZOOM_MAP, event.key.keysym)) {
 			if (mapzoom > min_zoom)
 				mapzoom /= 2;
 		}

@@ -12,6 +12,7 @@
 #include "foundation/datadirs.h"
 #include "foundation/date.h"
 #include "foundation/error.h"
+#include "foundation/log.h"
 #include "foundation/texts.h"
 #include "foundation/xml.h"
 #include "math/angle.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -320,8 +322,18 @@ void map_display::edit_add_obj(game_editor&)
 	open_edit_panel(*edit_panel_add);
 }
 
-void map_display::edit_time(game_editor&)
+void map_display::edit_time(game_editor& gm)
 {
+	// The sliders start at the mission's own date and time, so that changing one field keeps
+	// the others (a year outside the sliders' range is held at their end).
+	const date now(unsigned(std::max(0.0, gm.get_time())));
+	const int fields[] = {int(now.get_year()), int(now.get_month()),  int(now.get_day()),
+			      int(now.get_hour()), int(now.get_minute()), int(now.get_second())};
+	widget_slider* const sliders[] = {edit_timeyear, edit_timemonth, edit_timeday,
+					  edit_timehour, edit_timeminute, edit_timesecond};
+	for (unsigned i = 0; i < 6; ++i)
+		sliders[i]->set_values(sliders[i]->get_min_value(), sliders[i]->get_max_value(), fields[i],
+				       sliders[i]->get_descr_step());
 	open_edit_panel(*edit_panel_time);
 }
 
@@ -398,6 +410,10 @@ void map_display::apply_edit_panel(game_editor& gm)
 			     unsigned(edit_timeminute->get_curr_value()), unsigned(edit_timesecond->get_curr_value()));
 		gm.manipulate_time(d.get_linear_time());
 		gm.manipulate_equipment_date(date(d.get_linear_time()));
+		char stamp[32];
+		std::snprintf(stamp, sizeof(stamp), "%04u-%02u-%02u %02u:%02u:%02u", d.get_year(), d.get_month(),
+			      d.get_day(), d.get_hour(), d.get_minute(), d.get_second());
+		log::instance().append(log::level_info, std::string("mission time set: ") + stamp);
 		break;
 	}
 	case result_convoy:

@@ -49,7 +49,7 @@ constexpr unsigned text_gun_not_ready = 1480, text_gun_not_manned = 1481, text_g
 
 bool is_key(const SDL_Event& e, unsigned action)
 {
-	return cfg::instance().getkey(action).equal(e.key.keysym);
+	return key_pressed(cfg::instance(), action, e.key.keysym);
 }
 
 // The new factor, for whoever watches the program from outside; the message shows no number.
@@ -109,7 +109,11 @@ submarine_interface::submarine_interface(game& gm) : user_interface(gm)
 		add_screen_selector_entry(texts::get(text), new goto_button(this, go, 0, 0, 256, 32, std::string()));
 	finish_screen_selector();
 
+	// The mission editor is the sea chart with its edit bar: it opens there.
+	if (gm.is_editor())
+		current_display = display_map;
 	displays[current_display]->enter(gm.is_day_mode());
+	log::instance().append(log::level_debug, "display shown: " + std::to_string(current_display));
 	add_loading_screen("submarine interface initialized");
 }
 

@@ -223,26 +223,29 @@ void user_interface::process_input(std::list<SDL_Event>& events)
 
 void user_interface::process_input(const SDL_Event& e)
 {
-	if (panel_visible && panel && panel->check_for_mouse_event(e))
-		return;
+	// The windows float over everything, the info panel's strip included (the selector
+	// reaches down to the foot of the screen): whatever is drawn on top takes the click, the
+	// window drawn last first.
 	if (main_menu_visible && main_menu && main_menu->check_for_mouse_event(e))
 		return;
-	if (screen_selector_visible && screen_selector && screen_selector->check_for_mouse_event(e)) {
-		drag_window(*screen_selector, e, 31);
-		return;
-	}
 	if (playlist_visible && playlist && playlist->check_for_mouse_event(e)) {
 		drag_window(*playlist, e, 39);
 		return;
 	}
+	if (screen_selector_visible && screen_selector && screen_selector->check_for_mouse_event(e)) {
+		drag_window(*screen_selector, e, 31);
+		return;
+	}
+	if (panel_visible && panel && panel->check_for_mouse_event(e))
+		return;
 	if (e.type == SDL_KEYDOWN) {
 		const cfg& c = cfg::instance();
-		if (c.getkey(KEY_TOGGLE_RELATIVE_BEARING).equal(e.key.keysym)) {
+		if (key_pressed(c, KEY_TOGGLE_RELATIVE_BEARING, e.key.keysym)) {
 			bearing_is_relative = !bearing_is_relative;
 			add_message(texts::get(bearing_is_relative ? 220 : 221));
 			return;
 		}
-		if (c.getkey(KEY_TOGGLE_POPUP).equal(e.key.keysym)) {
+		if (key_pressed(c, KEY_TOGGLE_POPUP, e.key.keysym)) {
 			toggle_popup();
 			return;
 		}

@@ -270,6 +270,18 @@ TEST_F(editor_gl, ships_a_convoy_a_move_a_deletion_and_a_date_make_a_mission_tha
 	EXPECT_EQ(run.wait_for_exit(), 0) << run.output;
 }
 
+TEST_F(editor_gl, the_time_panel_opens_at_the_games_date_and_time)
+{
+	game_editor gm(date(1941, 5, 27));
+	gm.manipulate_time(date(1941, 5, 27, 18, 42, 7).get_linear_time());
+	editor_chart ed(gm);
+	ed.bar(5);
+	const int expected[] = {1941, 5, 27, 18, 42, 7};
+	for (unsigned i = 0; i < 6; ++i)
+		EXPECT_EQ(ed.chart->get_edit_time_slider(i)->get_curr_value(), expected[i]) << "slider " << i;
+	ed.picture("editor_time_panel.png");
+}
+
 TEST_F(editor_notice, goes_back_without_a_game)
 {
 	// The notice's first button (Return) spans the left half of the row at the foot.
@@ -278,4 +290,29 @@ TEST_F(editor_notice, goes_back_without_a_game)
 	const std::string recent = log::instance().get_last_n_lines(6);
 	EXPECT_NE(recent.find("screen left: mission editor"), std::string::npos) << recent;
 	EXPECT_EQ(recent.find("editor running"), std::string::npos) << recent;
+}
+
+TEST(editor_program, opens_on_the_chart_and_its_time_panel_starts_at_the_missions_date)
+{
+	program_fixture::user_folders f;
+	f.args.insert(f.args.end(), {"--editor", "--editordate", "1941/5/27"});
+	program_fixture::program_run run(f.work.dir(), f.args, false);
+	ASSERT_TRUE(run.wait_for_output("editor running")) << run.output << run.errors();
+	EXPECT_NE(run.output.find("display shown: 5\n"), std::string::npos) << "the chart first: " << run.output;
+	program_fixture::x_player player;
+	ASSERT_TRUE(player.find_window(1024, 768));
+	ASSERT_TRUE(player.wait_until_drawn(1024, 768));
+	player.wait_until_changed(player.grab(1024, 768), 1024, 768);	// past the loading screen
+	player.save_picture("editor_program_start.png", 1024, 768);
+
+	// The bar's time button (the sixth of eight, 128 wide), then the panel's apply button at
+	// its foot (x 20 to 511, y 696 to 727) with the sliders as they came up: the date stays.
+	player.click(704, 16);
+	player.wait_until_changed(player.grab(1024, 768), 1024, 768);
+	player.save_picture("editor_program_time.png", 1024, 768);
+	player.click(266, 712);
+	ASSERT_TRUE(run.wait_for_output("mission time set: ")) << run.output;
+	EXPECT_NE(run.output.find("mission time set: 1941-05-27 12:00:00"), std::string::npos) << run.output;
+	run.send(SIGTERM);
+	EXPECT_EQ(run.wait_for_exit(), 0) << run.output;
 }

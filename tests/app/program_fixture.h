@@ -221,14 +221,14 @@ public:
 		return false;
 	}
 
-	/// A left click at (x, y) of the window.
-	void click(int x, int y)
+	/// A click at (x, y) of the window, with the left button unless another is named (3: right).
+	void click(int x, int y, unsigned button = 1)
 	{
 		XTestFakeMotionEvent(dpy, -1, origin_x + x, origin_y + y, 0);
 		XSync(dpy, False);
 		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		XTestFakeButtonEvent(dpy, 1, True, 0);
-		XTestFakeButtonEvent(dpy, 1, False, 0);
+		XTestFakeButtonEvent(dpy, button, True, 0);
+		XTestFakeButtonEvent(dpy, button, False, 0);
 		XSync(dpy, False);
 	}
 
@@ -265,15 +265,9 @@ public:
 	}
 
 	/// Turns the mouse wheel up `clicks` times with the pointer at (x, y) of the window.
-	void wheel_up(int x, int y, unsigned clicks)
-	{
-		XTestFakeMotionEvent(dpy, -1, origin_x + x, origin_y + y, 0);
-		for (unsigned i = 0; i < clicks; ++i) {
-			XTestFakeButtonEvent(dpy, 4, True, 0);
-			XTestFakeButtonEvent(dpy, 4, False, 0);
-		}
-		XSync(dpy, False);
-	}
+	void wheel_up(int x, int y, unsigned clicks) { wheel(x, y, clicks, 4); }
+	/// Turns it down.
+	void wheel_down(int x, int y, unsigned clicks) { wheel(x, y, clicks, 5); }
 
 	/// Writes what the window shows as a PNG picture.
 	void save_picture(const std::string& file, unsigned w, unsigned h)
@@ -297,6 +291,17 @@ public:
 	}
 
 private:
+	/// X numbers the wheel's turns as buttons: 4 up, 5 down.
+	void wheel(int x, int y, unsigned clicks, unsigned button)
+	{
+		XTestFakeMotionEvent(dpy, -1, origin_x + x, origin_y + y, 0);
+		for (unsigned i = 0; i < clicks; ++i) {
+			XTestFakeButtonEvent(dpy, button, True, 0);
+			XTestFakeButtonEvent(dpy, button, False, 0);
+		}
+		XSync(dpy, False);
+	}
+
 	Display* dpy = nullptr;
 	int origin_x = 0, origin_y = 0;
 };

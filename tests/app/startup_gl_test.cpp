@@ -40,6 +40,12 @@ TEST(startup, the_player_goes_through_the_option_screens_and_quits)
 	// Options at (312, 224): input is entry 1; input options at (312, 280): keys entry 1.
 	ASSERT_TRUE(step(512, entry_y(224, 1, 16), "screen shown: input options")) << run.output;
 	ASSERT_TRUE(step(512, entry_y(280, 1, 16), "screen shown: key configuration")) << run.output;
+	// The wheel over the list scrolls it, no click into it first.
+	player.wait_until_changed(player.grab(1024, 768), 1024, 768, std::chrono::seconds(2));
+	const std::vector<uint8_t> keys_top = player.grab(1024, 768);
+	player.wheel_down(500, 300, 5);
+	EXPECT_TRUE(player.wait_until_changed(keys_top, 1024, 768)) << "the key list scrolls";
+	player.save_picture("keys_menu_scrolled.png", 1024, 768);
 	// The first command is selected; its change button is at (532, 708), 452 x 40.
 	ASSERT_TRUE(step(758, 728, "screen shown: key capture")) << run.output;
 	player.keys({XK_Shift_L, XK_F1});

@@ -237,3 +237,35 @@ TEST(keys, unreadable_bindings_in_a_file_keep_their_values)
 }
 
 }	// namespace
+
+TEST(keys, a_plain_character_binding_fires_however_the_keyboard_types_the_character)
+{
+	cfg c;
+	register_default_keys(c);
+	auto typed = [](SDLKey sym, unsigned mod, Uint16 unicode) {
+		SDL_keysym ks = event(sym, mod);
+		ks.unicode = unicode;
+		return ks;
+	};
+	struct typed_case
+	{
+		unsigned action;
+		SDL_keysym ks;
+		bool expected;
+		const char* what;
+	};
+	const typed_case cases[] = {
+		{KEY_ZOOM_MAP, typed(SDLK_PLUS, KMOD_NONE, '+'), true, "a key of its own (German layout)"},
+		{KEY_ZOOM_MAP, typed(SDLK_EQUALS, KMOD_LSHIFT, '+'), true, "Shift and = (US layout)"},
+		{KEY_ZOOM_MAP, typed(SDLK_EQUALS, KMOD_NONE, '='), false, "= alone"},
+		{KEY_ZOOM_MAP, typed(SDLK_EQUALS, KMOD_LSHIFT | KMOD_LCTRL, '+'), false, "with Ctrl"},
+		{KEY_ZOOM_MAP, typed(SDLK_KP_PLUS, KMOD_NONE, '+'), false, "the keypad's plus scales time"},
+		{KEY_TIME_SCALE_UP, typed(SDLK_KP_PLUS, KMOD_NONE, '+'), true, "keypad plus"},
+		{KEY_UNZOOM_MAP, typed(SDLK_MINUS, KMOD_NONE, '-'), true, "minus"},
+		{KEY_THROTTLE_LISTEN, typed(SDLK_1, KMOD_RSHIFT, '!'), false, "Shift and 1 types another character"},
+		{KEY_THROTTLE_LISTEN, typed(SDLK_AMPERSAND, KMOD_LSHIFT, '1'), true, "1 typed with Shift (French layout)"},
+		{KEY_RUDDER_HARD_LEFT, typed(SDLK_LEFT, KMOD_LSHIFT, 0), true, "a binding with Shift as before"},
+	};
+	for (const typed_case& t : cases)
+		EXPECT_EQ(key_pressed(c, t.action, t.ks), t.expected) << t.what;
+}

@@ -114,6 +114,13 @@ TEST_F(map_chart, keys_and_wheel_scale_within_their_bounds)
 	EXPECT_FLOAT_EQ(chart.get_zoom(), 1.6f);
 	chart.process_input(gm, key_down(SDLK_PLUS));
 	EXPECT_FLOAT_EQ(chart.get_zoom(), 1.6f) << "no zooming in from 1 on";
+	// A US keyboard types "+" with Shift on "=": the default binding works there too.
+	chart.set_zoom(0.2f);
+	SDL_Event us_plus = key_down(SDLK_EQUALS, KMOD_LSHIFT);
+	us_plus.key.keysym.unicode = '+';
+	chart.process_input(gm, us_plus);
+	EXPECT_FLOAT_EQ(chart.get_zoom(), 0.4f) << "Shift and = on a US keyboard";
+	chart.set_zoom(1.6f);
 	chart.process_input(gm, button_down(SDL_BUTTON_WHEELUP, 10, 10));
 	EXPECT_FLOAT_EQ(chart.get_zoom(), 1.6f);
 
