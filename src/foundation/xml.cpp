@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -508,6 +509,80 @@ quaterniont<double> xml_elem::attrq() const
 angle xml_elem::attra() const
 {
 	return angle(attrf("angle"));
+}
+
+namespace {
+
+/// The number a text writes in decimal, with blanks around it allowed; false for anything
+/// else, "nan" and "inf" included.
+bool parse_decimal(const std::string& text, double& v)
+{
+	const char* b = text.data();
+	const char* e = b + text.size();
+	while (b < e && std::isspace(static_cast<unsigned char>(*b)))
+		++b;
+	while (e > b && std::isspace(static_cast<unsigned char>(e[-1])))
+		--e;
+	if (b < e && *b == '+')
+		++b;
+	const auto r = std::from_chars(b, e, v, std::chars_format::general);
+	return r.ec == std::errc() && r.ptr == e && std::isfinite(v);
+}
+
+std::string number_text(double v)
+{
+	char buf[64];
+	std::snprintf(buf, sizeof buf, "%g", v);
+	return buf;
+}
+
+} // namespace
+
+void xml_elem::refuse(const std::string& what, const std::string& why) const
+{
+	throw xml_error("element " + get_name() + ", " + what + ": " + why, doc_name());
+}
+
+double xml_elem::attrf(const std::string& name, double least, double most) const
+{
+	const std::string* t = elem->Attribute(name);
+	double v = 0.0;
+	if (t && !parse_decimal(*t, v))
+		refuse("attribute " + name + " \"" + *t + "\"", "not a number");
+	if (!(v >= least && v <= most))
+		refuse("attribute " + name + " \"" + (t ? *t : std::string()) + "\"",
+		       "outside " + number_text(least) + " .. " + number_text(most));
+	return v;
+}
+
+int xml_elem::attri(const std::string& name, int least, int most) const
+{
+	const std::string* t = elem->Attribute(name);
+	double v = 0.0;
+	if (t && (!parse_decimal(*t, v) || v != std::trunc(v)))
+		refuse("attribute " + name + " \"" + *t + "\"", "not a whole number");
+	if (!(v >= least && v <= most))
+		refuse("attribute " + name + " \"" + (t ? *t : std::string()) + "\"",
+		       "outside " + std::to_string(least) + " .. " + std::to_string(most));
+	return int(v);
+}
+
+vector3t<double> xml_elem::attrv3(double limit) const
+{
+	return vector3t<double>(attrf("x", -limit, limit), attrf("y", -limit, limit), attrf("z", -limit, limit));
+}
+
+quaterniont<double> xml_elem::attrq_unit() const
+{
+	// Six decimals keep a unit quaternion's length to within about 2e-6.
+	constexpr double length_tolerance = 1e-4;
+	const double s = attrf("s", -1.0 - length_tolerance, 1.0 + length_tolerance);
+	const vector3t<double> v = attrv3(1.0 + length_tolerance);
+	const double length = std::sqrt(s * s + v.square_length());
+	if (!(std::abs(length - 1.0) <= length_tolerance))
+		refuse("rotation s=\"" + attr("s") + "\" x=\"" + attr("x") + "\" y=\"" + attr("y") + "\" z=\"" + attr("z") + "\"",
+		       "not of unit length");
+	return quaterniont<double>(s / length, v * (1.0 / length));
 }
 
 void xml_elem::set_attr(const std::string& value, const std::string& name)
