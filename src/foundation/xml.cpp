@@ -698,15 +698,14 @@ vector3t<double> xml_elem::attrv3(double limit) const
 
 quaterniont<double> xml_elem::attrq_unit() const
 {
-	// Six decimals keep a unit quaternion's length to within about 2e-6.
-	constexpr double length_tolerance = 1e-4;
+	constexpr double length_tolerance = rotation_length_tolerance;
 	const double s = attrf("s", -1.0 - length_tolerance, 1.0 + length_tolerance);
 	const vector3t<double> v = attrv3(1.0 + length_tolerance);
 	const double length = std::sqrt(s * s + v.square_length());
 	if (!(std::abs(length - 1.0) <= length_tolerance))
 		refuse("rotation s=\"" + attr("s") + "\" x=\"" + attr("x") + "\" y=\"" + attr("y") + "\" z=\"" + attr("z") + "\"",
 		       "not of unit length");
-	return quaterniont<double>(s / length, v * (1.0 / length));
+	return quaterniont<double>(s, v);
 }
 
 void xml_elem::set_attr(const std::string& value, const std::string& name)

@@ -92,9 +92,12 @@ public:
 	int attri(const std::string& name, int least, int most) const;
 	/// ("x", "y", "z"), each within [-limit, limit].
 	vector3t<double> attrv3(double limit) const;
-	/// ("s", "x", "y", "z") of a rotation: of unit length to within what six decimals
-	/// keep, returned scaled to length 1.
+	/// ("s", "x", "y", "z") of a rotation: of unit length to within
+	/// `rotation_length_tolerance`; returned as stored, so that a state saves as it loaded.
 	quaterniont<double> attrq_unit() const;
+	/// How far from 1 the length of a stored rotation may be: the game builds rotations from
+	/// sine and cosine tables, whose pairs miss the unit circle by up to about 1e-5.
+	static constexpr double rotation_length_tolerance = 1e-3;
 	/// Refuses with the same message as the readers above: `what` of this element (e.g.
 	/// "speed 30000 knots") is out of range for it ("more than the ship's 18 knots").
 	[[noreturn]] void refuse(const std::string& what, const std::string& why) const;

@@ -213,8 +213,8 @@ std::string sea_object::state_fault() const
 	};
 	if (outside(position, largest_coordinate_m))
 		return "position beyond " + std::to_string(largest_coordinate_m) + " m";
-	const double n = orientation.s * orientation.s + orientation.v.square_length();
-	if (!(std::abs(n - 1.0) <= 1e-6))
+	const double length = std::sqrt(orientation.s * orientation.s + orientation.v.square_length());
+	if (!(std::abs(length - 1.0) <= xml_elem::rotation_length_tolerance))
 		return "orientation is no rotation";
 	if (outside(linear_momentum, mass * largest_speed_ms))
 		return "speed beyond " + std::to_string(largest_speed_ms) + " m/s";

@@ -271,9 +271,10 @@ void game::load_document(const std::string& filename)
 
 void game::place_new_object(sea_object& o, const xml_elem& e, const std::string& /*where: named by the caller*/)
 {
-	// What a mission may ask of a vessel beyond its top speed: the rounding of a speed in
-	// whole knots, kn.
-	constexpr double speed_rounding_kn = 0.5;
+	// What a mission may ask of a ship beyond its top speed: a convoy's speed given for all
+	// its ships (the historical missions ask up to 14 kn of 11 kn ships), and the rounding to
+	// whole knots. The ship then goes at what it makes.
+	constexpr double speed_margin = 1.5, speed_rounding_kn = 0.5;
 	const double largest = sea_object::largest_coordinate_m;
 	const vector3t<double> pos(e.attrf("x", -largest, largest), e.attrf("y", -largest, largest),
 				   e.attrf("z", -largest, largest));
@@ -281,16 +282,17 @@ void game::place_new_object(sea_object& o, const xml_elem& e, const std::string&
 	auto* s = dynamic_cast<ship*>(&o);
 	// A ship makes at most its top speed ahead and half of it astern (reverse full); what
 	// has no engine orders is held to what any object may do.
-	const double top_kn = s ? s->get_max_speed() / ship::knots_to_ms + speed_rounding_kn
-				: sea_object::largest_speed_ms / ship::knots_to_ms;
-	const double speed_kn = e.attrf("speed", s ? -top_kn / 2 : 0.0, top_kn);
+	const double top_kn = s ? s->get_max_speed() / ship::knots_to_ms : sea_object::largest_speed_ms / ship::knots_to_ms;
+	const double asked_kn = s ? speed_margin * top_kn + speed_rounding_kn : top_kn;
+	const double speed_kn = e.attrf("speed", s ? -asked_kn / 2 : 0.0, asked_kn);
 	o.manipulate_position(pos);
 	o.manipulate_heading(angle(heading));
-	o.manipulate_speed(speed_kn * ship::knots_to_ms);
+	o.manipulate_speed(std::clamp(speed_kn, s ? -top_kn / 2 : 0.0, top_kn) * ship::knots_to_ms);
 
 	if (s) {
-		// An engine order down to reverse full, or a speed in whole knots the ship makes.
-		const int throttle = e.has_attr("throttle") ? e.attri("throttle", ship::reversefull, int(top_kn))
+		// An engine order down to reverse full, or a speed in whole knots (held to the
+		// ship's top speed when it steps).
+		const int throttle = e.has_attr("throttle") ? e.attri("throttle", ship::reversefull, int(asked_kn))
 							    : int(std::max(0L, std::lround(speed_kn)));
 		s->set_throttle(throttle);
 	}

@@ -451,9 +451,18 @@ TEST_F(game_io, a_mission_beyond_what_its_vessels_can_do_is_refused_naming_the_f
 		fine.simulate(1.0);
 		EXPECT_LT(fine.get_ships()[0]->get_pos().length(), 1e4);
 	}
+	{
+		// A speed a little beyond the ship's top speed (a convoy's, given for all its
+		// ships): the ship goes at what it makes.
+		std::string faster = mission;
+		faster.replace(faster.find("speed=\"8\""), 9, "speed=\"25\"");
+		file_game fast(data.folder.write("faster.xml", faster));
+		EXPECT_NEAR(fast.get_ships()[0]->get_speed(), fast.get_ships()[0]->get_max_speed(), 1e-9);
+	}
 	const std::pair<const char*, const char*> cases[] = {
 		{"speed=\"8\"", "speed=\"50000\""},
 		{"speed=\"8\"", "speed=\"-30\""},
+		{"speed=\"8\"", "speed=\"31\""},
 		{"speed=\"8\"", "speed=\"8\" throttle=\"500\""},
 		{"speed=\"8\"", "speed=\"8\" throttle=\"-12\""},
 		{"x=\"1000\"", "x=\"4.5e10\""},
