@@ -8,10 +8,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 const char* const flotilla_no_description = "not available, fix me";
 
 namespace {
+
+constexpr std::uint32_t reserve_flotilla_nr = 99;
 
 /// "submarine_VIIc" gives "VIIc"; a name without the prefix is taken as the bare type.
 std::string bare_type(const std::string& subtype)
@@ -50,7 +53,8 @@ bool offered(const xml_elem& fe, const std::string& type, const date& when, cons
 			std::vector<std::uint32_t> nrs = parse_boat_numbers(text_of(subs));
 			if (nrs.empty())
 				continue;
-			out.nr = fe.attru("nr");
+			// Its number names the flotilla on every page of the pay-book: it must have one.
+			out.nr = std::uint32_t(fe.attri("nr", 1, std::numeric_limits<int>::max()));
 			out.sign = fe.attr("sign");
 			out.base = period.has_attr("base") ? period.attr("base") : fe.attr("base");
 			out.subnrs = std::move(nrs);
@@ -115,10 +119,13 @@ std::vector<flotilla> read_flotillas(const std::string& filename, const std::str
 									   + "\") left out: " + e.what());
 		}
 	}
-	if (result.size() > 1) {
-		auto reserve = std::find_if(result.begin(), result.end(), [](const flotilla& f) { return f.nr == 99; });
-		if (reserve != result.end())
-			result.erase(reserve);
+	// The reserve is offered only when nothing else is, and once (a file may list it twice).
+	const auto is_reserve = [](const flotilla& f) { return f.nr == reserve_flotilla_nr; };
+	const auto first_reserve = std::find_if(result.begin(), result.end(), is_reserve);
+	if (first_reserve != result.end()) {
+		const bool others = std::find_if_not(result.begin(), result.end(), is_reserve) != result.end();
+		result.erase(std::remove_if(others ? result.begin() : first_reserve + 1, result.end(), is_reserve),
+			     result.end());
 	}
 	return result;
 }

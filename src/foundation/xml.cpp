@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -48,13 +49,108 @@ std::size_t utf8_fault(const std::string& text)
 	return std::string::npos;
 }
 
-bool is_utf8_name(const std::string& encoding)
+/// An encoding's name in lower case without '-' and '_': "ISO-8859-1" gives "iso88591".
+std::string encoding_key(const std::string& encoding)
 {
 	std::string e;
 	for (char c : encoding)
-		if (c != '-')
+		if (c != '-' && c != '_')
 			e += char(std::tolower(static_cast<unsigned char>(c)));
+	return e;
+}
+
+bool is_utf8_name(const std::string& encoding)
+{
+	const std::string e = encoding_key(encoding);
 	return e.empty() || e == "utf8";
+}
+
+/// The single-byte encodings a document may declare, read by converting them to UTF-8 before
+/// parsing: everything the program writes is UTF-8, so a name or text read from such a file
+/// can be written and read again. `upper` gives the code points of the bytes 0x80..0xff;
+/// null for ASCII, which has none.
+struct single_byte_encoding
+{
+	const char* const* names;
+	char32_t (*upper)(unsigned char);
+};
+
+char32_t latin1_upper(unsigned char b)
+{
+	return b;
+}
+
+char32_t latin9_upper(unsigned char b)
+{
+	switch (b) {
+	case 0xa4: return 0x20ac;
+	case 0xa6: return 0x160;
+	case 0xa8: return 0x161;
+	case 0xb4: return 0x17d;
+	case 0xb8: return 0x17e;
+	case 0xbc: return 0x152;
+	case 0xbd: return 0x153;
+	case 0xbe: return 0x178;
+	default: return b;
+	}
+}
+
+char32_t windows1252_upper(unsigned char b)
+{
+	// 0x80..0x9f; the five bytes the code page leaves free keep their Latin-1 meaning.
+	static const char16_t c1[32] = {
+		0x20ac, 0x81, 0x201a, 0x192, 0x201e, 0x2026, 0x2020, 0x2021, 0x2c6, 0x2030, 0x160, 0x2039, 0x152, 0x8d, 0x17d, 0x8f,
+		0x90, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x2dc, 0x2122, 0x161, 0x203a, 0x153, 0x9d, 0x17e, 0x178};
+	return b >= 0x80 && b < 0xa0 ? c1[b - 0x80] : b;
+}
+
+const char* const latin1_names[] = {"iso88591", "latin1", "l1", "cp819", "isolatin1", nullptr};
+const char* const latin9_names[] = {"iso885915", "latin9", nullptr};
+const char* const windows1252_names[] = {"windows1252", "cp1252", nullptr};
+const char* const ascii_names[] = {"usascii", "ascii", nullptr};
+const single_byte_encoding single_byte_encodings[] = {
+	{latin1_names, latin1_upper}, {latin9_names, latin9_upper}, {windows1252_names, windows1252_upper},
+	{ascii_names, nullptr}};
+
+const single_byte_encoding* find_single_byte_encoding(const std::string& encoding)
+{
+	const std::string key = encoding_key(encoding);
+	for (const single_byte_encoding& e : single_byte_encodings)
+		for (const char* const* n = e.names; *n; ++n)
+			if (key == *n)
+				return &e;
+	return nullptr;
+}
+
+void append_utf8(std::string& out, char32_t c)
+{
+	if (c < 0x80) {
+		out += char(c);
+	} else if (c < 0x800) {
+		out += char(0xc0 | (c >> 6));
+		out += char(0x80 | (c & 0x3f));
+	} else {
+		out += char(0xe0 | (c >> 12));
+		out += char(0x80 | ((c >> 6) & 0x3f));
+		out += char(0x80 | (c & 0x3f));
+	}
+}
+
+/// Whether any attribute value or text below `n` holds the character 0, which only a
+/// character reference ("&#0;") can put there: no XML document may hold it, and every C
+/// string made of the value would end there, a message naming the value with it.
+bool holds_nul(const TiXmlNode* n)
+{
+	if (n->ValueStr().find('\0') != std::string::npos)
+		return true;
+	if (const TiXmlElement* e = n->ToElement())
+		for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next())
+			if (a->ValueStr().find('\0') != std::string::npos || a->NameTStr().find('\0') != std::string::npos)
+				return true;
+	for (const TiXmlNode* c = n->FirstChild(); c; c = c->NextSibling())
+		if (holds_nul(c))
+			return true;
+	return false;
 }
 
 /// Deeper documents are refused before the library parses them: it parses in time that grows
@@ -326,10 +422,39 @@ void xml_doc::load()
 		}
 	// In UTF-8 the parser steps over a lead byte's whole sequence, quotes and brackets
 	// included when the sequence is broken, and such a document reads differently after a
-	// save. Documents declared in another encoding are taken byte by byte.
-	if (is_utf8_name(encoding))
+	// save.
+	if (is_utf8_name(encoding)) {
 		if (const std::size_t at = utf8_fault(text); at != std::string::npos)
 			throw xml_error("can't load: not UTF-8 text at byte " + std::to_string(at), fn);
+	} else if (const single_byte_encoding* sb = find_single_byte_encoding(encoding)) {
+		// What the program writes is UTF-8 and declares nothing: a single-byte document is
+		// converted before it is parsed, so that its texts stay readable in every file
+		// written from them. The nesting walk above counted it byte by byte already.
+		std::string utf8;
+		utf8.reserve(lf.size() + lf.size() / 8);
+		for (std::size_t i = 0; i < lf.size(); ++i) {
+			const unsigned char b = static_cast<unsigned char>(lf[i]);
+			if (b < 0x80) {
+				utf8 += char(b);
+			} else if (!sb->upper) {
+				throw xml_error("can't load: not " + encoding + " text at byte " + std::to_string(i), fn);
+			} else {
+				append_utf8(utf8, sb->upper(b));
+			}
+		}
+		doc->Clear();
+		doc->Parse(utf8.c_str(), nullptr, TIXML_ENCODING_UTF8);
+		if (doc->Error())
+			throw xml_error(std::string("can't load: ") + doc->ErrorDesc(), fn);
+		for (TiXmlNode* n = doc->FirstChild(); n; n = n->NextSibling())
+			if (TiXmlDeclaration* d = n->ToDeclaration())
+				*d = TiXmlDeclaration(d->Version(), "UTF-8", d->Standalone());
+	} else {
+		throw xml_error("can't load: unknown character encoding \"" + encoding + "\" (UTF-8, ISO-8859-1, "
+				"ISO-8859-15, windows-1252 and US-ASCII are read)", fn);
+	}
+	if (holds_nul(doc.get()))
+		throw xml_error("can't load: a character reference to the character 0 (\"&#0;\")", fn);
 }
 
 void xml_doc::save()
@@ -480,6 +605,79 @@ quaterniont<double> xml_elem::attrq() const
 angle xml_elem::attra() const
 {
 	return angle(attrf("angle"));
+}
+
+namespace {
+
+/// The number a text writes in decimal, with blanks around it allowed; false for anything
+/// else, "nan" and "inf" included.
+bool parse_decimal(const std::string& text, double& v)
+{
+	const char* b = text.data();
+	const char* e = b + text.size();
+	while (b < e && std::isspace(static_cast<unsigned char>(*b)))
+		++b;
+	while (e > b && std::isspace(static_cast<unsigned char>(e[-1])))
+		--e;
+	if (b < e && *b == '+')
+		++b;
+	const auto r = std::from_chars(b, e, v, std::chars_format::general);
+	return r.ec == std::errc() && r.ptr == e && std::isfinite(v);
+}
+
+std::string number_text(double v)
+{
+	char buf[64];
+	std::snprintf(buf, sizeof buf, "%g", v);
+	return buf;
+}
+
+} // namespace
+
+void xml_elem::refuse(const std::string& what, const std::string& why) const
+{
+	throw xml_error("element " + get_name() + ", " + what + ": " + why, doc_name());
+}
+
+double xml_elem::attrf(const std::string& name, double least, double most) const
+{
+	const std::string* t = elem->Attribute(name);
+	double v = 0.0;
+	if (t && !parse_decimal(*t, v))
+		refuse("attribute " + name + " \"" + *t + "\"", "not a number");
+	if (!(v >= least && v <= most))
+		refuse("attribute " + name + " \"" + (t ? *t : std::string()) + "\"",
+		       "outside " + number_text(least) + " .. " + number_text(most));
+	return v;
+}
+
+int xml_elem::attri(const std::string& name, int least, int most) const
+{
+	const std::string* t = elem->Attribute(name);
+	double v = 0.0;
+	if (t && (!parse_decimal(*t, v) || v != std::trunc(v)))
+		refuse("attribute " + name + " \"" + *t + "\"", "not a whole number");
+	if (!(v >= least && v <= most))
+		refuse("attribute " + name + " \"" + (t ? *t : std::string()) + "\"",
+		       "outside " + std::to_string(least) + " .. " + std::to_string(most));
+	return int(v);
+}
+
+vector3t<double> xml_elem::attrv3(double limit) const
+{
+	return vector3t<double>(attrf("x", -limit, limit), attrf("y", -limit, limit), attrf("z", -limit, limit));
+}
+
+quaterniont<double> xml_elem::attrq_unit() const
+{
+	constexpr double length_tolerance = rotation_length_tolerance;
+	const double s = attrf("s", -1.0 - length_tolerance, 1.0 + length_tolerance);
+	const vector3t<double> v = attrv3(1.0 + length_tolerance);
+	const double length = std::sqrt(s * s + v.square_length());
+	if (!(std::abs(length - 1.0) <= length_tolerance))
+		refuse("rotation s=\"" + attr("s") + "\" x=\"" + attr("x") + "\" y=\"" + attr("y") + "\" z=\"" + attr("z") + "\"",
+		       "not of unit length");
+	return quaterniont<double>(s, v);
 }
 
 void xml_elem::set_attr(const std::string& value, const std::string& name)

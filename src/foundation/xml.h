@@ -81,6 +81,27 @@ public:
 	/// "angle" in degrees, as stored (not reduced).
 	angle attra() const;
 
+	// Checked readers for saved games, missions and settings: the number must be written out
+	// in decimal ("nan", "inf", "0x1p3", "12abc" and an empty text are refused, where the
+	// plain getters read them as they are) and lie within its range. A refusal is an
+	// `xml_error` naming the element, the attribute, its text and the file. A missing
+	// attribute reads as 0, which must lie within the range too.
+	/// The attribute as a number within [least, most].
+	double attrf(const std::string& name, double least, double most) const;
+	/// The attribute as a whole number within [least, most].
+	int attri(const std::string& name, int least, int most) const;
+	/// ("x", "y", "z"), each within [-limit, limit].
+	vector3t<double> attrv3(double limit) const;
+	/// ("s", "x", "y", "z") of a rotation: of unit length to within
+	/// `rotation_length_tolerance`; returned as stored, so that a state saves as it loaded.
+	quaterniont<double> attrq_unit() const;
+	/// How far from 1 the length of a stored rotation may be: the game builds rotations from
+	/// sine and cosine tables, whose pairs miss the unit circle by up to about 1e-5.
+	static constexpr double rotation_length_tolerance = 1e-3;
+	/// Refuses with the same message as the readers above: `what` of this element (e.g.
+	/// "speed 30000 knots") is out of range for it ("more than the ship's 18 knots").
+	[[noreturn]] void refuse(const std::string& what, const std::string& why) const;
+
 	void set_attr(const std::string& value, const std::string& name);
 	/// Written through the int writer: values above 2147483647 come out negative and
 	/// attru reads them back to the same bits.

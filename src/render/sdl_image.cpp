@@ -167,36 +167,6 @@ claimed_size jpeg_size(std::istream& in)
 	}
 }
 
-/// The GIF's size is that of its first image, not of the logical screen: the decoder
-/// makes the picture from the first image descriptor, found after the global colour table
-/// by stepping over extensions (a label and data blocks up to an empty one) and any stray
-/// byte.
-claimed_size gif_size(std::istream& in)
-{
-	unsigned char screen[13];
-	if (!in.read(reinterpret_cast<char*>(screen), 13))
-		return {};
-	if (screen[10] & 0x80)
-		in.seekg(3 * (2 << (screen[10] & 0x07)), std::ios::cur);
-	for (;;) {
-		const int c = in.get();
-		if (c == EOF || c == ';')
-			return {};
-		if (c == '!') {
-			in.get();
-			for (int n = in.get(); n > 0; n = in.get())
-				in.seekg(n, std::ios::cur);
-			if (!in)
-				return {};
-		} else if (c == ',') {
-			unsigned char d[8];
-			if (!in.read(reinterpret_cast<char*>(d), 8))
-				return {};
-			return {true, std::int64_t(d[5]) << 8 | d[4], std::int64_t(d[7]) << 8 | d[6]};
-		}
-	}
-}
-
 /// The bitmap's size from its info header; the old 12-byte header holds 16-bit sizes, the
 /// others 32-bit ones, a negative height storing the rows top down.
 claimed_size bmp_size(std::istream& in)
@@ -237,7 +207,10 @@ claimed_size header_size(const std::string& name)
 	case decoder::jpeg:
 		return jpeg_size(in);
 	case decoder::gif:
-		return gif_size(in);
+		// Not read: SDL_image's GIF decoder crashes on a first image of 1 x 0 pixels and
+		// takes minutes over others whose every frame is small, and the game's data holds
+		// no GIF.
+		return {false};
 	case decoder::bmp:
 		return bmp_size(in);
 	default:
@@ -258,7 +231,7 @@ surface_ptr load_picture(const std::string& name)
 	const claimed_size size = header_size(name);
 	if (!size.sized)
 		throw texture::texerror(name, "picture in a format whose size is not checked before decoding "
-					      "(PNG, JPEG, GIF and BMP are read)");
+					      "(PNG, JPEG and BMP are read)");
 	const std::int64_t w = size.w, h = size.h;
 	if (w < 0 || h < 0 || std::uint64_t(w) > max_picture_side || std::uint64_t(h) > max_picture_side
 	    || std::uint64_t(w * h) > max_picture_pixels)

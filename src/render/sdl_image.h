@@ -34,7 +34,7 @@ constexpr std::uint64_t max_picture_side = 16384;
 constexpr std::uint64_t max_picture_pixels = std::uint64_t(1) << 26;
 
 /// One picture in memory as an SDL surface. Of the formats SDL_image reads,
-/// those whose size is checked before decoding: PNG, JPEG, GIF and BMP (any
+/// those whose size is checked before decoding: PNG, JPEG and BMP (any
 /// other could claim gigabytes of pixels unseen). A name ending in ".jpg|png"
 /// loads base + ".jpg" (colour) and base + ".png" (8-bit greyscale alpha) and
 /// joins them into one 32-bit surface with the bytes red, green, blue, alpha

@@ -133,8 +133,12 @@ struct grid
 	{
 		const float q[3] = {(p.x - lo.x) / size[0], (p.y - lo.y) / size[1], (p.z - lo.z) / size[2]};
 		unsigned c[3];
-		for (unsigned k = 0; k < 3; ++k)
-			c[k] = unsigned(std::clamp(int(std::floor(q[k])), 0, int(dims[k]) - 1));
+		// Clamped before the conversion: a float beyond int's range (or not a number) has no
+		// int value.
+		for (unsigned k = 0; k < 3; ++k) {
+			const float f = std::floor(q[k]);
+			c[k] = f >= 0.0f ? (f < float(dims[k] - 1) ? unsigned(f) : dims[k] - 1) : 0u;
+		}
 		return c[0] + dims[0] * (c[1] + dims[1] * c[2]);
 	}
 };
@@ -305,7 +309,7 @@ std::vector<std::unique_ptr<model::mesh>> cluster_meshes(const std::vector<lod_p
 {
 	std::vector<std::unique_ptr<model::mesh>> result;
 	const vector3f ext = hi - lo;
-	if (cells == 0 || !(std::max({ext.x, ext.y, ext.z}) > 0))
+	if (cells == 0 || !(std::max({ext.x, ext.y, ext.z}) > 0) || !std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z))
 		return result;
 	const grid g(lo, hi, cells);
 
@@ -320,15 +324,24 @@ std::vector<std::unique_ptr<model::mesh>> cluster_meshes(const std::vector<lod_p
 		for (const vector3f& v : parts[p].mesh->vertices)
 			placed[p].push_back(parts[p].transformation * v);
 	}
+	// A vertex that is not a finite point (a damaged model file) has no cell: it and its
+	// faces are left out.
+	auto usable = [](const std::vector<vector3f>& pv, const unsigned idx[3]) {
+		for (unsigned k = 0; k < 3; ++k)
+			if (idx[k] >= pv.size() || !std::isfinite(pv[idx[k]].x + pv[idx[k]].y + pv[idx[k]].z))
+				return false;
+		return true;
+	};
 	std::unordered_map<uint32_t, cell_sums> sums;
 	for (std::size_t p = 0; p < parts.size(); ++p) {
 		for (const vector3f& v : placed[p])
-			sums[g.cell_of(v)].add_vertex(v);
+			if (std::isfinite(v.x + v.y + v.z))
+				sums[g.cell_of(v)].add_vertex(v);
 		const model::mesh& m = *parts[p].mesh;
 		for (unsigned t = 0, n = m.get_nr_of_triangles(); t < n; ++t) {
 			unsigned idx[3];
 			m.triangle(t, idx);
-			if (idx[0] >= placed[p].size() || idx[1] >= placed[p].size() || idx[2] >= placed[p].size())
+			if (!usable(placed[p], idx))
 				continue;
 			const vector3f &a = placed[p][idx[0]], &b = placed[p][idx[1]], &c = placed[p][idx[2]];
 			const vector3f f = (b - a).cross(c - a);
@@ -368,7 +381,7 @@ std::vector<std::unique_ptr<model::mesh>> cluster_meshes(const std::vector<lod_p
 		for (unsigned t = 0, n = m.get_nr_of_triangles(); t < n; ++t) {
 			unsigned idx[3];
 			m.triangle(t, idx);
-			if (idx[0] >= pv.size() || idx[1] >= pv.size() || idx[2] >= pv.size())
+			if (!usable(pv, idx))
 				continue;
 			const uint32_t c[3] = {g.cell_of(pv[idx[0]]), g.cell_of(pv[idx[1]]), g.cell_of(pv[idx[2]])};
 			const vector3f face = (pv[idx[1]] - pv[idx[0]]).cross(pv[idx[2]] - pv[idx[0]]);

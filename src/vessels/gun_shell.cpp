@@ -168,7 +168,7 @@ void gun_shell::check_collision_voxel(ship& s, const vector3t<float>& a, const v
 	}
 }
 
-void gun_shell::display() const
+void gun_shell::display(const texture* caustic_map) const
 {
 	const double speed = velocity.length();
 	if (!(speed > 0.0))
@@ -181,7 +181,7 @@ void gun_shell::display() const
 	// Leaves the modelview matrix as it found it.
 	glPushMatrix();
 	turn.multiply_gl();
-	sea_object::display(nullptr);
+	sea_object::display(caustic_map);
 	glPopMatrix();
 }
 

@@ -26,9 +26,9 @@ public:
 	void save(xml_elem& parent) const override;
 	void load(const xml_elem& parent) override;
 
-	using sea_object::display;
 	/// Draws the shell turned into its flight direction; the caller has moved to its position.
-	virtual void display() const;
+	/// One override, not a second overload: `display()` on a shell must name one function.
+	void display(const texture* caustic_map = nullptr) const override;
 	using sea_object::damage;
 	/// How hard it hits.
 	virtual double damage() const { return damage_amount; }

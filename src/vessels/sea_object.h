@@ -132,6 +132,16 @@ public:
 
 	virtual void save(xml_elem& parent) const;
 	virtual void load(const xml_elem& parent);
+	/// What makes the physical state unusable, or "" when it is sound: a value that is not
+	/// finite or out of the ranges below, an orientation that is no rotation. Saving refuses
+	/// what loading refuses with this one test, so no save is written that cannot be loaded.
+	std::string state_fault() const;
+
+	/// Bounds of a sound state: far beyond any map, m; faster than any shell flies, m/s; and
+	/// a turn about any axis, degrees/s.
+	static constexpr double largest_coordinate_m = 1e8;
+	static constexpr double largest_speed_ms = 2000.0;
+	static constexpr double largest_turn_rate_degs = 3600.0;
 
 	// ---- life cycle
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -205,8 +206,32 @@ void sea_object::set_random_skin_name(const date& d)
 
 // ---- saved state
 
+std::string sea_object::state_fault() const
+{
+	const auto outside = [](const vector3t<double>& v, double limit) {
+		return !(std::abs(v.x) <= limit && std::abs(v.y) <= limit && std::abs(v.z) <= limit);
+	};
+	if (outside(position, largest_coordinate_m))
+		return "position beyond " + std::to_string(largest_coordinate_m) + " m";
+	const double length = std::sqrt(orientation.s * orientation.s + orientation.v.square_length());
+	if (!(std::abs(length - 1.0) <= xml_elem::rotation_length_tolerance))
+		return "orientation is no rotation";
+	if (outside(linear_momentum, mass * largest_speed_ms))
+		return "speed beyond " + std::to_string(largest_speed_ms) + " m/s";
+	if (!is_finite(angular_momentum))
+		return "angular momentum is not a number";
+	// The turn rates follow from the angular momentum and the inertia.
+	if (!(std::abs(turn_velocity) <= largest_turn_rate_degs && std::abs(pitch_velocity) <= largest_turn_rate_degs &&
+	      std::abs(roll_velocity) <= largest_turn_rate_degs))
+		return "turning faster than " + std::to_string(largest_turn_rate_degs) + " degrees/s";
+	return "";
+}
+
 void sea_object::save(xml_elem& parent) const
 {
+	// A state that loading would refuse is never written.
+	if (const std::string fault = state_fault(); !fault.empty())
+		throw error("can't save " + specfilename + " (" + modelname + "): " + fault);
 	xml_elem st = parent.add_child("state");
 	st.add_child("position").set_attr(position);
 	st.add_child("orientation").set_attr(orientation);
@@ -231,16 +256,16 @@ void sea_object::load(const xml_elem& parent)
 		throw error("stored specfilename does not match, type=" + type + ", but read " + specfilename +
 			    " from spec file, file: " + parent.doc_name());
 	const xml_elem st = parent.child("state");
-	position = st.child("position").attrv3();
-	orientation = st.child("orientation").attrq();
-	linear_momentum = st.child("linear_momentum").attrv3();
-	angular_momentum = st.child("angular_momentum").attrv3();
-	// A damaged file can hold "nan" or "inf", which the number reader takes as they are; such a
-	// state would spread through every force and query of the step.
-	if (!is_finite(position) || !is_finite(orientation.v) || !std::isfinite(orientation.s) ||
-	    !is_finite(linear_momentum) || !is_finite(angular_momentum))
-		throw xml_error("state of " + specfilename + " is not a finite number", parent.doc_name());
+	// A damaged file can hold "nan", "inf" or absurd values; such a state would spread through
+	// every force and query of the step.
+	position = st.child("position").attrv3(largest_coordinate_m);
+	orientation = st.child("orientation").attrq_unit();
+	linear_momentum = st.child("linear_momentum").attrv3(mass * largest_speed_ms);
+	const xml_elem am = st.child("angular_momentum");
+	angular_momentum = am.attrv3(std::numeric_limits<double>::max());
 	compute_helper_values();
+	if (const std::string fault = state_fault(); !fault.empty())
+		am.refuse("state of " + specfilename, fault);
 
 	// A sunk or sinking object must not come back alive from a saved game.
 	if (parent.has_child("alive_stat")) {

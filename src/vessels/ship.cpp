@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -203,26 +204,31 @@ void ship::save(xml_elem& parent) const
 
 void ship::load(const xml_elem& parent)
 {
+	// Engine orders: the codes down to reverse full, and speeds in knots (more than any ship
+	// makes; the speed is held to the ship's own).
+	constexpr int fastest_throttle_kn = 100;
+	// Finite is all that fuel (a ship's runs below 0, its unit is free) and flooding need.
+	constexpr double huge = std::numeric_limits<double>::max();
 	sea_object::load(parent);
 	tonnage = parent.child("tonnage").attru("value");
 	const xml_elem st = parent.child("steering");
-	throttle = st.attri("throttle");
+	throttle = st.attri("throttle", reversefull, fastest_throttle_kn);
 	const xml_elem rd = st.child("rudder");
-	rudder.angle = rd.attrf("angle");
-	rudder.to_angle = rd.attrf("to_angle");
-	head_to_fixed = st.attri("head_to_fixed");
-	head_to = angle(st.attrf("head_to"));
+	rudder.angle = rd.attrf("angle", -rudder.max_angle, rudder.max_angle);
+	rudder.to_angle = rd.attrf("to_angle", -rudder.max_angle, rudder.max_angle);
+	head_to_fixed = st.attri("head_to_fixed", 0, turn_port | turn_starboard | hold_side | full_rudder);
+	head_to = angle(st.attrf("head_to", -360.0, 360.0));
 	const xml_elem dm = parent.child("damage");
 	bow_damage = dm.attru("bow");
 	midship_damage = dm.attru("midship");
 	stern_damage = dm.attru("stern");
-	fuel_level = parent.child("fuel_level").attrf("value");
+	fuel_level = parent.child("fuel_level").attrf("value", -huge, huge);
 	// A hit that left the ship afloat set it burning. The fire is not part of the saved state,
 	// so a damaged ship catches fire again as it is loaded: a hit never loses its trace.
 	if (is_alive() && std::max({bow_damage, midship_damage, stern_damage}) >= damaged_state)
 		ignite();
 	const xml_elem sk = parent.child("sinking");
-	flooding_speed = sk.attrf("flooding_speed");
+	flooding_speed = sk.attrf("flooding_speed", 0.0, huge);
 	// A ship without voxels saves an empty list, which has no text node to read.
 	if (voxel_flooding.empty())
 		return;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -63,15 +64,21 @@ void submarine::stored_torpedo::load(const xml_elem& parent)
 	setup = torpedo::setup();
 	if (parent.has_child("setup"))
 		setup.load(parent.child("setup"));
-	temperature = parent.attrf("temperature");
+	temperature = parent.attrf("temperature", torpedo::coldest_c, torpedo::hottest_c);
 	status = parent.attru("status");
 	if (status > st_loaded)
 		throw error("invalid torpedo status " + std::to_string(status) + " in " + parent.doc_name());
+	// A place that holds a torpedo names a torpedo type the data knows: the launch builds it.
+	if (status != st_empty) {
+		const auto& known = data_file_handler::instance().torpedoes;
+		if (std::find(known.begin(), known.end(), specfilename) == known.end())
+			throw error("stored torpedo of unknown type \"" + specfilename + "\" in " + parent.doc_name());
+	}
 	associated = parent.attru("associated");
-	remaining_time = parent.attrf("remaining_time");
-	if (!std::isfinite(remaining_time))
-		remaining_time = 0;
-	addleadangle = angle(parent.attrf("addleadangle"));
+	// Runs below 0 in the step that ends a transfer.
+	constexpr double huge = std::numeric_limits<double>::max();
+	remaining_time = parent.attrf("remaining_time", -huge, huge);
+	addleadangle = angle(parent.attrf("addleadangle", -360.0, 360.0));
 }
 
 // ---- construction
@@ -409,8 +416,8 @@ void submarine::load(const xml_elem& parent)
 	const std::string file = parent.doc_name();
 
 	const xml_elem dv = parent.child("diving");
-	max_depth = dv.attrf("max_depth");
-	dive_to = dv.attrf("dive_to");
+	max_depth = dv.attrf("max_depth", 0.0, largest_coordinate_m);
+	dive_to = dv.attrf("dive_to", -largest_coordinate_m, largest_coordinate_m);
 	permanent_dive = dv.attrb("permanent_dive");
 	dive_state = dv.attru("dive_state");
 	depth_held = dv.attrb("depth_held");
@@ -419,8 +426,8 @@ void submarine::load(const xml_elem& parent)
 	for (const auto& [name, r] : {std::pair{"bow_depth_rudder", &bow_depth_rudder},
 				      std::pair{"stern_depth_rudder", &stern_depth_rudder}}) {
 		const xml_elem re = dv.child(name);
-		r->angle = re.attrf("angle");
-		r->to_angle = re.attrf("to_angle");
+		r->angle = re.attrf("angle", -r->max_angle, r->max_angle);
+		r->to_angle = re.attrf("to_angle", -r->max_angle, r->max_angle);
 	}
 
 	// The places are the boat's own: a file may fill them but never add any.

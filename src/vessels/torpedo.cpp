@@ -107,10 +107,12 @@ void torpedo::setup::load(const xml_elem& parent)
 	primaryrange = parent.attru("primaryrange");
 	short_secondary_run = parent.attrb("short_secondary_run");
 	initialturn_left = parent.attrb("initialturn_left");
-	turnangle = angle(parent.attrf("turnangle"));
-	lut_angle = angle(parent.attrf("lut_angle"));
+	// Far deeper than any torpedo runs, m.
+	constexpr double deepest_run_m = 1000.0;
+	turnangle = angle(parent.attrf("turnangle", -360.0, 360.0));
+	lut_angle = angle(parent.attrf("lut_angle", -360.0, 360.0));
 	torpspeed = parent.attru("torpspeed");
-	rundepth = parent.attrf("rundepth");
+	rundepth = parent.attrf("rundepth", 0.0, deepest_run_m);
 	preheating = parent.attrb("preheating");
 	check_setup(*this, parent.doc_name());
 }
@@ -376,16 +378,13 @@ void torpedo::load(const xml_elem& parent)
 	const std::string file = parent.doc_name();
 	sea_object::load(parent);
 	launch_setup.load(parent.child("setup"));
-	temperature = parent.child("temperature").attrf("value");
-	probability_of_rundepth_failure = parent.child("probability_of_rundepth_failure").attrf("value");
-	run_length = parent.child("run_length").attrf("value");
+	temperature = parent.child("temperature").attrf("value", coldest_c, hottest_c);
+	probability_of_rundepth_failure = parent.child("probability_of_rundepth_failure").attrf("value", 0.0, 1.0);
+	run_length = parent.child("run_length").attrf("value", 0.0, largest_coordinate_m);
 	steering_device_phase = parent.child("steering_device_phase").attru("value");
 	const xml_elem dp = parent.child("dive_planes");
-	dive_planes.angle = dp.attrf("angle");
-	dive_planes.to_angle = dp.attrf("to_angle");
-	if (!std::isfinite(temperature) || !std::isfinite(run_length) || !std::isfinite(dive_planes.angle) ||
-	    !std::isfinite(dive_planes.to_angle))
-		throw xml_error("torpedo state with a value that is not a number", file);
+	dive_planes.angle = dp.attrf("angle", -dive_planes.max_angle, dive_planes.max_angle);
+	dive_planes.to_angle = dp.attrf("to_angle", -dive_planes.max_angle, dive_planes.max_angle);
 	if (steering_device_phase > 2)
 		throw xml_error("programme phase " + std::to_string(steering_device_phase) + " outside 0..2", file);
 	// The running speed is not saved: it follows from the type, setting and temperature as

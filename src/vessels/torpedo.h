@@ -122,6 +122,8 @@ public:
 	int get_warhead_charge() const { return warhead_charge; }
 	double get_untertrieb() const { return untertrieb; }
 	double get_temperature() const { return temperature; }
+	/// The temperatures a saved torpedo may have, degrees Celsius.
+	static constexpr double coldest_c = -60.0, hottest_c = 100.0;
 	void set_temperature(double t) { temperature = t; }
 	double get_sensor_activation_distance() const { return sensor_activation_distance; }
 	const generic_rudder& get_dive_planes() const { return dive_planes; }

@@ -2,7 +2,9 @@
 
 #include "foundation/cleanup.h"
 #include "foundation/datadirs.h"
+#include "foundation/date.h"
 #include "foundation/error.h"
+#include "foundation/log.h"
 #include "foundation/texts.h"
 #include "math/rnd.h"
 #include "land/terrain.h"
@@ -73,10 +75,25 @@ void game::simulate(double delta_t)
 	simulate_sub_step(delta_t);
 }
 
+double game::calendar_end_s()
+{
+	return double(date(1946, 1, 1).get_linear_time());
+}
+
 void game::simulate_sub_step(double delta_t)
 {
 	if (!is_editor() && run_state != running)
 		return;
+	// The calendar, and with it every date the game shows and saves, ends with 1945: the
+	// game ends there (the editor's clock just stops), so that it never holds a time that
+	// no save could keep.
+	if (!(time + delta_t < calendar_end_s())) {
+		if (!is_editor()) {
+			run_state = war_over;
+			log::instance().append(log::level_info, "the war is over: the game's clock reached 1946-01-01");
+		}
+		return;
+	}
 
 	for (auto& [accumulated, j] : jobs) {
 		accumulated += delta_t;

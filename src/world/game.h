@@ -127,8 +127,13 @@ public:
 		running = 0,
 		player_killed = 1,	// the player's object is no longer alive
 		no_targets_left = 2,	// no ship left (submarines do not count)
-		contact_lost = 3	// nothing but the player within 50 km
+		contact_lost = 3,	// nothing but the player within 50 km
+		war_over = 4		// the clock reached the end of the war's calendar
 	};
+
+	/// The end of the war's calendar, 1946-01-01 00:00, as a game time, s. The clock stays
+	/// short of it: a game stops there, and no save or mission lies at or beyond it.
+	static double calendar_end_s();
 
 	/// A game from a saved game or a mission file (any root element name). Every failure is
 	/// an `error` naming the file and the element at fault; no half-built game results.

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <list>
 #include <string>
 #include <type_traits>
 
@@ -63,8 +64,12 @@ void within(const std::string& file, const std::string& where, F f)
 	}
 }
 
-// The game clock must lie within the war's calendar, which the saved date can show.
-const double latest_time_s = double(date(1946, 1, 1).get_linear_time());
+// The game clock must lie within the war's calendar, which the saved date can show; the
+// writer holds to the same test.
+bool within_calendar(double time)
+{
+	return time >= 0.0 && time < game::calendar_end_s();
+}
 
 void require_finite(double v, const std::string& what)
 {
@@ -72,12 +77,17 @@ void require_finite(double v, const std::string& what)
 		throw error(what + " is not a number");
 }
 
-// The root element of an object's specification file, loaded for one construction.
+// The root element of an object's specification file, loaded for one construction. The type
+// must be one of the `kind` the data knows (a torpedo in the list of ships would be built as
+// a ship from a torpedo's file).
 class specification
 {
 public:
-	explicit specification(const std::string& type) : doc(data_file_handler::instance().get_filename(type))
+	specification(const std::string& type, const std::list<std::string>& kind, const char* kind_name)
+		: doc(data_file_handler::instance().get_filename(type))
 	{
+		if (std::find(kind.begin(), kind.end(), type) == kind.end())
+			throw error("\"" + type + "\" is no type of " + kind_name);
 		doc.load();
 	}
 	xml_elem root() { return doc.first_child(); }
@@ -162,7 +172,7 @@ void game::load_document(const std::string& filename)
 			time = d.get_linear_time();
 		}
 		require_finite(time, "the time");
-		if (time < 0.0 || time >= latest_time_s)
+		if (!within_calendar(time))
 			throw error("the time " + std::to_string(time) + " lies outside the war's calendar");
 		last_trail_time = st.has_attr("last_trail_time") ? st.attrf("last_trail_time") : time - TRAIL_TIME;
 		require_finite(last_trail_time, "the trail time");
@@ -188,19 +198,19 @@ void game::load_document(const std::string& filename)
 		}
 	};
 	create("ships", "ship", true, [&](const xml_elem& e) {
-		specification spec(e.attr("type"));
+		specification spec(e.attr("type"), data_file_handler::instance().ships, "ships");
 		ships.push_back(new ship(*this, spec.root()));
 	});
 	create("submarines", "submarine", true, [&](const xml_elem& e) {
-		specification spec(e.attr("type"));
+		specification spec(e.attr("type"), data_file_handler::instance().submarines, "submarines");
 		submarines.push_back(new submarine(*this, spec.root()));
 	});
 	create("airplanes", "airplane", false, [&](const xml_elem& e) {
-		specification spec(e.attr("type"));
+		specification spec(e.attr("type"), data_file_handler::instance().airplanes, "airplanes");
 		airplanes.push_back(new airplane(*this, spec.root()));
 	});
 	create("torpedoes", "torpedo", false, [&](const xml_elem& e) {
-		specification spec(e.attr("type"));
+		specification spec(e.attr("type"), data_file_handler::instance().torpedoes, "torpedoes");
 		torpedoes.push_back(new torpedo(*this, spec.root(), torpedo::setup()));
 	});
 	create("depth_charges", "depth_charge", false,
@@ -263,25 +273,31 @@ void game::load_document(const std::string& filename)
 		});
 }
 
-void game::place_new_object(sea_object& o, const xml_elem& e, const std::string& where)
+void game::place_new_object(sea_object& o, const xml_elem& e, const std::string& /*where: named by the caller*/)
 {
-	// Far beyond any map, m; and the throttle orders from reverse full to a speed in knots.
-	constexpr double largest_coordinate_m = 1e8;
-	constexpr int lowest_throttle = -9, highest_throttle = 60;
-
-	const vector3t<double> pos(e.attrf("x"), e.attrf("y"), e.attrf("z"));
-	const double heading = e.attrf("heading"), speed_kn = e.attrf("speed");
-	for (double v : {pos.x, pos.y, pos.z, heading, speed_kn})
-		if (!std::isfinite(v) || std::abs(v) > largest_coordinate_m)
-			throw error(where + ": position, heading or speed is not a usable number");
+	// What a mission may ask of a ship beyond its top speed: a convoy's speed given for all
+	// its ships (the historical missions ask up to 14 kn of 11 kn ships), and the rounding to
+	// whole knots. The ship then goes at what it makes.
+	constexpr double speed_margin = 1.5, speed_rounding_kn = 0.5;
+	const double largest = sea_object::largest_coordinate_m;
+	const vector3t<double> pos(e.attrf("x", -largest, largest), e.attrf("y", -largest, largest),
+				   e.attrf("z", -largest, largest));
+	const double heading = e.attrf("heading", -360.0, 360.0);
+	auto* s = dynamic_cast<ship*>(&o);
+	// A ship makes at most its top speed ahead and half of it astern (reverse full); what
+	// has no engine orders is held to what any object may do.
+	const double top_kn = s ? s->get_max_speed() / ship::knots_to_ms : sea_object::largest_speed_ms / ship::knots_to_ms;
+	const double asked_kn = s ? speed_margin * top_kn + speed_rounding_kn : top_kn;
+	const double speed_kn = e.attrf("speed", s ? -asked_kn / 2 : 0.0, asked_kn);
 	o.manipulate_position(pos);
 	o.manipulate_heading(angle(heading));
-	o.manipulate_speed(speed_kn * ship::knots_to_ms);
+	o.manipulate_speed(std::clamp(speed_kn, s ? -top_kn / 2 : 0.0, top_kn) * ship::knots_to_ms);
 
-	if (auto* s = dynamic_cast<ship*>(&o)) {
-		const int throttle = e.has_attr("throttle") ? e.attri("throttle") : int(std::lround(speed_kn));
-		if (throttle < lowest_throttle || throttle > highest_throttle)
-			throw error(where + ": throttle " + std::to_string(throttle) + " out of range");
+	if (s) {
+		// An engine order down to reverse full, or a speed in whole knots (held to the
+		// ship's top speed when it steps).
+		const int throttle = e.has_attr("throttle") ? e.attri("throttle", ship::reversefull, int(asked_kn))
+							    : int(std::max(0L, std::lround(speed_kn)));
 		s->set_throttle(throttle);
 	}
 	if (auto* sub = dynamic_cast<submarine*>(&o)) {
@@ -321,6 +337,12 @@ void game::save(const std::string& filename, const std::string& description) con
 									   : nullptr;
 	if (!player_type)
 		throw error("internal error: player is no sub, ship or airplane");
+	// Nor is a game written whose clock its loader would refuse.
+	if (!within_calendar(time))
+		throw error("can't save " + filename + ": the time " + std::to_string(time) +
+			    " lies outside the war's calendar");
+	if (!std::isfinite(last_trail_time) || !(max_view_dist >= 0.0 && std::isfinite(max_view_dist)))
+		throw error("can't save " + filename + ": the trail time or the view distance is not a number");
 
 	xml_doc doc(filename);
 	xml_elem root = doc.add_child(savegame_root);

@@ -105,6 +105,11 @@ TEST(flotilla_list, the_reserve_flotilla_is_offered_only_alone)
 		  (std::vector<std::uint32_t>{1, 7}));
 	EXPECT_EQ(nrs_of(read_flotillas(list_of(folder, flot(99)), "submarine_VIIc", battle, "en")),
 		  (std::vector<std::uint32_t>{99}));
+	// Listed twice: left out beside others, offered once alone.
+	EXPECT_EQ(nrs_of(read_flotillas(list_of(folder, flot(99) + flot(1) + flot(99)), "submarine_VIIc", battle, "en")),
+		  (std::vector<std::uint32_t>{1}));
+	EXPECT_EQ(nrs_of(read_flotillas(list_of(folder, flot(99) + flot(99)), "submarine_VIIc", battle, "en")),
+		  (std::vector<std::uint32_t>{99}));
 }
 
 TEST(flotilla_list, a_broken_flotilla_is_left_out_and_a_broken_file_is_an_error_naming_it)
@@ -113,7 +118,11 @@ TEST(flotilla_list, a_broken_flotilla_is_left_out_and_a_broken_file_is_an_error_
 	const std::string file = list_of(folder,
 		"<flotilla nr='1' sign='s'><timeperiod from='1941-01-01' until='1941/12/31'><subs type='VIIc'>1</subs></timeperiod></flotilla>\n"
 		"<flotilla nr='2' sign='s'><timeperiod until='1941/12/31'><subs type='VIIc'>2</subs></timeperiod></flotilla>\n"
-		"<flotilla nr='3' sign='s'><timeperiod from='1941/01/01' until='1941/12/31'><subs type='VIIc'>3</subs></timeperiod></flotilla>\n");
+		"<flotilla nr='3' sign='s'><timeperiod from='1941/01/01' until='1941/12/31'><subs type='VIIc'>3</subs></timeperiod></flotilla>\n"
+		// Without a number, or with one that is none.
+		"<flotilla sign='s'><timeperiod from='1941/01/01' until='1941/12/31'><subs type='VIIc'>4</subs></timeperiod></flotilla>\n"
+		"<flotilla nr='0' sign='s'><timeperiod from='1941/01/01' until='1941/12/31'><subs type='VIIc'>5</subs></timeperiod></flotilla>\n"
+		"<flotilla nr='6th' sign='s'><timeperiod from='1941/01/01' until='1941/12/31'><subs type='VIIc'>6</subs></timeperiod></flotilla>\n");
 	EXPECT_EQ(nrs_of(read_flotillas(file, "submarine_VIIc", battle, "en")), (std::vector<std::uint32_t>{3}));
 
 	for (const std::string& content : {std::string("<flotillas><flotilla"), std::string("<other/>"), std::string()}) {

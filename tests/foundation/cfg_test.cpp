@@ -348,6 +348,26 @@ TEST(cfg, a_damaged_file_keeps_defaults_and_is_backed_up_before_saving)
 	EXPECT_TRUE(c.getb("vsync"));
 }
 
+// A player's name typed in an 8-bit editor: read into UTF-8, so that the configuration
+// written at the end reads again at the next start with the same name.
+TEST(cfg, a_file_in_a_declared_single_byte_encoding_is_kept_through_saving)
+{
+	scratch_folder tmp;
+	const std::string file = tmp.path("config");
+	scratch_folder::store(file, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+				    "<ovix-cfg><player_name value=\"J\xfcrgen M\xfcller\" /><vsync value=\"1\" /></ovix-cfg>");
+	cfg c;
+	register_all(c);
+	EXPECT_TRUE(c.load_or_create(file));
+	EXPECT_EQ("J\u00fcrgen M\u00fcller", c.gets("player_name"));
+	c.save(file);
+	cfg again;
+	register_all(again);
+	EXPECT_TRUE(again.load_or_create(file)) << last_log_line();
+	EXPECT_EQ("J\u00fcrgen M\u00fcller", again.gets("player_name"));
+	EXPECT_TRUE(again.getb("vsync"));
+}
+
 TEST(cfg, a_damaged_file_that_cannot_be_backed_up_is_not_overwritten)
 {
 	scratch_folder tmp;

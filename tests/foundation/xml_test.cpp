@@ -288,7 +288,7 @@ TEST(xml, load_failures_name_the_file_and_the_fault)
 	EXPECT_NO_THROW(xml_doc(decl).load());
 
 	// A broken UTF-8 sequence would swallow the quote after it; a declared 8-bit encoding is
-	// taken byte by byte.
+	// read into UTF-8.
 	const std::string bytes = tmp.path("bytes.xml");
 	scratch_folder::store(bytes, "<r x=\"pac\xa3ing\xe6\" y=\"2\"/>");
 	EXPECT_EQ("Ovix error: xml error: can't load: not UTF-8 text at byte 9, file: " + bytes,
@@ -296,7 +296,68 @@ TEST(xml, load_failures_name_the_file_and_the_fault)
 	scratch_folder::store(bytes, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<r x=\"Gr\xfc\xdf\"\r>a\r\nb\rc</r>");
 	xml_doc latin(bytes);
 	ASSERT_NO_THROW(latin.load());
-	EXPECT_EQ("Gr\xfc\xdf", latin.first_child().attr("x"));
+	EXPECT_EQ("Gr\u00fc\u00df", latin.first_child().attr("x"));
+}
+
+// Everything the program writes is UTF-8 without a declaration: a document declared in a
+// single-byte encoding is read into UTF-8, so that what is written from it reads again; an
+// encoding the reader does not know is refused by its name.
+TEST(xml, declared_encodings_are_read_into_utf8_or_refused_by_name)
+{
+	scratch_folder tmp;
+	struct encoded
+	{
+		const char* encoding;
+		std::string bytes;	// the attribute's text in that encoding
+		const char* utf8;	// what it reads as
+	};
+	const encoded cases[] = {
+		{"ISO-8859-1", "Gr\xfc\xdf \xa4", "Gr\u00fc\u00df \u00a4"},
+		{"latin1", "K\xe4pt'n", "K\u00e4pt'n"},
+		{"ISO-8859-15", "5 \xa4", "5 \u20ac"},
+		{"windows-1252", "\x80 \x93" "a\x94", "\u20ac \u201c" "a\u201d"},
+		{"US-ASCII", "plain", "plain"},
+	};
+	for (const encoded& c : cases) {
+		const std::string file = tmp.path("enc.xml");
+		scratch_folder::store(file, std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding +
+						    "\"?>\n<r name=\"" + c.bytes + "\">" + c.bytes + "</r>");
+		xml_doc d(file);
+		ASSERT_NO_THROW(d.load()) << c.encoding;
+		EXPECT_EQ(c.utf8, d.first_child().attr("name")) << c.encoding;
+		EXPECT_EQ(c.utf8, d.first_child().child_text()) << c.encoding;
+		// Written again (the document itself, and a new one from its text), it reads the same.
+		d.save();
+		xml_doc again(file);
+		ASSERT_NO_THROW(again.load()) << c.encoding << ": " << scratch_folder::read(file);
+		EXPECT_EQ(c.utf8, again.first_child().attr("name")) << c.encoding;
+	}
+	const std::pair<const char*, const char*> refused[] = {
+		{"<?xml version=\"1.0\" encoding=\"utf9\"?><r/>", "unknown character encoding \"utf9\""},
+		{"<?xml version=\"1.0\" encoding=\"EBCDIC\"?><r/>", "unknown character encoding \"EBCDIC\""},
+		{"<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r a=\"\xe4\"/>", "not US-ASCII text at byte"},
+	};
+	for (const auto& [text, fault] : refused) {
+		const std::string file = tmp.path("refused.xml");
+		scratch_folder::store(file, text);
+		const std::string what = exception_text<xml_error>([&] { xml_doc(file).load(); });
+		EXPECT_NE(std::string::npos, what.find(fault)) << what;
+		EXPECT_NE(std::string::npos, what.find(file)) << what;
+	}
+}
+
+// The character 0 is no XML character; a reference to it would cut every message that quotes
+// the value short before the file's name.
+TEST(xml, a_reference_to_the_character_0_is_refused_naming_the_file)
+{
+	scratch_folder tmp;
+	for (const char* text : {"<date day=\"1941&#0;/01/01\"/>", "<r><position x=\"&#x0;\"/></r>", "<r>a&#00;b</r>"}) {
+		const std::string file = tmp.path("nul.xml");
+		scratch_folder::store(file, text);
+		const std::string what = exception_text<xml_error>([&] { xml_doc(file).load(); });
+		EXPECT_EQ("Ovix error: xml error: can't load: a character reference to the character 0 (\"&#0;\"), file: " + file,
+			  what) << text;
+	}
 }
 
 TEST(xml, documents_nested_too_deep_are_refused_before_parsing)

@@ -310,12 +310,16 @@ TEST(sdl_image, sizes_are_read_where_the_decoder_takes_them_from)
 		a.insert(a.end(), b.begin(), b.end());
 		return a;
 	};
-	// A GIF whose screen is 4 x 4 but whose first image, the one decoded, claims 65535 x
-	// 65535 pixels, after a graphic control extension.
-	write_bytes(d.path("image.gif"),
-		    join(std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a'},
-			 bytes({4, 0, 4, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0,
-				0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x4C, 0x01, 0, 0x3B})));
+	// GIFs are not read at all (the decoder crashes on some and takes minutes over others),
+	// whatever their first image claims: 65535 x 65535 pixels, 1 x 0, or a sound 4 x 4.
+	const auto gif = [&](int w, int h) {
+		return join(std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a'},
+			    bytes({4, 0, 4, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0, 0,
+				   0, 0, w & 0xFF, w >> 8, h & 0xFF, h >> 8, 0, 2, 2, 0x4C, 0x01, 0, 0x3B}));
+	};
+	write_bytes(d.path("image.gif"), gif(0xFFFF, 0xFFFF));
+	write_bytes(d.path("flat.gif"), gif(1, 0));
+	write_bytes(d.path("sound.gif"), gif(4, 4));
 	// A JPEG with a fill byte before its frame header, which the decoder steps over.
 	write_jpeg(d.path("small.jpg"), 4, 4, std::vector<uint8_t>(4 * 4 * 3, 9));
 	std::vector<uint8_t> jpg;
@@ -346,7 +350,9 @@ TEST(sdl_image, sizes_are_read_where_the_decoder_takes_them_from)
 	write_png(d.path("named.tga"), 4, 4, png_kind::rgb, std::vector<uint8_t>(4 * 4 * 3, 9));
 
 	const std::pair<const char*, const char*> refused[] = {
-		{"image.gif", "picture of 65535 x 65535 pixels"},
+		{"image.gif", "picture in a format whose size is not checked"},
+		{"flat.gif", "picture in a format whose size is not checked"},
+		{"sound.gif", "picture in a format whose size is not checked"},
 		{"filled.jpg", "picture of 65000 x 65000 pixels"},
 		{"negative.bmp", "picture of -20000 x 4 pixels"},
 		{"pnm.png", "picture in a format whose size is not checked"},

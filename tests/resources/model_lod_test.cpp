@@ -258,6 +258,28 @@ TEST(model_lod_cluster, nothing_to_cluster_gives_nothing)
 	EXPECT_TRUE(cluster_meshes({{speck.get(), matrix4t<float>()}}, vector3f(-5, -5, -5), vector3f(5, 5, 5), 8).empty());
 }
 
+// A vertex that is no finite point (a damaged model file) has no cell: its faces are left
+// out and every point of the coarse copy is finite.
+TEST(model_lod_cluster, vertices_that_are_not_finite_are_left_out)
+{
+	model::material a("a");
+	for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e38f}) {
+		auto box = fine_box(&a);
+		box[0]->vertices[5] = vector3f(bad, 0, bad);
+		const std::vector<lod_part> parts{{box[0].get(), matrix4t<float>()}};
+		const auto coarse = cluster_meshes(parts, vector3f(-5, -5, -5), vector3f(5, 5, 5), 8);
+		ASSERT_FALSE(coarse.empty()) << bad;
+		for (const auto& m : coarse)
+			for (const vector3f& v : m->vertices)
+				EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << bad;
+	}
+	// Nor do bounds that are not finite make a grid.
+	auto box = fine_box(&a);
+	const std::vector<lod_part> parts{{box[0].get(), matrix4t<float>()}};
+	EXPECT_TRUE(cluster_meshes(parts, vector3f(-5, -5, -5), vector3f(5, std::numeric_limits<float>::quiet_NaN(), 5), 8)
+			    .empty());
+}
+
 TEST(model_lod_cluster, long_thin_faces_stay_as_they_are)
 {
 	// A mast 0.2 m thick and 12 m tall on a 10 m box: its sides collapse onto lines in a grid

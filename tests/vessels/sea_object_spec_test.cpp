@@ -341,7 +341,7 @@ TEST_F(spec_test, a_state_that_is_not_a_finite_number_is_refused_naming_the_file
 		xml_elem saved = files.root("nan.xml", std::string("<object type=\"plain\"><state>") + state +
 							      "</state><target value=\"0\"/></object>");
 		const std::string text = exception_text<error>([&] { loaded->sea_object::load(saved); });
-		EXPECT_NE(std::string::npos, text.find("not a finite number")) << state << ": " << text;
+		EXPECT_NE(std::string::npos, text.find("not a number")) << state << ": " << text;
 		EXPECT_NE(std::string::npos, text.find("nan.xml")) << text;
 	}
 }
@@ -374,11 +374,11 @@ TEST_F(spec_test, loading_refuses_another_type_and_a_missing_part)
 
 	const char* const broken[] = {
 		"<object type=\"plain\"><target value=\"0\"/></object>",
-		"<object type=\"plain\"><state><position/><orientation/><linear_momentum/></state>"
+		"<object type=\"plain\"><state><position/><orientation s=\"1\"/><linear_momentum/></state>"
 		"<target value=\"0\"/></object>",
-		"<object type=\"plain\"><state><position/><orientation/><linear_momentum/><angular_momentum/>"
+		"<object type=\"plain\"><state><position/><orientation s=\"1\"/><linear_momentum/><angular_momentum/>"
 		"</state></object>",
-		"<object type=\"plain\"><state><position/><orientation/><linear_momentum/><angular_momentum/>"
+		"<object type=\"plain\"><state><position/><orientation s=\"1\"/><linear_momentum/><angular_momentum/>"
 		"</state><target value=\"5\"/></object>",
 	};
 	const char* const expected[] = {"failed to get element state", "failed to get element angular_momentum",

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -326,6 +327,156 @@ TEST_F(game_io, a_mission_places_new_vessels_from_their_attributes)
 	gm2.save(saved, "from a mission");
 	file_game again(saved);
 	EXPECT_EQ(again.get_ships().size(), 2u);
+}
+
+// The attribute `attr` of the first element `tag` set to `value` (added when missing).
+std::string with_attr(std::string text, const std::string& tag, const std::string& attr, const std::string& value)
+{
+	const auto start = text.find("<" + tag + " ");
+	if (start == std::string::npos)
+		return text;
+	const auto end = text.find('>', start);
+	const auto at = text.find(" " + attr + "=\"", start);
+	if (at != std::string::npos && at < end) {
+		const auto from = at + attr.size() + 3;
+		return text.replace(from, text.find('"', from) - from, value);
+	}
+	return text.insert(start + tag.size() + 1, attr + "=\"" + value + "\" ");
+}
+
+// Every number of a saved state that the game steps with is checked when it is read: one
+// that is not finite or out of its range is refused, naming the file and the value, instead
+// of ending the program in the first step.
+TEST_F(game_io, a_saved_state_with_an_absurd_number_is_refused_naming_the_file_and_the_value)
+{
+	// A boat with a torpedo tube, whose torpedo names its type.
+	std::string tubed = vessel_spec("submarine", "<sensor type=\"lookout\"/>", "", "boat");
+	tubed.replace(tubed.find("<tubes/>"), 8, "<tubes bow=\"1\"/>");
+	data.write_spec("submarines", "boat", tubed);
+	data.write_spec("torpedoes", "eel", vessel_spec("torpedo", "", "", "eel"));
+	data.open();
+	build_game();
+	const std::string f = data.folder.path("sound.xml");
+	gm.save(f, "sound");
+	const std::string good = with_attr(with_attr(scratch_folder::read(f), "stored_torpedo", "type", "eel"),
+					   "stored_torpedo", "status", "3");
+	EXPECT_NO_THROW(file_game g(data.folder.write("tubed.xml", good)));
+	struct absurd
+	{
+		const char* tag;
+		const char* attr;
+		const char* value;	// named in the refusal
+	};
+	const absurd cases[] = {
+		{"rudder", "angle", "nan"},
+		{"rudder", "to_angle", "90"},
+		{"steering", "head_to", "nan"},
+		{"steering", "throttle", "5000"},
+		{"linear_momentum", "y", "1e300"},
+		{"linear_momentum", "x", "0x1p4"},
+		{"position", "x", "nan"},
+		{"position", "y", "12abc"},
+		{"orientation", "s", "2"},
+		{"orientation", "s", "0"},
+		{"bow_depth_rudder", "angle", "nan"},
+		{"stern_depth_rudder", "to_angle", "-inf"},
+		{"diving", "dive_to", "1e300"},
+		{"fuel_level", "value", "inf"},
+		{"sinking", "flooding_speed", "-1"},
+		{"stored_torpedo", "type", ""},
+		{"stored_torpedo", "type", "no_such_torpedo"},
+		{"stored_torpedo", "addleadangle", "nan"},
+	};
+	for (const absurd& c : cases) {
+		const std::string text = with_attr(good, c.tag, c.attr, c.value);
+		ASSERT_NE(text, good) << c.tag << " " << c.attr;
+		const std::string bad = data.folder.write("absurd.xml", text);
+		const std::string what = exception_text<error>([&] {
+			file_game g(bad);
+			g.simulate(1.0);
+		});
+		EXPECT_NE(what.find(bad), std::string::npos) << c.tag << " " << c.attr << "=" << c.value << ": " << what;
+		if (*c.value)
+			EXPECT_NE(what.find(std::string("\"") + c.value + "\""), std::string::npos)
+				<< c.tag << " " << c.attr << "=" << c.value << ": " << what;
+	}
+}
+
+// What the game writes it reads again, from every state it can reach; what it could not read
+// again it does not write, and the old save stays.
+TEST_F(game_io, every_state_the_game_saves_loads_again)
+{
+	build_game();
+	const std::string f = data.folder.path("round.xml");
+	// The last seconds of the war's calendar: the game stops at its end, short of it.
+	gm.set_time(game::calendar_end_s() - 0.5);
+	gm.simulate(1.0);
+	EXPECT_EQ(gm.get_run_state(), game::war_over);
+	EXPECT_LT(gm.get_time(), game::calendar_end_s());
+	gm.save(f, "the end of the war");
+	{
+		file_game loaded(f);
+		EXPECT_NEAR(loaded.get_time(), gm.get_time(), 1e-6);
+	}
+	// Up to the limit of a sound state it is written and read.
+	escort->manipulate_speed(sea_object::largest_speed_ms * 0.999);
+	gm.save(f, "fast");
+	EXPECT_NO_THROW(file_game g(f));
+	// A state no loader takes: refused before anything is written.
+	scratch_folder::store(f, "the old save");
+	escort->manipulate_speed(sea_object::largest_speed_ms * 1.001);
+	EXPECT_NE(exception_text<error>([&] { gm.save(f, "x"); }).find("speed"), std::string::npos);
+	escort->manipulate_speed(std::numeric_limits<double>::quiet_NaN());
+	EXPECT_NE(exception_text<error>([&] { gm.save(f, "x"); }).find("escort"), std::string::npos);
+	EXPECT_EQ(scratch_folder::read(f), "the old save");
+}
+
+// A mission asks of each vessel no more than it can do, and names vessels of their own kind.
+TEST_F(game_io, a_mission_beyond_what_its_vessels_can_do_is_refused_naming_the_file)
+{
+	data.write_spec("torpedoes", "eel", vessel_spec("torpedo", "", "", "eel"));
+	data.open();
+	const std::string mission = R"(<ovix-mission>
+		<ships nr="1"><ship type="merchant" x="1000" y="-2000" heading="90" speed="8"/></ships>
+		<submarines nr="1"><submarine type="boat" x="0" y="-5000" heading="10"/></submarines>
+		<player ref="1" type="submarine"/>
+		<sunken_ships/>
+		<state><date day="1941/05/07" time="04:50:00"/><equipment_date><date day="1941/05/07" time="00:00:00"/></equipment_date></state>
+		<pings/>
+		<player_info name="Test" flotilla="7"/>
+	</ovix-mission>)";
+	{
+		file_game fine(data.folder.write("fine.xml", mission));
+		ASSERT_EQ(fine.get_ships().size(), 1u);
+		fine.simulate(1.0);
+		EXPECT_LT(fine.get_ships()[0]->get_pos().length(), 1e4);
+	}
+	{
+		// A speed a little beyond the ship's top speed (a convoy's, given for all its
+		// ships): the ship goes at what it makes.
+		std::string faster = mission;
+		faster.replace(faster.find("speed=\"8\""), 9, "speed=\"25\"");
+		file_game fast(data.folder.write("faster.xml", faster));
+		EXPECT_NEAR(fast.get_ships()[0]->get_speed(), fast.get_ships()[0]->get_max_speed(), 1e-9);
+	}
+	const std::pair<const char*, const char*> cases[] = {
+		{"speed=\"8\"", "speed=\"50000\""},
+		{"speed=\"8\"", "speed=\"-30\""},
+		{"speed=\"8\"", "speed=\"31\""},
+		{"speed=\"8\"", "speed=\"8\" throttle=\"500\""},
+		{"speed=\"8\"", "speed=\"8\" throttle=\"-12\""},
+		{"x=\"1000\"", "x=\"4.5e10\""},
+		{"heading=\"90\"", "heading=\"nan\""},
+		{"<ship type=\"merchant\"", "<ship type=\"eel\""},
+		{"<submarine type=\"boat\"", "<submarine type=\"merchant\""},
+	};
+	for (const auto& [from, to] : cases) {
+		std::string text = mission;
+		text.replace(text.find(from), std::string(from).size(), to);
+		const std::string bad = data.folder.write("beyond.xml", text);
+		const std::string what = exception_text<error>([&] { file_game g(bad); });
+		EXPECT_NE(what.find(bad), std::string::npos) << to << ": " << what;
+	}
 }
 
 // ---- the game's hand-written data
