@@ -21,7 +21,9 @@ constexpr float gravity_f = float(sea_object::gravity_ms2);
 // Sideways and vertical drag per unit of mass, relative to the forward drag law.
 constexpr double side_drag = 1.0;
 constexpr double vertical_drag = 0.2;
-// Below this forward speed (m/s) the drag grows linearly, so a slow ship comes to rest.
+// Below this forward speed (m/s) the drag grows linearly, so a slow ship comes to rest; at it
+// the linear law meets the quadratic one, so the drag has no step there that would hold a
+// ship ordered slow below it.
 constexpr double linear_drag_speed_ms = 1.0;
 // Turning drag: 1/8 of a flat plate's, with a linear part that damps slow turns.
 constexpr double turn_drag_scale = 0.125;
@@ -488,7 +490,7 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 	const double thrust = get_throttle_accel() * mass;
 	const double passing = rudder.compute_force_and_torque(bf, bt, v, water_density_kg_m3, thrust);
 	bf.x -= side_drag * v.x * std::fabs(v.x) * mass;
-	const double drag = std::fabs(v.y) >= linear_drag_speed_ms ? v.y * std::fabs(v.y) : v.y * max_speed;
+	const double drag = v.y * std::max(std::fabs(v.y), linear_drag_speed_ms);
 	// At full order the drag equals the thrust exactly at maximum speed.
 	bf.y += passing - (max_accel / (max_speed * max_speed)) * drag * mass;
 	bf.z -= vertical_drag * v.z * std::fabs(v.z) * mass;
