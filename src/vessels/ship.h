@@ -11,7 +11,8 @@
 //
 // The surprise: a ship floats by its model's voxels alone. Each voxel carries its share of
 // the ship's mass and buoys by how deep its centre lies, so trim, heel and sinking all come
-// from the same loop; a ship without a model gets neither buoyancy nor weight from it.
+// from the same loop; a ship without a model gets neither buoyancy nor weight from it. On
+// waves the sea under a hull is taken as the plane that fits the waves under it.
 #pragma once
 
 #include "math/angle.h"
@@ -284,6 +285,12 @@ protected:
 	double maximum_gun_range = 0;	// m
 	int spec_ai_type = -1;
 	unsigned propeller_1_id, propeller_2_id, rudder_1_id, rudder_2_id;	// model objects or no_object
+
+	/// The voxels' part of the forces, world frame relative to the ship's position: the
+	/// vertical force (N) of buoyancy, weight and flooding, and its torque (N m, z = 0). On a
+	/// sea with waves the water under the hull is the plane that fits the wave heights at a
+	/// coarse grid of points over the hull best (ship_physics.cpp).
+	void compute_voxel_force_and_torque(double& force_z, vector3t<double>& torque) const;
 
 private:
 	/// The model's voxels as the buoyancy loop wants them (ship_physics.cpp): in structure of
