@@ -58,9 +58,10 @@ typedef float lanes __attribute__((vector_size(sum_lanes * sizeof(float))));
 // On waves the sea under a hull is the plane that fits the wave heights at a grid of points
 // over the hull, each weighted by the waterplane around it. The grid's points lie about this
 // far apart (m): the waves that carry a ship are ten times as long and more, the shorter ones
-// are low and cancel over a hull. At most this many points along and across a hull.
+// are low and cancel over a hull. At most this many points along and across a hull: three
+// across give the slope and the bend across a beam of any size.
 constexpr double wave_grid_spacing_m = 8.0;
-constexpr unsigned max_wave_grid_along = 32, max_wave_grid_across = 6;
+constexpr unsigned max_wave_grid_along = 32, max_wave_grid_across = 3;
 constexpr unsigned max_wave_grid = max_wave_grid_along * max_wave_grid_across;
 
 // The voxel-by-voxel part of the buoyancy loop is built twice on x86-64: for the processors
@@ -229,10 +230,13 @@ void fit_wave_plane(const float* x, const float* y, const float* h, const float*
 		}
 		add(xv, yv, hv, wv);
 	}
-	double t[9] = {};
-	for (unsigned q = 0; q < 9; ++q)
+	double t[9];
+	for (unsigned q = 0; q < 9; ++q) {
+		float f = 0;
 		for (std::size_t l = 0; l < sum_lanes; ++l)
-			t[q] += sum[q][l];
+			f += sum[q][l];
+		t[q] = f;
+	}
 	a0 = ax = ay = 0;
 	const double sw = t[0];
 	if (!(sw > 0))
