@@ -55,6 +55,14 @@ constexpr std::size_t sum_lanes = 8;
 // compiler shuffles the voxels across the lanes instead).
 typedef float lanes __attribute__((vector_size(sum_lanes * sizeof(float))));
 
+// sum_lanes floats from p on, which need not be aligned.
+inline __attribute__((always_inline)) lanes load_lanes(const float* p)
+{
+	lanes v;
+	std::memcpy(&v, p, sizeof v);
+	return v;
+}
+
 // On waves the sea under a hull is the plane that fits the wave heights at a grid of points
 // over the hull, each weighted by the waterplane around it. The grid's points lie about this
 // far apart (m): the waves that carry a ship are ten times as long and more, the shorter ones
@@ -136,11 +144,8 @@ inline __attribute__((always_inline)) void sum_voxels(const voxel_depth& c, cons
 	const lanes none = lanes{}, full = lanes{} + 1.0f;
 	std::size_t i = 0;
 	for (; i + sum_lanes <= k; i += sum_lanes) {
-		lanes x, y, z, b;
-		std::memcpy(&x, px + i, sizeof x);
-		std::memcpy(&y, py + i, sizeof y);
-		std::memcpy(&z, pz + i, sizeof z);
-		std::memcpy(&b, w + i, sizeof b);
+		const lanes x = load_lanes(px + i), y = load_lanes(py + i), z = load_lanes(pz + i);
+		lanes b = load_lanes(w + i);
 		if constexpr (!whole) {
 			lanes s = c.kx * x + c.ky * y + c.kz * z + c.k0;
 			// In this form the comparisons become single max and min instructions.
@@ -212,14 +217,8 @@ void fit_wave_plane(const float* x, const float* y, const float* h, const float*
 		sum[7] += wx * hv;
 		sum[8] += wy * hv;
 	};
-	for (; k + sum_lanes <= n; k += sum_lanes) {
-		lanes xv, yv, hv, wv;
-		std::memcpy(&xv, x + k, sizeof xv);
-		std::memcpy(&yv, y + k, sizeof yv);
-		std::memcpy(&hv, h + k, sizeof hv);
-		std::memcpy(&wv, w + k, sizeof wv);
-		add(xv, yv, hv, wv);
-	}
+	for (; k + sum_lanes <= n; k += sum_lanes)
+		add(load_lanes(x + k), load_lanes(y + k), load_lanes(h + k), load_lanes(w + k));
 	if (k < n) {
 		lanes xv = {}, yv = {}, hv = {}, wv = {};
 		for (unsigned l = 0; k + l < n; ++l) {
