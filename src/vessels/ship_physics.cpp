@@ -71,6 +71,12 @@ inline __attribute__((always_inline)) lanes load_lanes(const float* p)
 constexpr double wave_grid_spacing_m = 8.0;
 constexpr unsigned max_wave_grid_along = 32, max_wave_grid_across = 3;
 constexpr unsigned max_wave_grid = max_wave_grid_along * max_wave_grid_across;
+// A long hull meets the waves' bend along it: a crest amidships and troughs at the ends take
+// away the waterplane that keeps it upright. So the hull is cut into stretches about this
+// long (m), at most this many, each under the plane that fits the waves along it and one
+// grid row beyond.
+constexpr double hull_stretch_m = 20.0;
+constexpr unsigned max_stretches = 8;
 
 // The voxel-by-voxel part of the buoyancy loop is built twice on x86-64: for the processors
 // with AVX2, whose vector lanes are twice as wide, and for every other. Both do the same
@@ -262,8 +268,11 @@ struct ship::buoyancy_blocks
 	const model* source = nullptr;
 	const model::voxel* voxels = nullptr;
 	std::size_t count = 0;
-	// The voxels' centres (in voxel sizes) and volume parts.
+	// The voxels' centres (in voxel sizes) and volume parts, stretch by stretch along the hull
+	// (in the model's order within one).
 	std::vector<float> px, py, pz, part;
+	// The centres in the model's order, which the water in the voxels is listed in.
+	std::vector<float> model_px, model_py, model_pz;
 	// Sums over the hull of w, w * px, w * py, w * pz for w the mass share: the weight and its
 	// torque whatever the sea does.
 	double mass[4] = {};
@@ -277,7 +286,17 @@ struct ship::buoyancy_blocks
 		double mid[3], half[3];
 		// Sums of w, w * px, w * py, w * pz, for w the volume part.
 		double part[4];
+		// The voxels first .. end - 1.
+		std::size_t first, end;
 	};
+	// The stretches along the hull: their first block and the points of the wave grid their
+	// planes fit; the last entry ends the blocks.
+	struct stretch
+	{
+		std::size_t first_block;
+		unsigned grid_first, grid_end;
+	};
+	std::vector<stretch> stretches;
 	std::vector<block> blocks;
 	// The same for each block's parts of voxel_sub_block voxels, side by side (part j in
 	// lane j) to be judged at once; the lanes of the last block's missing parts stay empty.
@@ -305,6 +324,8 @@ struct ship::buoyancy_blocks
 	block make_block(std::size_t first, std::size_t end) const
 	{
 		block k{};
+		k.first = first;
+		k.end = end;
 		const float* p[3] = {px.data(), py.data(), pz.data()};
 		double lo[3], hi[3];
 		for (unsigned a = 0; a < 3; ++a)
@@ -367,6 +388,22 @@ struct ship::buoyancy_blocks
 					grid_v.push_back(float(v0 + j * dv));
 					grid_weight.push_back(float(w));
 				}
+		// Each stretch's plane fits the grid's rows over it and the next row beyond each end
+		// (the points lie row by row along the hull).
+		for (std::size_t s = 0; s + 1 < stretches.size(); ++s) {
+			const std::size_t b0 = stretches[s].first_block, b1 = stretches[s + 1].first_block;
+			double lo = 1e30, hi = -1e30;
+			for (std::size_t b = b0; b < b1; ++b) {
+				lo = std::min(lo, blocks[b].mid[1] - blocks[b].half[1]);
+				hi = std::max(hi, blocks[b].mid[1] + blocks[b].half[1]);
+			}
+			lo -= dv * 1.001;
+			hi += dv * 1.001;
+			stretches[s].grid_first =
+				unsigned(std::lower_bound(grid_v.begin(), grid_v.end(), float(lo)) - grid_v.begin());
+			stretches[s].grid_end =
+				unsigned(std::upper_bound(grid_v.begin(), grid_v.end(), float(hi)) - grid_v.begin());
+		}
 	}
 
 	bool made_from(const model& m) const { return source == &m && voxels == m.voxels.data() && count == m.voxels.size(); }
@@ -402,37 +439,74 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 	scale.elem(1, 1) = m.voxel_size.y;
 	scale.elem(2, 2) = m.voxel_size.z;
 	b->voxel_to_ship = m.get_base_mesh_transformation() * scale;
+	// The stretch of each voxel along the hull.
+	float v_lo = 0, v_hi = 0;
+	for (std::size_t i = 0; i < n; ++i) {
+		const float v = m.voxels[i].relative_position.y;
+		v_lo = i ? std::min(v_lo, v) : v;
+		v_hi = i ? std::max(v_hi, v) : v;
+	}
+	const double along_m = double(v_hi - v_lo) * std::sqrt(double(b->voxel_to_ship.elem(0, 1)) * b->voxel_to_ship.elem(0, 1) +
+								 double(b->voxel_to_ship.elem(1, 1)) * b->voxel_to_ship.elem(1, 1) +
+								 double(b->voxel_to_ship.elem(2, 1)) * b->voxel_to_ship.elem(2, 1));
+	const unsigned nr_stretches = std::clamp(unsigned(std::ceil(along_m / hull_stretch_m)), 1u, max_stretches);
+	const auto stretch_of = [&](std::size_t i) {
+		const double f = v_hi > v_lo ? (m.voxels[i].relative_position.y - v_lo) / double(v_hi - v_lo) : 0.0;
+		return std::min(unsigned(f * nr_stretches), nr_stretches - 1);
+	};
+	std::vector<std::size_t> order(n);
+	for (std::size_t i = 0; i < n; ++i)
+		order[i] = i;
+	std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t c) { return stretch_of(a) < stretch_of(c); });
 	b->px.resize(n);
 	b->py.resize(n);
 	b->pz.resize(n);
 	b->part.resize(n);
+	b->model_px.resize(n);
+	b->model_py.resize(n);
+	b->model_pz.resize(n);
 	for (std::size_t i = 0; i < n; ++i) {
 		const model::voxel& v = m.voxels[i];
-		b->px[i] = v.relative_position.x;
-		b->py[i] = v.relative_position.y;
-		b->pz[i] = v.relative_position.z;
-		b->part[i] = v.part_of_volume;
+		b->model_px[i] = v.relative_position.x;
+		b->model_py[i] = v.relative_position.y;
+		b->model_pz[i] = v.relative_position.z;
+		const model::voxel& o = m.voxels[order[i]];
+		b->px[i] = o.relative_position.x;
+		b->py[i] = o.relative_position.y;
+		b->pz[i] = o.relative_position.z;
+		b->part[i] = o.part_of_volume;
 		const double w = v.relative_mass;
-		const double p[3] = {b->px[i], b->py[i], b->pz[i]};
+		const double p[3] = {b->model_px[i], b->model_py[i], b->model_pz[i]};
 		b->mass[0] += w;
 		for (unsigned a = 0; a < 3; ++a) {
 			b->mass[a + 1] += w * p[a];
 			b->reach_abs[a] = std::max(b->reach_abs[a], std::fabs(p[a]));
 		}
 	}
-	for (std::size_t first = 0; first < n; first += voxel_block) {
-		b->blocks.push_back(b->make_block(first, std::min(n, first + voxel_block)));
-		buoyancy_blocks::block_parts& parts = b->parts.emplace_back();
-		for (std::size_t j = 0, at = first; j < sub_blocks && at < n; ++j, at += voxel_sub_block) {
-			const buoyancy_blocks::block k = b->make_block(at, std::min(n, at + voxel_sub_block));
-			for (unsigned a = 0; a < 3; ++a) {
-				parts.mid[a][j] = k.mid[a];
-				parts.half[a][j] = k.half[a];
+	// Blocks within one stretch each.
+	for (std::size_t s_first = 0; s_first < n;) {
+		const unsigned st = stretch_of(order[s_first]);
+		std::size_t s_end = s_first;
+		while (s_end < n && stretch_of(order[s_end]) == st)
+			++s_end;
+		b->stretches.push_back({b->blocks.size(), 0, 0});
+		for (std::size_t first = s_first; first < s_end; first += voxel_block) {
+			const std::size_t end = std::min(s_end, first + voxel_block);
+			b->blocks.push_back(b->make_block(first, end));
+			buoyancy_blocks::block_parts& parts = b->parts.emplace_back();
+			for (std::size_t j = 0, at = first; j < sub_blocks && at < end; ++j, at += voxel_sub_block) {
+				const buoyancy_blocks::block k = b->make_block(at, std::min(end, at + voxel_sub_block));
+				for (unsigned a = 0; a < 3; ++a) {
+					parts.mid[a][j] = k.mid[a];
+					parts.half[a][j] = k.half[a];
+				}
+				for (unsigned q = 0; q < 4; ++q)
+					parts.part[q][j] = k.part[q];
 			}
-			for (unsigned q = 0; q < 4; ++q)
-				parts.part[q][j] = k.part[q];
 		}
+		s_first = s_end;
 	}
+	b->stretches.push_back({b->blocks.size(), 0, 0});
 	b->make_wave_grid();
 	shared[&m] = b;
 	buoyancy = std::move(b);
@@ -469,25 +543,25 @@ void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& tor
 	const float* flooding = voxel_flooding.data();
 	if (any_water(flooding, n)) {
 		float water[4][sum_lanes] = {};
-		add_voxel_water(flooding, bb.px.data(), bb.py.data(), bb.pz.data(), n, water);
+		add_voxel_water(flooding, bb.model_px.data(), bb.model_py.data(), bb.model_pz.data(), n, water);
 		for (unsigned q = 0; q < 4; ++q)
 			for (std::size_t l = 0; l < sum_lanes; ++l)
 				w[q] -= double(gravity_f) * water[q][l];
 	}
-	// The water under the hull: the plane h = a0 + ax x + ay y, for x and y relative to the
-	// ship's position. A flat sea is one; on waves it is the plane that fits the heights at
-	// the hull's grid best, so that the plane carries and turns the hull as the waves under
-	// it do, up to the waves shorter than the grid, which cancel over a hull.
+	// The water under the hull: under each stretch of it the plane h = a0 + ax x + ay y, for
+	// x and y relative to the ship's position. A flat sea is one; on waves it is the plane
+	// that fits the heights at the hull's grid along the stretch best, so that the planes
+	// carry and turn the hull as the waves under it do, up to the waves shorter than the
+	// grid, which cancel over a hull.
 	float h_lo, h_hi;
 	gm.water_height_bounds(h_lo, h_hi);
-	double a0 = h_lo, ax = 0, ay = 0;
 	const bool flat = h_lo == h_hi;
+	alignas(32) float ox[max_wave_grid], oy[max_wave_grid], gh[max_wave_grid];
 	if (!flat) {
 		const unsigned k = unsigned(bb.grid_u.size());
-		alignas(32) float gx[max_wave_grid], gy[max_wave_grid], gh[max_wave_grid];
+		alignas(32) float gx[max_wave_grid], gy[max_wave_grid];
 		// The points at the height of the ship's position: where the hull meets the water
 		// when it floats upright.
-		alignas(32) float ox[max_wave_grid], oy[max_wave_grid];
 		for (unsigned i = 0; i < k; ++i) {
 			const float u = bb.grid_u[i], v = bb.grid_v[i];
 			ox[i] = m00 * u + m01 * v + m03;
@@ -496,84 +570,90 @@ void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& tor
 			gy[i] = pos.y + oy[i];
 		}
 		gm.compute_water_heights(gx, gy, gh, k);
-		fit_wave_plane(ox, oy, gh, bb.grid_weight.data(), k, a0, ax, ay);
 	}
-	// depth = pos.z + row_d . p + d0 for the voxel centre p.
-	const double row_d[3] = {m20 - ax * m00 - ay * m10, m21 - ax * m01 - ay * m11, m22 - ax * m02 - ay * m12};
-	const double d0 = m23 - a0 - ax * m03 - ay * m13;
-	const double row_d_abs[3] = {std::fabs(row_d[0]), std::fabs(row_d[1]), std::fabs(row_d[2])};
-	// Then buoyancy, by blocks. A block wholly a voxel radius or more above the water or below
-	// it, with room to spare for the float rounding of the voxel loop, would have every
-	// voxel's depth clamped to the same end there: none or all of its volume buoys.
-	double d_abs = std::fabs(d0) + std::fabs(a0);
-	for (unsigned a = 0; a < 3; ++a)
-		d_abs += row_d_abs[a] * bb.reach_abs[a];
-	const double reach = double(m.voxel_radius) * 1.001 + 1e-5 * (d_abs + std::fabs(double(pos.z)));
-	// A block is dry when its lowest centre's row_d . p is at least this, under when its
-	// highest is at most this.
-	const double dry_from = reach - double(pos.z) - d0, under_to = -reach - double(pos.z) - d0;
 	const float half_inv_radius = 0.5f / m.voxel_radius;
-	// On a flat sea the one height goes into the constant part.
-	const voxel_depth depth =
-		flat ? voxel_depth{-half_inv_radius * m20, -half_inv_radius * m21, -half_inv_radius * m22,
-				   0.5f - half_inv_radius * (pos.z + m23) + half_inv_radius * h_lo}
-		     : voxel_depth{-half_inv_radius * float(row_d[0]), -half_inv_radius * float(row_d[1]),
-				   -half_inv_radius * float(row_d[2]), 0.5f - half_inv_radius * float(double(pos.z) + d0)};
 	float near_sums[4][sum_lanes] = {};
 	// The sums of the voxels that lie wholly under water.
 	double under[4] = {};
-	for (std::size_t first = 0, b = 0; first < n; first += voxel_block, ++b) {
-		const buoyancy_blocks::block& blk = bb.blocks[b];
-		double mid = 0, half = 0;
-		for (unsigned a = 0; a < 3; ++a) {
-			mid += row_d[a] * blk.mid[a];
-			half += row_d_abs[a] * blk.half[a];
-		}
-		if (mid - half >= dry_from)
-			continue;
-		if (mid + half <= under_to) {
-			for (unsigned q = 0; q < 4; ++q)
-				under[q] += blk.part[q];
-			continue;
-		}
-		const std::size_t end = std::min(n, first + voxel_block);
+	for (std::size_t st = 0; st + 1 < bb.stretches.size(); ++st) {
+		const buoyancy_blocks::stretch& sr = bb.stretches[st];
+		double a0 = h_lo, ax = 0, ay = 0;
+		if (!flat)
+			fit_wave_plane(ox + sr.grid_first, oy + sr.grid_first, gh + sr.grid_first,
+				       bb.grid_weight.data() + sr.grid_first, sr.grid_end - sr.grid_first, a0, ax, ay);
+		// depth = pos.z + row_d . p + d0 for the voxel centre p.
+		const double row_d[3] = {m20 - ax * m00 - ay * m10, m21 - ax * m01 - ay * m11, m22 - ax * m02 - ay * m12};
+		const double d0 = m23 - a0 - ax * m03 - ay * m13;
+		const double row_d_abs[3] = {std::fabs(row_d[0]), std::fabs(row_d[1]), std::fabs(row_d[2])};
+		// Then buoyancy, by blocks. A block wholly a voxel radius or more above the water or
+		// below it, with room to spare for the float rounding of the voxel loop, would have
+		// every voxel's depth clamped to the same end there: none or all of its volume buoys.
+		double d_abs = std::fabs(d0) + std::fabs(a0);
+		for (unsigned a = 0; a < 3; ++a)
+			d_abs += row_d_abs[a] * bb.reach_abs[a];
+		const double reach = double(m.voxel_radius) * 1.001 + 1e-5 * (d_abs + std::fabs(double(pos.z)));
+		// A block is dry when its lowest centre's row_d . p is at least this, under when its
+		// highest is at most this.
+		const double dry_from = reach - double(pos.z) - d0, under_to = -reach - double(pos.z) - d0;
+		// On a flat sea the one height goes into the constant part.
+		const voxel_depth depth =
+			flat ? voxel_depth{-half_inv_radius * m20, -half_inv_radius * m21, -half_inv_radius * m22,
+					   0.5f - half_inv_radius * (pos.z + m23) + half_inv_radius * h_lo}
+			     : voxel_depth{-half_inv_radius * float(row_d[0]), -half_inv_radius * float(row_d[1]),
+					   -half_inv_radius * float(row_d[2]),
+					   0.5f - half_inv_radius * float(double(pos.z) + d0)};
 		// The voxels first .. last - 1 one by one.
 		const auto add_voxels = [&](std::size_t first, std::size_t last) {
 			add_voxel_buoyancy(depth, bb.px.data() + first, bb.py.data() + first, bb.pz.data() + first,
 					   bb.part.data() + first, last - first, near_sums);
 		};
-		// On a flat sea the voxel loop costs less than judging the block's parts would spare
-		// of it.
-		if (flat) {
-			add_voxels(first, end);
-			continue;
-		}
-		// The block's parts judged the same way; those near the surface go voxel by voxel,
-		// the ones next to each other in one go.
-		const buoyancy_blocks::block_parts& parts = bb.parts[b];
-		double z_lo[sub_blocks], z_hi[sub_blocks];
-		for (std::size_t j = 0; j < sub_blocks; ++j) {
+		for (std::size_t b = sr.first_block; b < bb.stretches[st + 1].first_block; ++b) {
+			const buoyancy_blocks::block& blk = bb.blocks[b];
 			double mid = 0, half = 0;
 			for (unsigned a = 0; a < 3; ++a) {
-				mid += row_d[a] * parts.mid[a][j];
-				half += row_d_abs[a] * parts.half[a][j];
+				mid += row_d[a] * blk.mid[a];
+				half += row_d_abs[a] * blk.half[a];
 			}
-			z_lo[j] = mid - half;
-			z_hi[j] = mid + half;
-		}
-		std::size_t run = first;
-		for (std::size_t at = first, j = 0; at < end; at += voxel_sub_block, ++j) {
-			if (z_hi[j] <= under_to) {
-				for (unsigned q = 0; q < 4; ++q)
-					under[q] += parts.part[q][j];
-			} else if (z_lo[j] < dry_from)
+			if (mid - half >= dry_from)
 				continue;
-			if (run < at)
-				add_voxels(run, at);
-			run = at + voxel_sub_block;
+			if (mid + half <= under_to) {
+				for (unsigned q = 0; q < 4; ++q)
+					under[q] += blk.part[q];
+				continue;
+			}
+			// On a flat sea the voxel loop costs less than judging the block's parts would
+			// spare of it.
+			if (flat) {
+				add_voxels(blk.first, blk.end);
+				continue;
+			}
+			// The block's parts judged the same way; those near the surface go voxel by
+			// voxel, the ones next to each other in one go.
+			const buoyancy_blocks::block_parts& parts = bb.parts[b];
+			double z_lo[sub_blocks], z_hi[sub_blocks];
+			for (std::size_t j = 0; j < sub_blocks; ++j) {
+				double pm = 0, ph = 0;
+				for (unsigned a = 0; a < 3; ++a) {
+					pm += row_d[a] * parts.mid[a][j];
+					ph += row_d_abs[a] * parts.half[a][j];
+				}
+				z_lo[j] = pm - ph;
+				z_hi[j] = pm + ph;
+			}
+			std::size_t run = blk.first;
+			for (std::size_t at = blk.first, j = 0; at < blk.end; at += voxel_sub_block, ++j) {
+				if (z_hi[j] <= under_to) {
+					for (unsigned q = 0; q < 4; ++q)
+						under[q] += parts.part[q][j];
+				} else if (z_lo[j] < dry_from)
+					continue;
+				if (run < at)
+					add_voxels(run, at);
+				run = at + voxel_sub_block;
+			}
+			if (run < blk.end)
+				add_voxels(run, blk.end);
 		}
-		if (run < end)
-			add_voxels(run, end);
 	}
 	for (unsigned q = 0; q < 4; ++q) {
 		double near = 0;

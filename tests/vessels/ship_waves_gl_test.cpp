@@ -1,8 +1,8 @@
-// A hull on a sea with waves: the buoyancy loop takes the water under the hull as the plane
-// that fits the waves at a coarse grid of points over it, where the plain sum over its voxels
-// gives each voxel the height of the waves below its own centre. The forces of both, and the
-// motion of a ship that floats by either over a minute of waves, must agree. The water is
-// the game's own, so it needs OpenGL.
+// A hull on a sea with waves: the buoyancy loop takes the water under each stretch of the
+// hull as the plane that fits the waves at a coarse grid of points over it, where the plain
+// sum over its voxels gives each voxel the height of the waves below its own centre. The
+// forces of both, and the motion of a ship that floats by either over a minute of waves, must
+// agree. The water is the game's own, so it needs OpenGL.
 #include "display_fixture.h"
 #include "voxel_sum.h"
 
@@ -84,14 +84,14 @@ TEST_F(ship_waves_gl, buoyancy_on_waves_is_near_the_voxel_by_voxel_sum)
 			const vector3t<double> expected = voxel_by_voxel(s, [&gm](double x, double y) {
 				return gm.compute_water_height(vector2t<double>(x, y));
 			});
-			// The plane of water leaves out the waves shorter than its grid and the bend of
-			// the longer ones along the hull: a few hundredths of the ship's weight, and of its
-			// weight times its length for the torques.
+			// The planes of water leave out the waves shorter than their grid and the bend of
+			// the longer ones within a stretch: a hundredth or two of the ship's weight, and a
+			// hundredth of its weight times its length for the torques.
 			const double arm = s.get_length();
 			std::printf("%s, %s: force %.4f, torque %.4f %.4f of the weight\n", name, c.what,
 				    (f.z - expected.z) / weight, (t.x - expected.x) / (weight * arm),
 				    (t.y - expected.y) / (weight * arm));
-			EXPECT_NEAR(expected.z, f.z, 0.03 * weight) << name << ", " << c.what;
+			EXPECT_NEAR(expected.z, f.z, 0.02 * weight) << name << ", " << c.what;
 			EXPECT_NEAR(expected.x, t.x, 0.01 * weight * arm) << name << ", " << c.what;
 			EXPECT_NEAR(expected.y, t.y, 0.01 * weight * arm) << name << ", " << c.what;
 		}
@@ -154,15 +154,16 @@ TEST_F(ship_waves_gl, a_ship_heaves_rolls_and_pitches_on_the_waves_as_by_the_vox
 			    "largest differences %.3f m, %.3f deg, %.3f deg\n",
 			    name, z_range[1] - z_range[0], p_range[1] - p_range[0], heel_max, p_heel, trim_max, p_trim,
 			    z_diff, heel_diff, trim_diff);
-		// Heave and pitch follow the sum step by step; the roll, which the waves' bend across
-		// the beam drives beyond the plane that fits them, reaches two thirds or more of it.
+		// Heave, roll and pitch follow the sum step by step, to within a tenth or so of
+		// their swing: the planes leave out the waves shorter than their grid.
 		const double heave = z_range[1] - z_range[0];
 		EXPECT_GT(heave, 0.1) << name << ": the waves lift and lower it";
 		EXPECT_NEAR(heave, p_range[1] - p_range[0], 0.1 * heave) << name;
 		EXPECT_LT(z_diff, 0.1 + 0.1 * heave) << name;
-		EXPECT_NEAR(trim_max, p_trim, 0.15 * trim_max) << name;
-		EXPECT_LT(trim_diff, 0.05 + 0.2 * trim_max) << name;
-		EXPECT_NEAR(heel_max, p_heel, 0.35 * heel_max) << name;
+		EXPECT_NEAR(trim_max, p_trim, 0.1 * trim_max) << name;
+		EXPECT_LT(trim_diff, 0.05 + 0.15 * trim_max) << name;
+		EXPECT_NEAR(heel_max, p_heel, 0.2 * heel_max) << name;
+		EXPECT_LT(heel_diff, 0.5 + 0.25 * heel_max) << name;
 		by_plane->kill();
 		by_voxels->kill();
 	}
