@@ -6,9 +6,17 @@
 // Besides the whole step, its parts: the forces of every vessel (the voxel buoyancy loop is
 // most of it), the escorts' sensing queries and the particles' settling; and the wave heights
 // that a world with water asks for under its hulls, batched and one by one.
+//
+// The convoy battle runs on the game's own sea (its water, at the program's default options,
+// needs a window: without an X display those rows are skipped), and again on a flat sea
+// (the "_flat" rows); BM_fleet_step/<n> steps n ships on the game's sea, to show how the step
+// grows with the vessels.
 #include <benchmark/benchmark.h>
 
+#include "bench_window.h"
 #include "convoy_world.h"
+#include "foundation/cfg.h"
+#include "ocean/water.h"
 #include "ocean/particle.h"
 #include "ocean/water_phases.h"
 #include "vessels/depth_charge.h"
@@ -279,11 +287,56 @@ public:
 // decision) and the collision test of every step. The player's boat waits 40 km off, beyond
 // every sensor: a hunt would fire shells and drop charges, whose models need a window.
 
+// The water's options at the program's defaults, registered once.
+void register_water_options()
+{
+	static const bool done = [] {
+		cfg& c = cfg::instance();
+		const water_settings d;
+		c.register_option("wave_phases", d.wave_phases);
+		c.register_option("wavetile_length", d.wavetile_length);
+		c.register_option("wave_tidecycle_time", d.wave_tidecycle_time);
+		c.register_option("wave_fft_res", d.wave_fft_res);
+		c.register_option("water_detail", d.water_detail);
+		c.register_option("use_hqsfx", d.use_hqsfx);
+		return true;
+	}();
+	(void)done;
+}
+
+/// Whether the game's sea can be built here (it needs a window).
+bool sea_available()
+{
+	register_water_options();
+	return bench_window::window() != nullptr;
+}
+
+/// Steps `gm` under the benchmark's clock; on a sea the waves follow the game time as the
+/// game loop sets them once a frame (here every 30 steps, outside the clock: the normal map's
+/// upload is the display's cost).
+void timed_steps(benchmark::State& state, game& gm)
+{
+	unsigned k = 0;
+	for (auto _ : state) {
+		if (water* w = gm.get_water(); w && ++k % 30 == 0) {
+			state.PauseTiming();
+			w->set_time(gm.get_time());
+			state.ResumeTiming();
+		}
+		gm.simulate(step_s);
+	}
+}
+
 class convoy_battle : public bench_world
 {
 public:
-	convoy_battle()
+	explicit convoy_battle(bool sea)
 	{
+		// The same convoy on either sea: the waves draw their own random numbers first.
+		if (sea) {
+			create_water();
+			mywater->set_time(time);
+		}
 		std::srand(42);
 		auto* c = new convoy(*this, convoy::medium, convoy::etmedium, [this](game& gm, const std::string& id) {
 			return make<skinless_ship>(gm, "ships", id);
@@ -293,8 +346,11 @@ public:
 		u->manipulate_position(vector3t<double>(0, -40000, 0));
 		spawn_submarine(u);
 		player = u;
-		for (int i = 0; i < 600; ++i)
+		for (int i = 0; i < 600; ++i) {
+			if (mywater)
+				mywater->set_time(time);
 			simulate(step_s);
+		}
 	}
 
 	/// One step of every ship's AI (most steps only count the timer down; every 7.5 to 10 s
@@ -313,35 +369,65 @@ public:
 
 };
 
-convoy_battle& battle()
+convoy_battle& battle(bool sea = true)
 {
-	static convoy_battle gm;
-	return gm;
+	if (sea) {
+		static convoy_battle gm(true);
+		return gm;
+	}
+	static convoy_battle flat(false);
+	return flat;
+}
+
+void battle_step(benchmark::State& state, bool sea)
+{
+	if (sea && !sea_available()) {
+		state.SkipWithError("no display for the water");
+		return;
+	}
+	convoy_battle& gm = battle(sea);
+	if (gm.get_run_state() != game::running)
+		state.SkipWithError("the battle has ended: its steps would do nothing");
+	timed_steps(state, gm);
+	state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+	state.counters["vessels"] = double(gm.vessels());
 }
 
 void BM_battle_step(benchmark::State& state)
 {
-	convoy_battle& gm = battle();
-	if (gm.get_run_state() != game::running)
-		state.SkipWithError("the battle has ended: its steps would do nothing");
-	for (auto _ : state)
-		gm.simulate(step_s);
-	state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-	state.counters["vessels"] = double(gm.vessels());
+	battle_step(state, true);
 }
 BENCHMARK(BM_battle_step)->Unit(benchmark::kMicrosecond);
 
+void BM_battle_step_flat(benchmark::State& state)
+{
+	battle_step(state, false);
+}
+BENCHMARK(BM_battle_step_flat)->Unit(benchmark::kMicrosecond);
+
 void BM_battle_buoyancy(benchmark::State& state)
 {
+	if (!sea_available()) {
+		state.SkipWithError("no display for the water");
+		return;
+	}
 	convoy_battle& gm = battle();
 	for (auto _ : state)
 		gm.forces();
 }
 BENCHMARK(BM_battle_buoyancy)->Unit(benchmark::kMicrosecond);
 
+void BM_battle_buoyancy_flat(benchmark::State& state)
+{
+	convoy_battle& gm = battle(false);
+	for (auto _ : state)
+		gm.forces();
+}
+BENCHMARK(BM_battle_buoyancy_flat)->Unit(benchmark::kMicrosecond);
+
 void BM_battle_ai(benchmark::State& state)
 {
-	convoy_battle& gm = battle();
+	convoy_battle& gm = battle(false);
 	for (auto _ : state)
 		gm.ai_step();
 }
@@ -350,7 +436,7 @@ BENCHMARK(BM_battle_ai)->Unit(benchmark::kMicrosecond);
 // A whole refresh; the step does one every 30 steps, so its share per step is a 30th of this.
 void BM_battle_sensing_refresh(benchmark::State& state)
 {
-	convoy_battle& gm = battle();
+	convoy_battle& gm = battle(false);
 	std::size_t contacts = 0;
 	for (auto _ : state)
 		benchmark::DoNotOptimize(contacts = gm.sensing());
@@ -360,10 +446,51 @@ BENCHMARK(BM_battle_sensing_refresh)->Unit(benchmark::kMicrosecond);
 
 void BM_battle_collisions(benchmark::State& state)
 {
-	convoy_battle& gm = battle();
+	convoy_battle& gm = battle(false);
 	for (auto _ : state)
 		gm.check_collisions();
 }
 BENCHMARK(BM_battle_collisions)->Unit(benchmark::kMicrosecond);
+
+// ---- how the step grows with the vessels: n merchants in columns of ten, 600 m apart, 1 km
+// between the columns, at flank speed on the game's sea, the player's boat 40 km off.
+
+class fleet_world : public bench_world
+{
+public:
+	explicit fleet_world(unsigned n)
+	{
+		std::srand(7);
+		create_water();
+		for (unsigned i = 0; i < n; ++i) {
+			ship* s = make<convoy_world::on_model<ship>>(*this, "ships", convoy_world::merchant_types[i % std::size(convoy_world::merchant_types)]);
+			s->manipulate_position(vector3t<double>((i / 10) * 1000.0, (i % 10) * 600.0, 0));
+			s->set_throttle(ship::aheadflank);
+			spawn_ship(s);
+		}
+		submarine* u = make<convoy_world::on_model<submarine>>(*this, "submarines", "submarine_VIIc");
+		u->manipulate_position(vector3t<double>(-40000.0, 3000.0, 0));
+		spawn_submarine(u);
+		player = u;
+		for (int i = 0; i < 300; ++i) {
+			mywater->set_time(time);
+			simulate(step_s);
+		}
+	}
+};
+
+void BM_fleet_step(benchmark::State& state)
+{
+	if (!sea_available()) {
+		state.SkipWithError("no display for the water");
+		return;
+	}
+	fleet_world gm(unsigned(state.range(0)));
+	timed_steps(state, gm);
+	state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+	state.counters["us/vessel"] = benchmark::Counter(double(state.iterations()) * double(state.range(0) + 1),
+							 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_fleet_step)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }

@@ -11,7 +11,8 @@
 //
 // The surprise: a ship floats by its model's voxels alone. Each voxel carries its share of
 // the ship's mass and buoys by how deep its centre lies, so trim, heel and sinking all come
-// from the same loop; a ship without a model gets neither buoyancy nor weight from it.
+// from the same loop; a ship without a model gets neither buoyancy nor weight from it. On
+// waves the sea under each stretch of a hull is taken as the plane that fits the waves there.
 #pragma once
 
 #include "math/angle.h"
@@ -294,6 +295,12 @@ protected:
 	double propeller_angle = 0;	// degrees; turns only while the engine runs
 	/// Sets the moving parts of the shared model to this ship's pose.
 	virtual void pose_model() const;
+
+	/// The voxels' part of the forces, world frame relative to the ship's position: the
+	/// vertical force (N) of buoyancy, weight and flooding, and its torque (N m, z = 0). On a
+	/// sea with waves the water under each stretch of the hull is the plane that fits the
+	/// wave heights at a coarse grid of points over it best (ship_physics.cpp).
+	void compute_voxel_force_and_torque(double& force_z, vector3t<double>& torque) const;
 
 private:
 	/// The model's voxels as the buoyancy loop wants them (ship_physics.cpp): in structure of

@@ -21,7 +21,9 @@ constexpr float gravity_f = float(sea_object::gravity_ms2);
 // Sideways and vertical drag per unit of mass, relative to the forward drag law.
 constexpr double side_drag = 1.0;
 constexpr double vertical_drag = 0.2;
-// Below this forward speed (m/s) the drag grows linearly, so a slow ship comes to rest.
+// Below this forward speed (m/s) the drag grows linearly, so a slow ship comes to rest; at it
+// the linear law meets the quadratic one, so the drag has no step there that would hold a
+// ship ordered slow below it.
 constexpr double linear_drag_speed_ms = 1.0;
 // Turning drag: 1/8 of a flat plate's, with a linear part that damps slow turns.
 constexpr double turn_drag_scale = 0.125;
@@ -37,14 +39,14 @@ double turn_drag(double w, double factor)
 // The voxels go through the buoyancy loop in blocks of this many. The model lists its voxels
 // layer by layer from the keel up, so a block holds a piece of one or two layers, and most
 // blocks lie wholly under or above the water: their buoyancy comes from the block's sums at
-// once. Only the blocks near the surface go voxel by voxel, in scratch arrays on the stack,
-// so the loop allocates nothing. Blocks of 128 cost the least in a convoy: with 64 the
-// judging of twice as many blocks and the voxel calls' own overhead outweigh the voxels that
-// the finer blocks spare the voxel-by-voxel loop, with 256 those voxels weigh more.
+// once. Only the blocks near the surface go voxel by voxel, so the loop allocates nothing.
+// Blocks of 128 cost the least in a convoy: with 64 the judging of twice as many blocks and
+// the voxel calls' own overhead outweigh the voxels that the finer blocks spare the
+// voxel-by-voxel loop, with 256 those voxels weigh more.
 constexpr std::size_t voxel_block = 128;
 // A block near the surface is judged again in parts of this many voxels when the sea has
-// waves: there a voxel near the surface costs a wave height besides its own sums, and a
-// block's lower or upper layer lies clear of the waves often enough to spare a part.
+// waves: a hull that heaves, rolls and pitches has more blocks near the water than on a flat
+// sea, and a block's lower or upper layer lies clear of it often enough to spare a part.
 constexpr std::size_t voxel_sub_block = 32;
 constexpr std::size_t sub_blocks = voxel_block / voxel_sub_block;
 // Independent partial sums, so that the compiler can keep them in vector lanes.
@@ -52,6 +54,29 @@ constexpr std::size_t sum_lanes = 8;
 // The lanes as one vector each: lane l adds up voxels l, l + 8, ... (left to itself the
 // compiler shuffles the voxels across the lanes instead).
 typedef float lanes __attribute__((vector_size(sum_lanes * sizeof(float))));
+
+// sum_lanes floats from p on, which need not be aligned.
+inline __attribute__((always_inline)) lanes load_lanes(const float* p)
+{
+	lanes v;
+	std::memcpy(&v, p, sizeof v);
+	return v;
+}
+
+// On waves the sea under a hull is the plane that fits the wave heights at a grid of points
+// over the hull, each weighted by the waterplane around it. The grid's points lie about this
+// far apart (m): the waves that carry a ship are ten times as long and more, the shorter ones
+// are low and cancel over a hull. At most this many points along and across a hull: three
+// across give the slope and the bend across a beam of any size.
+constexpr double wave_grid_spacing_m = 8.0;
+constexpr unsigned max_wave_grid_along = 32, max_wave_grid_across = 3;
+constexpr unsigned max_wave_grid = max_wave_grid_along * max_wave_grid_across;
+// A long hull meets the waves' bend along it: a crest amidships and troughs at the ends take
+// away the waterplane that keeps it upright. So the hull is cut into stretches about this
+// long (m), at most this many, each under the plane that fits the waves along it and one
+// grid row beyond.
+constexpr double hull_stretch_m = 20.0;
+constexpr unsigned max_stretches = 8;
 
 // The voxel-by-voxel part of the buoyancy loop is built twice on x86-64: for the processors
 // with AVX2, whose vector lanes are twice as wide, and for every other. Both do the same
@@ -64,20 +89,6 @@ typedef float lanes __attribute__((vector_size(sum_lanes * sizeof(float))));
 #else
 #define VOXEL_LOOP_CLONES
 #endif
-
-// The world x and y of k voxel centres (the same sums in the same order as matrix4t's
-// product by the first two rows of m), where the waves are asked for their heights.
-VOXEL_LOOP_CLONES
-void place_voxels(const float* __restrict px, const float* __restrict py, const float* __restrict pz, std::size_t k,
-		  const float (&m)[3][4], float pos_x, float pos_y, float* __restrict wx, float* __restrict wy)
-{
-	const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m03 = m[0][3];
-	const float m10 = m[1][0], m11 = m[1][1], m12 = m[1][2], m13 = m[1][3];
-	for (std::size_t i = 0; i < k; ++i) {
-		wx[i] = pos_x + (m00 * px[i] + m01 * py[i] + m02 * pz[i] + m03);
-		wy[i] = pos_y + (m10 * px[i] + m11 * py[i] + m12 * pz[i] + m13);
-	}
-}
 
 // Whether any of k voxels holds water: the bits of their amounts without the sign, so that -0
 // counts as none (the sign bits shifted out of all of them at once at the end). Most ships
@@ -117,20 +128,18 @@ bool any_water(const float* fl, std::size_t k)
 // w s px, w s py and w s pz. For buoyancy w is a voxel's volume part, in units of a whole
 // voxel's buoyancy, and s = 1/2 - depth / (2 radius) clamped: a voxel buoys fully a voxel
 // radius or more below the water, not at all as far above it, and in proportion to its depth
-// between, with the depth linear in its centre. A voxel's weight and water don't depend on
-// the sea: the caller takes them from the hull's sums, the water with s = 1.
+// between, with the depth linear in its centre (the water a plane). A voxel's weight and
+// water don't depend on the sea: the caller takes them from the hull's sums, the water with
+// s = 1.
 struct voxel_depth
 {
-	// 1/2 - depth / (2 radius) = kx px + ky py + kz pz + k0 + kh h for the water height h.
-	float kx, ky, kz, k0, kh;
+	// 1/2 - depth / (2 radius) = kx px + ky py + kz pz + k0.
+	float kx, ky, kz, k0;
 };
-// The share: at the water heights wh below the voxels, on a flat sea whose height is part of
-// k0 (wh not read), or whole.
-enum class voxel_share { waves, flat, whole };
 // Inlined into each build of the loops below.
-template <voxel_share share>
+template <bool whole>
 inline __attribute__((always_inline)) void sum_voxels(const voxel_depth& c, const float* px, const float* py,
-						      const float* pz, const float* w, const float* wh, std::size_t k,
+						      const float* pz, const float* w, std::size_t k,
 						      float (&lanes_sum)[4][sum_lanes])
 {
 	lanes s0, s1, s2, s3;
@@ -141,18 +150,10 @@ inline __attribute__((always_inline)) void sum_voxels(const voxel_depth& c, cons
 	const lanes none = lanes{}, full = lanes{} + 1.0f;
 	std::size_t i = 0;
 	for (; i + sum_lanes <= k; i += sum_lanes) {
-		lanes x, y, z, b;
-		std::memcpy(&x, px + i, sizeof x);
-		std::memcpy(&y, py + i, sizeof y);
-		std::memcpy(&z, pz + i, sizeof z);
-		std::memcpy(&b, w + i, sizeof b);
-		if constexpr (share != voxel_share::whole) {
+		const lanes x = load_lanes(px + i), y = load_lanes(py + i), z = load_lanes(pz + i);
+		lanes b = load_lanes(w + i);
+		if constexpr (!whole) {
 			lanes s = c.kx * x + c.ky * y + c.kz * z + c.k0;
-			if constexpr (share == voxel_share::waves) {
-				lanes h;
-				std::memcpy(&h, wh + i, sizeof h);
-				s += c.kh * h;
-			}
 			// In this form the comparisons become single max and min instructions.
 			s = s > none ? s : none;
 			s = s < full ? s : full;
@@ -165,10 +166,8 @@ inline __attribute__((always_inline)) void sum_voxels(const voxel_depth& c, cons
 	}
 	for (; i < k; ++i) {
 		float b = w[i];
-		if constexpr (share != voxel_share::whole) {
+		if constexpr (!whole) {
 			float s = c.kx * px[i] + c.ky * py[i] + c.kz * pz[i] + c.k0;
-			if constexpr (share == voxel_share::waves)
-				s += c.kh * wh[i];
 			s = s > 0.0f ? s : 0.0f;
 			s = s < 1.0f ? s : 1.0f;
 			b *= s;
@@ -184,20 +183,12 @@ inline __attribute__((always_inline)) void sum_voxels(const voxel_depth& c, cons
 	std::memcpy(lanes_sum[3], &s3, sizeof s3);
 }
 
-// Buoyancy at the water heights wh below the voxels.
+// Buoyancy under a plane of water, which c holds.
 VOXEL_LOOP_CLONES
 void add_voxel_buoyancy(const voxel_depth& c, const float* px, const float* py, const float* pz, const float* part,
-			const float* wh, std::size_t k, float (&lanes_sum)[4][sum_lanes])
+			std::size_t k, float (&lanes_sum)[4][sum_lanes])
 {
-	sum_voxels<voxel_share::waves>(c, px, py, pz, part, wh, k, lanes_sum);
-}
-
-// Buoyancy on a flat sea, whose height c.k0 holds.
-VOXEL_LOOP_CLONES
-void add_flat_voxel_buoyancy(const voxel_depth& c, const float* px, const float* py, const float* pz,
-			     const float* part, std::size_t k, float (&lanes_sum)[4][sum_lanes])
-{
-	sum_voxels<voxel_share::flat>(c, px, py, pz, part, nullptr, k, lanes_sum);
+	sum_voxels<false>(c, px, py, pz, part, k, lanes_sum);
 }
 
 // The water in k voxels, in kg.
@@ -205,7 +196,69 @@ VOXEL_LOOP_CLONES
 void add_voxel_water(const float* fl, const float* px, const float* py, const float* pz, std::size_t k,
 		     float (&lanes_sum)[4][sum_lanes])
 {
-	sum_voxels<voxel_share::whole>(voxel_depth{}, px, py, pz, fl, nullptr, k, lanes_sum);
+	sum_voxels<true>(voxel_depth{}, px, py, pz, fl, k, lanes_sum);
+}
+
+// The plane h = a0 + ax x + ay y (x, y relative to the ship's position, m) that fits the
+// heights h[k] at (x[k], y[k]) with the weights w[k] best (least squares). When the points
+// lie on a line (a hull on its beam ends) the plane has no slope across it. The sums in one
+// pass, in float and vector lanes: the points lie within a hull's length of the position and
+// the heights within metres, far from float's limits.
+VOXEL_LOOP_CLONES
+void fit_wave_plane(const float* x, const float* y, const float* h, const float* w, unsigned n, double& a0,
+		    double& ax, double& ay)
+{
+	// w, w x, w y, w h, w x x, w x y, w y y, w x h, w y h
+	lanes sum[9] = {};
+	unsigned k = 0;
+	const auto add = [&sum](lanes xv, lanes yv, lanes hv, lanes wv) {
+		const lanes wx = wv * xv, wy = wv * yv;
+		sum[0] += wv;
+		sum[1] += wx;
+		sum[2] += wy;
+		sum[3] += wv * hv;
+		sum[4] += wx * xv;
+		sum[5] += wx * yv;
+		sum[6] += wy * yv;
+		sum[7] += wx * hv;
+		sum[8] += wy * hv;
+	};
+	for (; k + sum_lanes <= n; k += sum_lanes)
+		add(load_lanes(x + k), load_lanes(y + k), load_lanes(h + k), load_lanes(w + k));
+	if (k < n) {
+		lanes xv = {}, yv = {}, hv = {}, wv = {};
+		for (unsigned l = 0; k + l < n; ++l) {
+			xv[l] = x[k + l];
+			yv[l] = y[k + l];
+			hv[l] = h[k + l];
+			wv[l] = w[k + l];
+		}
+		add(xv, yv, hv, wv);
+	}
+	double t[9];
+	for (unsigned q = 0; q < 9; ++q) {
+		float f = 0;
+		for (std::size_t l = 0; l < sum_lanes; ++l)
+			f += sum[q][l];
+		t[q] = f;
+	}
+	a0 = ax = ay = 0;
+	const double sw = t[0];
+	if (!(sw > 0))
+		return;
+	const double mx = t[1] / sw, my = t[2] / sw, mh = t[3] / sw;
+	double cxx = t[4] - mx * t[1], cxy = t[5] - mx * t[2], cyy = t[6] - my * t[2];
+	const double cxh = t[7] - mx * t[3], cyh = t[8] - my * t[3];
+	// A little damping keeps the slope across a line of points at nought.
+	const double damp = 1e-5 * (cxx + cyy);
+	cxx += damp;
+	cyy += damp;
+	const double det = cxx * cyy - cxy * cxy;
+	if (det > 0) {
+		ax = (cyy * cxh - cxy * cyh) / det;
+		ay = (cxx * cyh - cxy * cxh) / det;
+	}
+	a0 = mh - ax * mx - ay * my;
 }
 
 }
@@ -215,8 +268,11 @@ struct ship::buoyancy_blocks
 	const model* source = nullptr;
 	const model::voxel* voxels = nullptr;
 	std::size_t count = 0;
-	// The voxels' centres (in voxel sizes) and volume parts.
+	// The voxels' centres (in voxel sizes) and volume parts, stretch by stretch along the hull
+	// (in the model's order within one).
 	std::vector<float> px, py, pz, part;
+	// The centres in the model's order, which the water in the voxels is listed in.
+	std::vector<float> model_px, model_py, model_pz;
 	// Sums over the hull of w, w * px, w * py, w * pz for w the mass share: the weight and its
 	// torque whatever the sea does.
 	double mass[4] = {};
@@ -230,7 +286,17 @@ struct ship::buoyancy_blocks
 		double mid[3], half[3];
 		// Sums of w, w * px, w * py, w * pz, for w the volume part.
 		double part[4];
+		// The voxels first .. end - 1.
+		std::size_t first, end;
 	};
+	// The stretches along the hull: their first block and the points of the wave grid their
+	// planes fit; the last entry ends the blocks.
+	struct stretch
+	{
+		std::size_t first_block;
+		unsigned grid_first, grid_end;
+	};
+	std::vector<stretch> stretches;
 	std::vector<block> blocks;
 	// The same for each block's parts of voxel_sub_block voxels, side by side (part j in
 	// lane j) to be judged at once; the lanes of the last block's missing parts stay empty.
@@ -240,6 +306,10 @@ struct ship::buoyancy_blocks
 		double part[4][sub_blocks];
 	};
 	std::vector<block_parts> parts;
+	// The grid of points over the hull where the waves are asked for their heights, in voxel
+	// units at the height of the ship's position, and the waterplane around each point
+	// (voxel areas), which weighs it in the fit of the plane of water.
+	std::vector<float> grid_u, grid_v, grid_weight;
 	// From voxel units to the ship's axes: the base mesh's transformation times the voxel
 	// size.
 	matrix4t<float> voxel_to_ship;
@@ -254,6 +324,8 @@ struct ship::buoyancy_blocks
 	block make_block(std::size_t first, std::size_t end) const
 	{
 		block k{};
+		k.first = first;
+		k.end = end;
 		const float* p[3] = {px.data(), py.data(), pz.data()};
 		double lo[3], hi[3];
 		for (unsigned a = 0; a < 3; ++a)
@@ -272,6 +344,66 @@ struct ship::buoyancy_blocks
 			k.half[a] = (hi[a] - lo[a]) * 0.5;
 		}
 		return k;
+	}
+
+	// The grid over the hull's columns of voxels: each column's waterplane (its fullest
+	// voxel's part) spread over the four points around it.
+	void make_wave_grid()
+	{
+		if (px.empty())
+			return;
+		const auto [u_lo, u_hi] = std::minmax_element(px.begin(), px.end());
+		const auto [v_lo, v_hi] = std::minmax_element(py.begin(), py.end());
+		// Metres per voxel unit across (x) and along (y) the hull.
+		const auto unit = [this](unsigned c) {
+			const double x = voxel_to_ship.elem(0, c), y = voxel_to_ship.elem(1, c), z = voxel_to_ship.elem(2, c);
+			return std::sqrt(x * x + y * y + z * z);
+		};
+		const auto points = [](double span_m, unsigned most) {
+			return std::clamp(unsigned(std::ceil(span_m / wave_grid_spacing_m)) + 1, 2u, most);
+		};
+		const double u0 = *u_lo, v0 = *v_lo, du_span = *u_hi - u0, dv_span = *v_hi - v0;
+		const unsigned nu = points(du_span * unit(0), max_wave_grid_across);
+		const unsigned nv = points(dv_span * unit(1), max_wave_grid_along);
+		const double du = du_span / (nu - 1), dv = dv_span / (nv - 1);
+		std::map<std::pair<float, float>, float> columns;
+		for (std::size_t i = 0; i < px.size(); ++i) {
+			float& c = columns[{px[i], py[i]}];
+			c = std::max(c, part[i]);
+		}
+		std::vector<double> weight(std::size_t(nu) * nv);
+		for (const auto& [uv, w] : columns) {
+			const double gu = du > 0 ? (uv.first - u0) / du : 0, gv = dv > 0 ? (uv.second - v0) / dv : 0;
+			const unsigned i = std::min(unsigned(gu), nu - 2), j = std::min(unsigned(gv), nv - 2);
+			const double fu = std::clamp(gu - i, 0.0, 1.0), fv = std::clamp(gv - j, 0.0, 1.0);
+			weight[j * nu + i] += w * (1 - fu) * (1 - fv);
+			weight[j * nu + i + 1] += w * fu * (1 - fv);
+			weight[(j + 1) * nu + i] += w * (1 - fu) * fv;
+			weight[(j + 1) * nu + i + 1] += w * fu * fv;
+		}
+		for (unsigned j = 0; j < nv; ++j)
+			for (unsigned i = 0; i < nu; ++i)
+				if (const double w = weight[j * nu + i]; w > 0) {
+					grid_u.push_back(float(u0 + i * du));
+					grid_v.push_back(float(v0 + j * dv));
+					grid_weight.push_back(float(w));
+				}
+		// Each stretch's plane fits the grid's rows over it and the next row beyond each end
+		// (the points lie row by row along the hull).
+		for (std::size_t s = 0; s + 1 < stretches.size(); ++s) {
+			const std::size_t b0 = stretches[s].first_block, b1 = stretches[s + 1].first_block;
+			double lo = 1e30, hi = -1e30;
+			for (std::size_t b = b0; b < b1; ++b) {
+				lo = std::min(lo, blocks[b].mid[1] - blocks[b].half[1]);
+				hi = std::max(hi, blocks[b].mid[1] + blocks[b].half[1]);
+			}
+			lo -= dv * 1.001;
+			hi += dv * 1.001;
+			stretches[s].grid_first =
+				unsigned(std::lower_bound(grid_v.begin(), grid_v.end(), float(lo)) - grid_v.begin());
+			stretches[s].grid_end =
+				unsigned(std::upper_bound(grid_v.begin(), grid_v.end(), float(hi)) - grid_v.begin());
+		}
 	}
 
 	bool made_from(const model& m) const { return source == &m && voxels == m.voxels.data() && count == m.voxels.size(); }
@@ -307,37 +439,75 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 	scale.elem(1, 1) = m.voxel_size.y;
 	scale.elem(2, 2) = m.voxel_size.z;
 	b->voxel_to_ship = m.get_base_mesh_transformation() * scale;
+	// The stretch of each voxel along the hull.
+	float v_lo = 0, v_hi = 0;
+	for (std::size_t i = 0; i < n; ++i) {
+		const float v = m.voxels[i].relative_position.y;
+		v_lo = i ? std::min(v_lo, v) : v;
+		v_hi = i ? std::max(v_hi, v) : v;
+	}
+	const double along_m = double(v_hi - v_lo) * std::sqrt(double(b->voxel_to_ship.elem(0, 1)) * b->voxel_to_ship.elem(0, 1) +
+								 double(b->voxel_to_ship.elem(1, 1)) * b->voxel_to_ship.elem(1, 1) +
+								 double(b->voxel_to_ship.elem(2, 1)) * b->voxel_to_ship.elem(2, 1));
+	const unsigned nr_stretches = std::clamp(unsigned(std::ceil(along_m / hull_stretch_m)), 1u, max_stretches);
+	const auto stretch_of = [&](std::size_t i) {
+		const double f = v_hi > v_lo ? (m.voxels[i].relative_position.y - v_lo) / double(v_hi - v_lo) : 0.0;
+		return std::min(unsigned(f * nr_stretches), nr_stretches - 1);
+	};
+	std::vector<std::size_t> order(n);
+	for (std::size_t i = 0; i < n; ++i)
+		order[i] = i;
+	std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t c) { return stretch_of(a) < stretch_of(c); });
 	b->px.resize(n);
 	b->py.resize(n);
 	b->pz.resize(n);
 	b->part.resize(n);
+	b->model_px.resize(n);
+	b->model_py.resize(n);
+	b->model_pz.resize(n);
 	for (std::size_t i = 0; i < n; ++i) {
 		const model::voxel& v = m.voxels[i];
-		b->px[i] = v.relative_position.x;
-		b->py[i] = v.relative_position.y;
-		b->pz[i] = v.relative_position.z;
-		b->part[i] = v.part_of_volume;
+		b->model_px[i] = v.relative_position.x;
+		b->model_py[i] = v.relative_position.y;
+		b->model_pz[i] = v.relative_position.z;
+		const model::voxel& o = m.voxels[order[i]];
+		b->px[i] = o.relative_position.x;
+		b->py[i] = o.relative_position.y;
+		b->pz[i] = o.relative_position.z;
+		b->part[i] = o.part_of_volume;
 		const double w = v.relative_mass;
-		const double p[3] = {b->px[i], b->py[i], b->pz[i]};
+		const double p[3] = {b->model_px[i], b->model_py[i], b->model_pz[i]};
 		b->mass[0] += w;
 		for (unsigned a = 0; a < 3; ++a) {
 			b->mass[a + 1] += w * p[a];
 			b->reach_abs[a] = std::max(b->reach_abs[a], std::fabs(p[a]));
 		}
 	}
-	for (std::size_t first = 0; first < n; first += voxel_block) {
-		b->blocks.push_back(b->make_block(first, std::min(n, first + voxel_block)));
-		buoyancy_blocks::block_parts& parts = b->parts.emplace_back();
-		for (std::size_t j = 0, at = first; j < sub_blocks && at < n; ++j, at += voxel_sub_block) {
-			const buoyancy_blocks::block k = b->make_block(at, std::min(n, at + voxel_sub_block));
-			for (unsigned a = 0; a < 3; ++a) {
-				parts.mid[a][j] = k.mid[a];
-				parts.half[a][j] = k.half[a];
+	// Blocks within one stretch each.
+	for (std::size_t s_first = 0; s_first < n;) {
+		const unsigned st = stretch_of(order[s_first]);
+		std::size_t s_end = s_first;
+		while (s_end < n && stretch_of(order[s_end]) == st)
+			++s_end;
+		b->stretches.push_back({b->blocks.size(), 0, 0});
+		for (std::size_t first = s_first; first < s_end; first += voxel_block) {
+			const std::size_t end = std::min(s_end, first + voxel_block);
+			b->blocks.push_back(b->make_block(first, end));
+			buoyancy_blocks::block_parts& parts = b->parts.emplace_back();
+			for (std::size_t j = 0, at = first; j < sub_blocks && at < end; ++j, at += voxel_sub_block) {
+				const buoyancy_blocks::block k = b->make_block(at, std::min(end, at + voxel_sub_block));
+				for (unsigned a = 0; a < 3; ++a) {
+					parts.mid[a][j] = k.mid[a];
+					parts.half[a][j] = k.half[a];
+				}
+				for (unsigned q = 0; q < 4; ++q)
+					parts.part[q][j] = k.part[q];
 			}
-			for (unsigned q = 0; q < 4; ++q)
-				parts.part[q][j] = k.part[q];
 		}
+		s_first = s_end;
 	}
+	b->stretches.push_back({b->blocks.size(), 0, 0});
+	b->make_wave_grid();
 	shared[&m] = b;
 	buoyancy = std::move(b);
 	return *buoyancy;
@@ -348,116 +518,130 @@ double ship::get_turn_drag_area() const
 	return mymodel ? get_buoyancy_blocks().side_cross_section * 0.5 : 0.0;
 }
 
-void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& torque) const
+void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& torque) const
 {
-	// ---- voxels: buoyancy and weight, world frame relative to the ship's position
-	double vfz = 0;
-	vector3t<double> vtorque;
-	if (mymodel && !mymodel->voxels.empty()) {
-		const model& m = *mymodel;
-		const buoyancy_blocks& bb = get_buoyancy_blocks();
-		const float b0 = bb.v_unit * gravity_f * float(water_density_kg_m3);
-		const matrix4t<float> mt =
-			quaterniont<float>(float(orientation.s), vector3f(orientation.v)).rotation_matrix() * bb.voxel_to_ship;
-		const float m00 = mt.elem(0, 0), m01 = mt.elem(0, 1), m02 = mt.elem(0, 2), m03 = mt.elem(0, 3);
-		const float m10 = mt.elem(1, 0), m11 = mt.elem(1, 1), m12 = mt.elem(1, 2), m13 = mt.elem(1, 3);
-		const float m20 = mt.elem(2, 0), m21 = mt.elem(2, 1), m22 = mt.elem(2, 2), m23 = mt.elem(2, 3);
-		const vector3f pos(position);
-		const std::size_t n = m.voxels.size();
-		// The sums over the hull of f, f px, f py and f pz for the vertical force f of each
-		// voxel. Weight and water first: they are the same wherever the voxel lies.
-		const double gm_mass = double(gravity_f) * mass;
-		double w[4];
+	force_z = 0;
+	torque = vector3t<double>();
+	if (!mymodel || mymodel->voxels.empty())
+		return;
+	const model& m = *mymodel;
+	const buoyancy_blocks& bb = get_buoyancy_blocks();
+	const float b0 = bb.v_unit * gravity_f * float(water_density_kg_m3);
+	const matrix4t<float> mt =
+		quaterniont<float>(float(orientation.s), vector3f(orientation.v)).rotation_matrix() * bb.voxel_to_ship;
+	const float m00 = mt.elem(0, 0), m01 = mt.elem(0, 1), m02 = mt.elem(0, 2), m03 = mt.elem(0, 3);
+	const float m10 = mt.elem(1, 0), m11 = mt.elem(1, 1), m12 = mt.elem(1, 2), m13 = mt.elem(1, 3);
+	const float m20 = mt.elem(2, 0), m21 = mt.elem(2, 1), m22 = mt.elem(2, 2), m23 = mt.elem(2, 3);
+	const vector3f pos(position);
+	const std::size_t n = m.voxels.size();
+	// The sums over the hull of f, f px, f py and f pz for the vertical force f of each
+	// voxel. Weight and water first: they are the same wherever the voxel lies.
+	const double gm_mass = double(gravity_f) * mass;
+	double w[4];
+	for (unsigned q = 0; q < 4; ++q)
+		w[q] = -gm_mass * bb.mass[q];
+	const float* flooding = voxel_flooding.data();
+	if (any_water(flooding, n)) {
+		float water[4][sum_lanes] = {};
+		add_voxel_water(flooding, bb.model_px.data(), bb.model_py.data(), bb.model_pz.data(), n, water);
 		for (unsigned q = 0; q < 4; ++q)
-			w[q] = -gm_mass * bb.mass[q];
-		const float* flooding = voxel_flooding.data();
-		if (any_water(flooding, n)) {
-			float water[4][sum_lanes] = {};
-			add_voxel_water(flooding, bb.px.data(), bb.py.data(), bb.pz.data(), n, water);
-			for (unsigned q = 0; q < 4; ++q)
-				for (std::size_t l = 0; l < sum_lanes; ++l)
-					w[q] -= double(gravity_f) * water[q][l];
+			for (std::size_t l = 0; l < sum_lanes; ++l)
+				w[q] -= double(gravity_f) * water[q][l];
+	}
+	// The water under the hull: under each stretch of it the plane h = a0 + ax x + ay y, for
+	// x and y relative to the ship's position. A flat sea is one; on waves it is the plane
+	// that fits the heights at the hull's grid along the stretch best, so that the planes
+	// carry and turn the hull as the waves under it do, up to the waves shorter than the
+	// grid, which cancel over a hull.
+	float h_lo, h_hi;
+	gm.water_height_bounds(h_lo, h_hi);
+	const bool flat = h_lo == h_hi;
+	alignas(32) float ox[max_wave_grid], oy[max_wave_grid], gh[max_wave_grid];
+	if (!flat) {
+		const unsigned k = unsigned(bb.grid_u.size());
+		alignas(32) float gx[max_wave_grid], gy[max_wave_grid];
+		// The points at the height of the ship's position: where the hull meets the water
+		// when it floats upright.
+		for (unsigned i = 0; i < k; ++i) {
+			const float u = bb.grid_u[i], v = bb.grid_v[i];
+			ox[i] = m00 * u + m01 * v + m03;
+			oy[i] = m10 * u + m11 * v + m13;
+			gx[i] = pos.x + ox[i];
+			gy[i] = pos.y + oy[i];
 		}
-		// Then buoyancy, by blocks. A block wholly a voxel radius or more above the highest
-		// wave or below the lowest trough, with room to spare for the float rounding of the
-		// voxel loop, would have every voxel's depth clamped to the same end there: none or
-		// all of its volume buoys.
-		float h_lo, h_hi;
-		gm.water_height_bounds(h_lo, h_hi);
-		const double h_abs = std::max(std::fabs(double(h_lo)), std::fabs(double(h_hi)));
-		const double row_z[3] = {m20, m21, m22}, row_z_abs[3] = {std::fabs(row_z[0]), std::fabs(row_z[1]), std::fabs(row_z[2])};
-		double z_abs = std::fabs(double(m23));
+		gm.compute_water_heights(gx, gy, gh, k);
+	}
+	const float half_inv_radius = 0.5f / m.voxel_radius;
+	float near_sums[4][sum_lanes] = {};
+	// The sums of the voxels that lie wholly under water.
+	double under[4] = {};
+	for (std::size_t st = 0; st + 1 < bb.stretches.size(); ++st) {
+		const buoyancy_blocks::stretch& sr = bb.stretches[st];
+		double a0 = h_lo, ax = 0, ay = 0;
+		if (!flat)
+			fit_wave_plane(ox + sr.grid_first, oy + sr.grid_first, gh + sr.grid_first,
+				       bb.grid_weight.data() + sr.grid_first, sr.grid_end - sr.grid_first, a0, ax, ay);
+		// depth = pos.z + row_d . p + d0 for the voxel centre p.
+		const double row_d[3] = {m20 - ax * m00 - ay * m10, m21 - ax * m01 - ay * m11, m22 - ax * m02 - ay * m12};
+		const double d0 = m23 - a0 - ax * m03 - ay * m13;
+		const double row_d_abs[3] = {std::fabs(row_d[0]), std::fabs(row_d[1]), std::fabs(row_d[2])};
+		// Then buoyancy, by blocks. A block wholly a voxel radius or more above the water or
+		// below it, with room to spare for the float rounding of the voxel loop, would have
+		// every voxel's depth clamped to the same end there: none or all of its volume buoys.
+		double d_abs = std::fabs(d0) + std::fabs(a0);
 		for (unsigned a = 0; a < 3; ++a)
-			z_abs += row_z_abs[a] * bb.reach_abs[a];
-		const double reach = double(m.voxel_radius) * 1.001 + 1e-5 * (z_abs + std::fabs(double(pos.z)) + h_abs);
-		// A block is dry when its lowest centre is at least this high relative to the ship's
-		// position, under when its highest is at most this.
-		const double dry_from = double(h_hi) - double(pos.z) + reach - double(m23);
-		const double under_to = double(h_lo) - double(pos.z) - reach - double(m23);
-		// On a flat sea every voxel has the same water height, and the waves need not be
-		// asked.
-		const bool flat = h_lo == h_hi;
-		const float rows[3][4] = {{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}};
-		// depth = pos.z + m20 px + m21 py + m22 pz + m23 - h
-		const float half_inv_radius = 0.5f / m.voxel_radius;
-		const voxel_depth depth{-half_inv_radius * m20, -half_inv_radius * m21, -half_inv_radius * m22,
-					0.5f - half_inv_radius * (pos.z + m23), half_inv_radius};
+			d_abs += row_d_abs[a] * bb.reach_abs[a];
+		const double reach = double(m.voxel_radius) * 1.001 + 1e-5 * (d_abs + std::fabs(double(pos.z)));
+		// A block is dry when its lowest centre's row_d . p is at least this, under when its
+		// highest is at most this.
+		const double dry_from = reach - double(pos.z) - d0, under_to = -reach - double(pos.z) - d0;
 		// On a flat sea the one height goes into the constant part.
-		const voxel_depth flat_depth{depth.kx, depth.ky, depth.kz, depth.k0 + depth.kh * h_lo, 0.0f};
-		float near_sums[4][sum_lanes] = {};
-		alignas(32) float wx[voxel_block], wy[voxel_block], wh[voxel_block];
-		// The voxels first .. end - 1 one by one.
-		const auto add_voxels = [&](std::size_t first, std::size_t end) {
-			const std::size_t k = end - first;
-			const float* px = bb.px.data() + first;
-			const float* py = bb.py.data() + first;
-			const float* pz = bb.pz.data() + first;
-			if (flat) {
-				add_flat_voxel_buoyancy(flat_depth, px, py, pz, bb.part.data() + first, k, near_sums);
-				return;
-			}
-			place_voxels(px, py, pz, k, rows, pos.x, pos.y, wx, wy);
-			gm.compute_water_heights(wx, wy, wh, k);
-			add_voxel_buoyancy(depth, px, py, pz, bb.part.data() + first, wh, k, near_sums);
+		const voxel_depth depth =
+			flat ? voxel_depth{-half_inv_radius * m20, -half_inv_radius * m21, -half_inv_radius * m22,
+					   0.5f - half_inv_radius * (pos.z + m23) + half_inv_radius * h_lo}
+			     : voxel_depth{-half_inv_radius * float(row_d[0]), -half_inv_radius * float(row_d[1]),
+					   -half_inv_radius * float(row_d[2]),
+					   0.5f - half_inv_radius * float(double(pos.z) + d0)};
+		// The voxels first .. last - 1 one by one.
+		const auto add_voxels = [&](std::size_t first, std::size_t last) {
+			add_voxel_buoyancy(depth, bb.px.data() + first, bb.py.data() + first, bb.pz.data() + first,
+					   bb.part.data() + first, last - first, near_sums);
 		};
-		// The sums of the voxels that lie wholly under water.
-		double under[4] = {};
-		for (std::size_t first = 0, b = 0; first < n; first += voxel_block, ++b) {
+		for (std::size_t b = sr.first_block; b < bb.stretches[st + 1].first_block; ++b) {
 			const buoyancy_blocks::block& blk = bb.blocks[b];
-			double z_mid = 0, z_half = 0;
+			double mid = 0, half = 0;
 			for (unsigned a = 0; a < 3; ++a) {
-				z_mid += row_z[a] * blk.mid[a];
-				z_half += row_z_abs[a] * blk.half[a];
+				mid += row_d[a] * blk.mid[a];
+				half += row_d_abs[a] * blk.half[a];
 			}
-			if (z_mid - z_half >= dry_from)
+			if (mid - half >= dry_from)
 				continue;
-			if (z_mid + z_half <= under_to) {
+			if (mid + half <= under_to) {
 				for (unsigned q = 0; q < 4; ++q)
 					under[q] += blk.part[q];
 				continue;
 			}
-			const std::size_t end = std::min(n, first + voxel_block);
 			// On a flat sea the voxel loop costs less than judging the block's parts would
 			// spare of it.
 			if (flat) {
-				add_voxels(first, end);
+				add_voxels(blk.first, blk.end);
 				continue;
 			}
-			// The block's parts judged the same way; those near the surface go voxel by voxel,
-			// the ones next to each other in one go.
+			// The block's parts judged the same way; those near the surface go voxel by
+			// voxel, the ones next to each other in one go.
 			const buoyancy_blocks::block_parts& parts = bb.parts[b];
 			double z_lo[sub_blocks], z_hi[sub_blocks];
 			for (std::size_t j = 0; j < sub_blocks; ++j) {
-				double mid = 0, half = 0;
+				double pm = 0, ph = 0;
 				for (unsigned a = 0; a < 3; ++a) {
-					mid += row_z[a] * parts.mid[a][j];
-					half += row_z_abs[a] * parts.half[a][j];
+					pm += row_d[a] * parts.mid[a][j];
+					ph += row_d_abs[a] * parts.half[a][j];
 				}
-				z_lo[j] = mid - half;
-				z_hi[j] = mid + half;
+				z_lo[j] = pm - ph;
+				z_hi[j] = pm + ph;
 			}
-			std::size_t run = first;
-			for (std::size_t at = first, j = 0; at < end; at += voxel_sub_block, ++j) {
+			std::size_t run = blk.first;
+			for (std::size_t at = blk.first, j = 0; at < blk.end; at += voxel_sub_block, ++j) {
 				if (z_hi[j] <= under_to) {
 					for (unsigned q = 0; q < 4; ++q)
 						under[q] += parts.part[q][j];
@@ -467,20 +651,28 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 					add_voxels(run, at);
 				run = at + voxel_sub_block;
 			}
-			if (run < end)
-				add_voxels(run, end);
+			if (run < blk.end)
+				add_voxels(run, blk.end);
 		}
-		for (unsigned q = 0; q < 4; ++q) {
-			double near = 0;
-			for (std::size_t l = 0; l < sum_lanes; ++l)
-				near += near_sums[q][l];
-			w[q] += double(b0) * (under[q] + near);
-		}
-		vfz = w[0];
-		// r x (0, 0, fz) summed: r is linear in the centre.
-		vtorque.x = m10 * w[1] + m11 * w[2] + m12 * w[3] + m13 * w[0];
-		vtorque.y = -(m00 * w[1] + m01 * w[2] + m02 * w[3] + m03 * w[0]);
 	}
+	for (unsigned q = 0; q < 4; ++q) {
+		double near = 0;
+		for (std::size_t l = 0; l < sum_lanes; ++l)
+			near += near_sums[q][l];
+		w[q] += double(b0) * (under[q] + near);
+	}
+	force_z = w[0];
+	// r x (0, 0, fz) summed: r is linear in the centre.
+	torque.x = m10 * w[1] + m11 * w[2] + m12 * w[3] + m13 * w[0];
+	torque.y = -(m00 * w[1] + m01 * w[2] + m02 * w[3] + m03 * w[0]);
+}
+
+void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& torque) const
+{
+	// ---- voxels: buoyancy and weight, world frame relative to the ship's position
+	double vfz;
+	vector3t<double> vtorque;
+	compute_voxel_force_and_torque(vfz, vtorque);
 
 	// ---- body frame: rudder, thrust and drag
 	const vector3t<double>& v = local_velocity;
@@ -488,7 +680,7 @@ void ship::compute_force_and_torque(vector3t<double>& force, vector3t<double>& t
 	const double thrust = get_throttle_accel() * mass;
 	const double passing = rudder.compute_force_and_torque(bf, bt, v, water_density_kg_m3, thrust);
 	bf.x -= side_drag * v.x * std::fabs(v.x) * mass;
-	const double drag = std::fabs(v.y) >= linear_drag_speed_ms ? v.y * std::fabs(v.y) : v.y * max_speed;
+	const double drag = v.y * std::max(std::fabs(v.y), linear_drag_speed_ms);
 	// At full order the drag equals the thrust exactly at maximum speed.
 	bf.y += passing - (max_accel / (max_speed * max_speed)) * drag * mass;
 	bf.z -= vertical_drag * v.z * std::fabs(v.z) * mass;

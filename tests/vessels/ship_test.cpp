@@ -238,7 +238,7 @@ TEST_F(ship_test, the_controller_stops_only_on_course_with_the_rudder_amidships)
 	EXPECT_EQ(0.0, s.rudder.to_angle);
 }
 
-TEST_F(ship_test, body_forces_vanish_at_rest_and_drag_turns_quadratic_above_one_metre_per_second)
+TEST_F(ship_test, body_forces_vanish_at_rest_and_drag_turns_quadratic_above_one_metre_per_second_without_a_step)
 {
 	auto& s = make();
 	vector3t<double> f, t;
@@ -250,14 +250,34 @@ TEST_F(ship_test, body_forces_vanish_at_rest_and_drag_turns_quadratic_above_one_
 	for (double v : {0.5, -0.5, 3.0, -3.0}) {
 		s.manipulate_speed(v);
 		s.compute_force_and_torque(f, t);
-		const double d = std::fabs(v) < 1 ? v * s.get_max_speed() : v * std::fabs(v);
+		const double d = std::fabs(v) < 1 ? v : v * std::fabs(v);
 		EXPECT_NEAR(-k * d * m, f.y, 1e-9) << v;
 	}
+	// The linear law meets the quadratic one at 1 m/s: no step in the drag there.
+	s.manipulate_speed(1.0 - 1e-9);
+	s.compute_force_and_torque(f, t);
+	const double below = f.y;
+	s.manipulate_speed(1.0);
+	s.compute_force_and_torque(f, t);
+	EXPECT_NEAR(f.y, below, 1e-6 * k * m);
 	// At flank and full speed the thrust and the drag cancel.
 	s.manipulate_speed(s.get_max_speed());
 	s.set_throttle(ship::aheadflank);
 	s.compute_force_and_torque(f, t);
 	EXPECT_NEAR(0.0, f.y, 1e-9);
+}
+
+TEST_F(ship_test, a_ship_ordered_slow_from_rest_gets_up_to_the_ordered_speed)
+{
+	// Ordered 3 knots (1.54 m/s): from rest it has to pass through the linear drag below
+	// 1 m/s, which must not hold it there.
+	auto& s = make();
+	s.set_throttle(3);
+	const double ordered = s.get_throttle_speed();
+	ASSERT_GT(ordered, 1.0);
+	for (int i = 0; i < 20 * 60 * 10; ++i)
+		s.simulate(0.05);
+	EXPECT_NEAR(ordered, s.get_speed(), 0.02 * ordered);
 }
 
 TEST_F(ship_test, the_rudder_pushes_the_stern_to_port_to_turn_to_starboard)

@@ -1,13 +1,14 @@
-// A hull's buoyancy on a sea with waves, against the plain sum over its voxels with each
-// voxel's own water height: the buoyancy loop takes whole blocks of voxels that lie clear of
-// the highest crest or below the lowest trough at once, judges the parts of a block near the
-// surface the same way, and asks the waves for the remaining voxels' heights in batches. The
-// water is the game's own, so it needs OpenGL.
+// A hull on a sea with waves: the buoyancy loop takes the water under each stretch of the
+// hull as the plane that fits the waves at a coarse grid of points over it, where the plain
+// sum over its voxels gives each voxel the height of the waves below its own centre. The
+// forces of both, and the motion of a ship that floats by either over a minute of waves, must
+// agree. The water is the game's own, so it needs OpenGL.
 #include "display_fixture.h"
 #include "voxel_sum.h"
 
 #include "foundation/cfg.h"
 #include "math/quaternion.h"
+#include "ocean/water.h"
 #include "support/game_options.h"
 #include "world/game.h"
 
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -26,21 +29,27 @@ class wavy_game : public ship_game
 {
 public:
 	wavy_game() { create_water(); }
+	using ship_game::set_player;
 };
 
 class ship_waves_gl : public display_fixture::gl_test
 {
+protected:
+	void SetUp() override
+	{
+		display_fixture::gl_test::SetUp();
+		register_small_game_options();
+		// The played game's tile, whose longer waves reach a metre and more.
+		cfg::instance().register_option("wavetile_length", 256.0f);
+		cfg::instance().register_option("wave_fft_res", 64);
+		std::srand(1941);
+	}
 };
 
 }
 
-TEST_F(ship_waves_gl, buoyancy_on_waves_is_the_voxel_by_voxel_sum)
+TEST_F(ship_waves_gl, buoyancy_on_waves_is_near_the_voxel_by_voxel_sum)
 {
-	register_small_game_options();
-	// The played game's tile, whose longer waves reach a metre and more.
-	cfg::instance().register_option("wavetile_length", 256.0f);
-	cfg::instance().register_option("wave_fft_res", 64);
-	std::srand(1941);
 	xml_files files;
 	wavy_game gm;
 	float lo = 0, hi = 0;
@@ -60,8 +69,6 @@ TEST_F(ship_waves_gl, buoyancy_on_waves_is_the_voxel_by_voxel_sum)
 		{"lifted to the crests", 40.0, 40.0, 9.0, 0, 0, 0},
 		{"deep under", 0.0, 0.0, -60.0, 5, 5, 0},
 		{"flooded and heeled", -50000.25, 31000.5, -6.0, -35, 3, 0.4},
-		// Blocks of a layer or two stand tall when the hull lies on its side or dives by the
-		// bow: most reach through the waves, and their parts lie above, in or below them.
 		{"on its beam ends", 321.0, -654.5, -2.0, 80, 0, 0},
 		{"diving by the bow, flooded", 2500.75, 1250.5, -10.0, 4, -40, 0.7},
 		{"half sunk, flooded", -77.25, 4321.0, -7.0, 12, -6, 1.0},
@@ -77,10 +84,87 @@ TEST_F(ship_waves_gl, buoyancy_on_waves_is_the_voxel_by_voxel_sum)
 			const vector3t<double> expected = voxel_by_voxel(s, [&gm](double x, double y) {
 				return gm.compute_water_height(vector2t<double>(x, y));
 			});
-			EXPECT_NEAR(expected.z, f.z, 1e-5 * weight) << name << ", " << c.what;
+			// The planes of water leave out the waves shorter than their grid and the bend of
+			// the longer ones within a stretch: a hundredth or two of the ship's weight, and a
+			// hundredth of its weight times its length for the torques.
 			const double arm = s.get_length();
-			EXPECT_NEAR(expected.x, t.x, 1e-5 * weight * arm) << name << ", " << c.what;
-			EXPECT_NEAR(expected.y, t.y, 1e-5 * weight * arm) << name << ", " << c.what;
+			std::printf("%s, %s: force %.4f, torque %.4f %.4f of the weight\n", name, c.what,
+				    (f.z - expected.z) / weight, (t.x - expected.x) / (weight * arm),
+				    (t.y - expected.y) / (weight * arm));
+			EXPECT_NEAR(expected.z, f.z, 0.02 * weight) << name << ", " << c.what;
+			EXPECT_NEAR(expected.x, t.x, 0.01 * weight * arm) << name << ", " << c.what;
+			EXPECT_NEAR(expected.y, t.y, 0.01 * weight * arm) << name << ", " << c.what;
 		}
+	}
+}
+
+TEST_F(ship_waves_gl, a_ship_heaves_rolls_and_pitches_on_the_waves_as_by_the_voxel_by_voxel_sum)
+{
+	xml_files files;
+	wavy_game gm;
+	for (const char* name : {"tanker_small", "FlowerCorvette_RN"}) {
+		const xml_elem spec = files.root(std::string(name) + "_m.data", spec_without_model("ships", name));
+		// Side by side one tile length apart, so the same waves pass under both; at half
+		// speed, quartering the waves that run to the north-east.
+		auto* by_plane = new posed_ship(gm, spec, shared_model(name));
+		auto* by_voxels = new voxel_by_voxel_ship(gm, spec, shared_model(name));
+		const double tile = gm.get_water()->get_waves().get_tile_length();
+		by_plane->pose(vector3t<double>(1000.0, 2000.0, -3.0), 0, 0, 0);
+		by_voxels->pose(vector3t<double>(1000.0 + 4 * tile, 2000.0, -3.0), 0, 0, 0);
+		for (ship* s : {static_cast<ship*>(by_plane), static_cast<ship*>(by_voxels)}) {
+			s->manipulate_heading(angle(300));
+			s->set_throttle(ship::aheadhalf);
+			gm.spawn_ship(s);
+		}
+		gm.set_player(by_plane);
+		// Settled on the waves for half a minute, then a minute compared.
+		struct motion
+		{
+			double z, heel, trim;
+		};
+		std::vector<motion> plane_run, voxel_run;
+		for (int i = 0; i < 30 * 90; ++i) {
+			gm.get_water()->set_time(gm.get_time());
+			gm.simulate(1.0 / 30);
+			if (i < 30 * 30)
+				continue;
+			plane_run.push_back({by_plane->get_pos().z, by_plane->heel_deg(), by_plane->trim_deg()});
+			voxel_run.push_back({by_voxels->get_pos().z, by_voxels->heel_deg(), by_voxels->trim_deg()});
+		}
+		// The ship moves as much as by the sum, and step by step close to it.
+		double z_range[2] = {1e9, -1e9}, heel_max = 0, trim_max = 0;
+		double z_diff = 0, heel_diff = 0, trim_diff = 0;
+		double p_range[2] = {1e9, -1e9}, p_heel = 0, p_trim = 0;
+		for (std::size_t i = 0; i < voxel_run.size(); ++i) {
+			const motion& a = plane_run[i];
+			const motion& b = voxel_run[i];
+			z_range[0] = std::min(z_range[0], b.z);
+			z_range[1] = std::max(z_range[1], b.z);
+			p_range[0] = std::min(p_range[0], a.z);
+			p_range[1] = std::max(p_range[1], a.z);
+			heel_max = std::max(heel_max, std::fabs(b.heel));
+			trim_max = std::max(trim_max, std::fabs(b.trim));
+			p_heel = std::max(p_heel, std::fabs(a.heel));
+			p_trim = std::max(p_trim, std::fabs(a.trim));
+			z_diff = std::max(z_diff, std::fabs(a.z - b.z));
+			heel_diff = std::max(heel_diff, std::fabs(a.heel - b.heel));
+			trim_diff = std::max(trim_diff, std::fabs(a.trim - b.trim));
+		}
+		std::printf("%s: heave %.3f m (plane %.3f), heel %.3f deg (%.3f), trim %.3f deg (%.3f); "
+			    "largest differences %.3f m, %.3f deg, %.3f deg\n",
+			    name, z_range[1] - z_range[0], p_range[1] - p_range[0], heel_max, p_heel, trim_max, p_trim,
+			    z_diff, heel_diff, trim_diff);
+		// Heave, roll and pitch follow the sum step by step, to within a tenth or so of
+		// their swing: the planes leave out the waves shorter than their grid.
+		const double heave = z_range[1] - z_range[0];
+		EXPECT_GT(heave, 0.1) << name << ": the waves lift and lower it";
+		EXPECT_NEAR(heave, p_range[1] - p_range[0], 0.1 * heave) << name;
+		EXPECT_LT(z_diff, 0.1 + 0.1 * heave) << name;
+		EXPECT_NEAR(trim_max, p_trim, 0.1 * trim_max) << name;
+		EXPECT_LT(trim_diff, 0.05 + 0.15 * trim_max) << name;
+		EXPECT_NEAR(heel_max, p_heel, 0.2 * heel_max) << name;
+		EXPECT_LT(heel_diff, 0.5 + 0.25 * heel_max) << name;
+		by_plane->kill();
+		by_voxels->kill();
 	}
 }

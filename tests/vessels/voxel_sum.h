@@ -1,6 +1,6 @@
 // The buoyancy the hull's voxels give when summed one by one, in double, with each voxel at
-// the water height below its own centre: the reference the block-wise buoyancy loop is
-// checked against.
+// the water height below its own centre: the reference the block-wise buoyancy loop, and on
+// waves its plane of water, are checked against; and a ship that floats by that sum.
 #pragma once
 
 #include "vessels/ship_fixture.h"
@@ -17,6 +17,7 @@ class posed_ship : public convoy_ship
 {
 public:
 	using convoy_ship::convoy_ship;
+	using convoy_ship::compute_voxel_force_and_torque;
 	using convoy_ship::orientation;
 
 	/// At pos, heeled and trimmed (degrees), every third voxel flooded by flooded_share
@@ -64,5 +65,26 @@ vector3t<double> voxel_by_voxel(const posed_ship& s, water_height height_at)
 	}
 	return vector3t<double>(tx, ty, fz_sum);
 }
+
+/// A ship that floats by the voxel-by-voxel sum with each voxel at the height of the waves
+/// below it: the forces of the ship's own step with its voxels' part replaced.
+class voxel_by_voxel_ship : public posed_ship
+{
+public:
+	using posed_ship::posed_ship;
+
+	void compute_force_and_torque(vector3t<double>& force, vector3t<double>& torque) const override
+	{
+		posed_ship::compute_force_and_torque(force, torque);
+		double fz;
+		vector3t<double> t;
+		compute_voxel_force_and_torque(fz, t);
+		const vector3t<double> exact = voxel_by_voxel(
+			*this, [this](double x, double y) { return gm.compute_water_height(vector2t<double>(x, y)); });
+		force.z += exact.z - fz;
+		torque.x += exact.x - t.x;
+		torque.y += exact.y - t.y;
+	}
+};
 
 } // namespace ship_fixture

@@ -133,7 +133,9 @@ TEST_F(scene_page_gl, a_convoy_at_sea_at_noon_dusk_night_and_from_below)
 		scene_shot::save("scene_night");
 		EXPECT_LT(mean_brightness(0, int(display_fixture::window_h)), 0.4 * noon);
 		// Dark, but moon and stars light the U-boat: its hull stands out from the sea beside it.
-		EXPECT_GE(hull_standing_out(cam, page->uboat(), 0.3, 1.0, 60.0), 8);
+		// The line runs 0.75 m over the waterline: at 1 m it grazes the low deck's edge, and
+		// a boat pitching on the waves leaves it over the deck or under it by chance.
+		EXPECT_GE(hull_standing_out(cam, page->uboat(), 0.3, 0.75, 60.0), 8);
 	}
 	{
 		SCOPED_TRACE("shore");
