@@ -54,6 +54,8 @@ TEST_F(strikes, a_torpedo_that_reaches_a_merchant_floods_its_voxels_and_sinks_it
 	// 1941-05-20 12:34:56 and seven tenths.
 	const double at = date(1941, 5, 20, 12, 34, 56).get_linear_time() + 0.7;
 	w.gm->set_time(at);
+	// The player's own ship, far off: its loss would be no sinking on record.
+	w.add_ship("merchant_small", vector3t<double>(0, 5000, 0), 0);
 	hull& target = w.add_ship("merchant_medium", vector3t<double>(0, 0, 0), 0);
 	const unsigned tons = target.get_tonnage();
 	run_game(*w.gm, 10);	// settles on the water
