@@ -48,13 +48,38 @@ void convoy::simulate(double delta_t)
 {
 	while (!waypoints.empty() && waypoints.front().square_distance(position) < waypoint_reached_sq_m2)
 		waypoints.pop_front();
-	if (!waypoints.empty())
-		position += (waypoints.front() - position).normal() * (velocity * delta_t);
+	if (!waypoints.empty()) {
+		const vector2t<double> dir = (waypoints.front() - position).normal();
+		position += dir * (velocity * delta_t);
+		keep_station(dir);
+	}
 
 	// Sinking ships stay listed until they are gone; a defunct one is deleted by the game's
 	// next step, so it must leave the lists now.
 	for (std::list<member>* l : {&merchants, &warships, &escorts})
 		l->remove_if([](const member& m) { return m.first->is_defunct(); });
+}
+
+void convoy::keep_station(const vector2t<double>& dir)
+{
+	// A ship ordered the convoy's speed in knots, as the generated convoy's ships are, loses
+	// ground in every turn (it slows as it swings round on its own circle) and would never
+	// make it up. So it runs a little faster while it is behind its station along the
+	// course, and a little slower while ahead. Ships under other orders (an escort hunting,
+	// or back on its route at a quarter speed) are left to them.
+	if (!(velocity > 0.0))
+		return;
+	const double knots = velocity / ship::knots_to_ms;
+	for (std::list<member>* l : {&merchants, &warships, &escorts})
+		for (const member& m : *l) {
+			ship* s = m.first;
+			if (!s->is_alive() || s->get_throttle() <= 0)
+				continue;
+			const double behind_m = (position + m.second - s->get_pos().xy()).dot(dir);
+			const double extra_kn = std::clamp(behind_m / station_catch_up_s / ship::knots_to_ms,
+							   -max_station_extra_kn, max_station_extra_kn);
+			s->set_throttle(std::max(1, int(std::lround(knots + extra_kn))));
+		}
 }
 
 void convoy::add_contact(const vector3t<double>& pos)

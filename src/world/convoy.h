@@ -8,8 +8,10 @@
 // drawn from a weighted table in a square of columns 1000 m apart, escorts on the four sides
 // around them, the route four random legs within 150 km of the start.
 //
-// The surprise: the convoy does not steer its ships. Each keeps the course, speed and AI it
-// was given, so a ship that turns or stops simply falls out of formation.
+// The surprise: the convoy does not steer its ships. Each keeps the course and AI it was
+// given, so a ship that turns away or stops falls out of formation; only a ship that sails at
+// a speed in knots, as the generated convoy's ships do, has its speed trimmed so that it
+// keeps up with its station.
 #pragma once
 
 #include "math/vector2.h"
@@ -100,8 +102,16 @@ public:
 
 	/// A waypoint closer than this is passed, m (squared distance below 10).
 	static constexpr double waypoint_reached_sq_m2 = 10.0;
+	/// A ship keeping station makes up the ground it lost within about this time, s, at
+	/// most this many knots above or below the convoy's speed.
+	static constexpr double station_catch_up_s = 120.0;
+	static constexpr double max_station_extra_kn = 3.0;
 
 protected:
+	/// Orders each ship that sails at a speed in knots to make up (or give back) the ground
+	/// between it and its station along the convoy's direction of motion `dir`.
+	void keep_station(const vector2t<double>& dir);
+
 	std::list<member> merchants;
 	std::list<member> warships;
 	std::list<member> escorts;

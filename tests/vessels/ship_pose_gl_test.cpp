@@ -2,6 +2,7 @@
 #include "vessels/ship.h"
 
 #include "render/display_fixture.h"
+#include "render/picture_fixture.h"
 
 #include "foundation/datadirs.h"
 #include "foundation/xml.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -79,6 +83,33 @@ TEST_F(ship_pose, ships_of_one_type_are_drawn_each_with_its_own_propellers_and_r
 	EXPECT_EQ(0.0f, screw->rotat_angle);
 	turning.display_mirror_clip();
 	EXPECT_FLOAT_EQ(float(turning.get_rudder_pos()), rudder->rotat_angle) << "in the mirror too";
+
+	// Both seen from astern, the turning one to port: its rudder stands across, the other's
+	// in line. The picture goes to "screenshots/ship_pose.png" below the working folder.
+	glViewport(0, 0, display_fixture::window_w, display_fixture::window_h);
+	glClearColor(0.1f, 0.2f, 0.3f, 1);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	glEnable(GL_DEPTH_TEST);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glOrtho(-16, 16, -12, 12, -300, 300);
+	glMatrixMode(GL_MODELVIEW);
+	for (const ship* s : {&turning, &lying}) {
+		glLoadIdentity();
+		glTranslatef(s == &turning ? -7.0f : 7.0f, 2.0f, 0.0f);
+		// Looking forward from astern: the ship's bow away from the viewer, up stays up.
+		glRotatef(-90.0f, 1, 0, 0);
+		s->display();
+	}
+	glDisable(GL_DEPTH_TEST);
+	const unsigned w = display_fixture::window_w, h = display_fixture::window_h;
+	std::vector<uint8_t> px(std::size_t(w) * h * 3), rows(px.size());
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(0, 0, int(w), int(h), GL_RGB, GL_UNSIGNED_BYTE, px.data());
+	for (unsigned y = 0; y < h; ++y)
+		std::copy_n(&px[std::size_t(h - 1 - y) * w * 3], w * 3, &rows[std::size_t(y) * w * 3]);
+	std::filesystem::create_directories("screenshots");
+	picture_fixture::write_png("screenshots/ship_pose.png", w, h, picture_fixture::png_kind::rgb, rows);
 }
 
 }

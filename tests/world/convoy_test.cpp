@@ -227,12 +227,14 @@ TEST_F(convoy_test, a_convoy_keeps_its_formation_along_its_route_for_an_hour)
 	v.grid(1000, {24, 46, 72});
 	// Each ship's place against its station, once the first minutes have settled the ships at
 	// their speed. Before the turn every ship keeps its station. A ship loses ground in the
-	// turn (it swings round on its own circle, only 100 m before its corner) and, holding the
-	// convoy's speed, never makes it up; all lose about the same, so the formation itself is
+	// turn (it slows as it swings round on its own circle, only 100 m before its corner) and
+	// makes it up by running faster than the convoy until it is abreast of its station again;
+	// the turn leaves all about equally far off to one side, so the formation itself is
 	// measured with the convoy's common shift taken out.
 	int turned_in = 0;
 	double worst_before = 0, closest = 1e30;
 	std::vector<double> last;
+	vector2t<double> common_shift;
 	for (int minute = 1; minute <= 60; ++minute) {
 		ship_fixture::run_game(gm, 60);
 		if (!turned_in && c->get_waypoints().size() < 4)
@@ -249,6 +251,7 @@ TEST_F(convoy_test, a_convoy_keeps_its_formation_along_its_route_for_an_hour)
 		vector2t<double> shift;
 		for (const vector2t<double>& e : errs)
 			shift += e * (1.0 / errs.size());
+		common_shift = shift;
 		last.clear();
 		for (const vector2t<double>& e : errs)
 			last.push_back((e - shift).length());
@@ -266,6 +269,10 @@ TEST_F(convoy_test, a_convoy_keeps_its_formation_along_its_route_for_an_hour)
 	std::sort(last.begin(), last.end());
 	EXPECT_LT(last[last.size() / 2], 250.0) << "after the turn most ships hold their place in the formation";
 	EXPECT_LT(last.back(), 1000.0) << "and none strays";
+	ASSERT_FALSE(c->get_waypoints().empty());
+	const vector2t<double> course = (c->get_waypoints().front() - c->get_pos()).normal();
+	EXPECT_LT(std::abs(common_shift.x * course.x + common_shift.y * course.y), 50.0)
+		<< "the convoy's ships are abreast of the centre again, not behind it";
 	EXPECT_EQ(c->get_merchants().size() + c->get_escorts().size(), gm.get_ships().size()) << "none lost";
 	EXPECT_GT(closest, 400.0) << "no two merchants close in on each other";
 }
