@@ -45,6 +45,18 @@ protected:
 	}
 };
 
+/// A type VIIC at the position, the game's player.
+chart_boat* spawn_player_boat(chart_game& gm, const vector2t<double>& pos)
+{
+	xml_doc spec(get_data_dir() + "objects/submarines/submarine_VIIc.data");
+	spec.load();
+	auto* boat = new chart_boat(gm, spec.first_child());
+	boat->manipulate_position(vector3t<double>(pos.x, pos.y, 0));
+	gm.spawn_submarine(boat);
+	gm.set_player(boat);
+	return boat;
+}
+
 }
 
 TEST_F(map_chart_gl, convoy_in_the_bay_of_biscay_at_three_scales)
@@ -244,12 +256,7 @@ TEST_F(map_chart_gl, contacts_of_a_ship_the_game_has_deleted_are_gone_from_the_c
 	gm.set_max_view_distance(30000.0);
 	ship& doomed = spawn_data_ship(gm, "merchant_small", centre + vector2t<double>(0, 1000), 270);
 	ship& kept = spawn_data_ship(gm, "merchant_medium", centre + vector2t<double>(0, -1000), 270);
-	xml_doc spec(get_data_dir() + "objects/submarines/submarine_VIIc.data");
-	spec.load();
-	auto* boat = new chart_boat(gm, spec.first_child());
-	boat->manipulate_position(vector3t<double>(centre.x, centre.y, 0));
-	gm.spawn_submarine(boat);
-	gm.set_player(boat);
+	chart_boat* boat = spawn_player_boat(gm, centre);
 	boat->visible_objects = {&doomed, &kept};
 	boat->radar_objects = {&doomed, &kept};
 	boat->set_target(&doomed);
@@ -278,12 +285,7 @@ TEST_F(map_chart_gl, a_boat_alone_at_sea_has_no_listening_outline_when_zoomed_in
 {
 	const vector2t<double> centre = at(-15.0, 47.0);
 	chart_game gm;
-	xml_doc spec(get_data_dir() + "objects/submarines/submarine_VIIc.data");
-	spec.load();
-	auto* boat = new chart_boat(gm, spec.first_child());
-	boat->manipulate_position(vector3t<double>(centre.x, centre.y, 0));
-	gm.spawn_submarine(boat);
-	gm.set_player(boat);
+	spawn_player_boat(gm, centre);
 	gm.set_max_view_distance(30000.0);
 
 	chart_ui ui(gm);
