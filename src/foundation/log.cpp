@@ -177,11 +177,21 @@ void log::write_at_exit(const std::string& filename)
 {
 	// Colours only where a terminal shows them; a redirected stream and the file get text.
 	const bool terminal = isatty(STDERR_FILENO) != 0;
-	const std::size_t shown = write_from(std::cerr, level_info, data->reported_to_terminal, terminal);
-	data->reported_to_terminal = shown;
+	if (copy_output_to_console) {
+		// Every record went to the console as it was appended: showing it again would
+		// print each line twice there.
+		mutex_lock lock(data->mtx);
+		data->reported_to_terminal = data->records.size();
+		lock.unlock();
+	} else {
+		data->reported_to_terminal =
+			write_from(std::cerr, level_info, data->reported_to_terminal, terminal);
+	}
+	// The file keeps every record: saves, hits, sinkings and the displays shown are what
+	// tells afterwards how a patrol went, and the terminal report leaves them out.
 	std::ofstream file(filename, std::ios::out | std::ios::trunc);
 	if (file)
-		write_plain(file, level_info);
+		write_plain(file, level_debug);
 }
 
 std::string log::get_last_n_lines(unsigned n) const

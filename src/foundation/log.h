@@ -79,7 +79,8 @@ public:
 	void write_plain(std::ostream& out, level lvl) const;
 
 	/// The report at exit and on a quit request: levels up to 2 to the standard error stream
-	/// (coloured only when it is a terminal), then as plain text to the file (truncated); a
+	/// (coloured only when it is a terminal; nothing when copy_output_to_console has shown
+	/// every record already), then every record as plain text to the file (truncated); a
 	/// file that cannot be opened is skipped silently. The report may run more than once (a
 	/// quit request, then the normal shutdown): the terminal gets only the records no earlier
 	/// report showed, the file always the whole log.

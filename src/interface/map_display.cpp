@@ -390,11 +390,18 @@ void map_display::draw_listening_rings(game& gm, const projection& p) const
 	const auto& bands = heard.bands;
 	const vector3t<double> pos = s->get_pos();
 	const double heading = s->get_heading().value();
+	// A ring shows what stands out of its quietest direction. The sea's and the boat's own
+	// noise reach every direction alike: drawn as they are, they made circles hundreds of
+	// metres wide round a boat alone at sea, which filled the chart when zoomed in.
 	auto ring = [&](const std::array<double, n>& strength, const colorf& c) {
+		const auto [quietest, loudest] = std::minmax_element(strength.begin(), strength.end());
+		if (*loudest <= *quietest)
+			return;
+		const double floor_db = *quietest;
 		primitives loop(GL_LINE_LOOP, n, c);
 		for (unsigned u = 0; u < n; ++u) {
 			const angle a(double(u) + heading);
-			const double r = ring_m_per_db * strength[u];
+			const double r = ring_m_per_db * (strength[u] - floor_db);
 			const vector2t<double> s2 = p.to_screen({pos.x + r * a.sin(), pos.y + r * a.cos()});
 			loop.vertices[u] = vector3t<float>(float(s2.x), float(s2.y), 0);
 		}

@@ -1,7 +1,6 @@
 #include "widgets/widget_3dview.h"
 
 #include "foundation/xml.h"
-#include "render/primitives.h"
 #include "render/system.h"
 #include "resources/model.h"
 
@@ -87,8 +86,7 @@ void widget_3dview::draw() const
 	if (!shown_model)
 		return;
 	class system& sys = system::instance();
-	const vector3f extent = shown_model->get_max() - shown_model->get_min();
-	const double d = extent.length();
+	const double d = (shown_model->get_max() - shown_model->get_min()).length();
 
 	sys.unprepare_2d_drawing();
 	glViewport(sys.get_res_area_2d_x(), sys.get_res_area_2d_y(), sys.get_res_area_2d_w(), sys.get_res_area_2d_h());
@@ -101,9 +99,9 @@ void widget_3dview::draw() const
 	glPushMatrix();
 	glLoadIdentity();
 
-	// The clear colour stays: the run loop's next clear fills the window with it.
-	const colorf bg(background_color);
-	glClearColor(bg.r, bg.g, bg.b, bg.a);
+	// Only the depth is cleared: the model lies over what the screen drew before. The clear
+	// colour is left as the screen set it, since the run loop's next clear also fills the
+	// bars beside the 4:3 area of a window of another shape.
 	glClear(GL_DEPTH_BUFFER_BIT);
 
 	// Set with the identity model-view, so the position is in eye space.
@@ -116,12 +114,6 @@ void widget_3dview::draw() const
 	glRotated(-80, 1, 0, 0);
 	glRotated(z_angle, 0, 0, 1);
 	glRotated(x_angle, 1, 0, 0);
-
-	// A cross on the floor of the bounding box.
-	const float hx = extent.x / 2, hy = extent.y / 2, floor_z = -extent.z / 2;
-	const colorf black(0, 0, 0, 1);
-	primitives::line(vector3f(-hx, 0, floor_z), vector3f(hx, 0, floor_z), black).render();
-	primitives::line(vector3f(0, -hy, floor_z), vector3f(0, hy, floor_z), black).render();
 
 	const auto back_to_2d = [&sys] {
 		glMatrixMode(GL_PROJECTION);

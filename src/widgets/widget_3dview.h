@@ -35,6 +35,8 @@ public:
 	double get_x_angle() const { return x_angle; }
 	vector2t<float> get_translation() const { return translation; }
 
+	/// The colour the view stands for; it does not paint it (the model lies over the
+	/// screen's own picture, and the clear colour stays the screen's).
 	color background_color;
 	/// Homogeneous, w = 0 for a direction; given in eye space.
 	float light_position[4] = {0, 0, 1, 0};

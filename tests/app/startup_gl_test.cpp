@@ -103,6 +103,11 @@ TEST(startup, closing_the_window_inside_a_screen_still_saves)
 	EXPECT_EQ(std::filesystem::file_size(f.work.path("highscores/mission.hsc")), 161u);
 	const std::string log = scratch_folder::read(f.work.path("log.txt"));
 	EXPECT_NE(log.find("quit requested by the window system"), std::string::npos) << log;
+	EXPECT_NE(log.find("screen shown: options"), std::string::npos) << "the details too: " << log;
+	// The console (standard output with --consolelog, and the error stream) shows it once.
+	const std::string console = run.output + run.errors();
+	const std::string quit = "quit requested by the window system";
+	EXPECT_EQ(console.find(quit), console.rfind(quit)) << console;
 }
 
 TEST(startup, a_full_screen_size_the_display_lacks_gives_a_window)

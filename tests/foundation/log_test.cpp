@@ -218,14 +218,16 @@ TEST(log, the_exit_report_rewrites_the_file_and_shows_the_terminal_each_record_o
 	// Both go to files here, which get plain text: no colour switches.
 	class log lg;
 	lg.append(log::level_info, "kept");
-	lg.append(log::level_debug, "left out");
+	lg.append(log::level_debug, "game saved: patrol.sav");
 	testing::internal::CaptureStderr();
 	lg.write_at_exit(file);
 	const std::string err = testing::internal::GetCapturedStderr();
 	const std::string written = scratch_folder::read(file);
 	const std::string expected = "[__main__] <T> kept\n";
-	EXPECT_EQ(expected, without_times(err));
-	EXPECT_EQ(expected, without_times(written));
+	EXPECT_EQ(expected, without_times(err)) << "the terminal leaves the details out";
+	// The file keeps them: saves, hits and sinkings are logged as details.
+	const std::string saved = "[__main__] <T> game saved: patrol.sav\n";
+	EXPECT_EQ(expected + saved, without_times(written));
 
 	// A second report (a quit request, then the shutdown) shows the terminal only what is
 	// new, and rewrites the whole log into the file.
@@ -234,13 +236,30 @@ TEST(log, the_exit_report_rewrites_the_file_and_shows_the_terminal_each_record_o
 	lg.write_at_exit(file);
 	const std::string later = "[__main__] <T> later\n";
 	EXPECT_EQ(later, without_times(testing::internal::GetCapturedStderr()));
-	EXPECT_EQ(expected + later, without_times(scratch_folder::read(file)));
+	EXPECT_EQ(expected + saved + later, without_times(scratch_folder::read(file)));
 
 	// An empty log empties the file; a file that cannot be opened is skipped.
 	class log empty;
 	empty.write_at_exit(file);
 	EXPECT_EQ(0u, std::filesystem::file_size(file));
 	EXPECT_NO_THROW(empty.write_at_exit(dir.path("missing/log.txt")));
+}
+
+TEST(log, records_echoed_to_the_console_are_not_reported_again_at_exit)
+{
+	const scratch_folder dir;
+	class log lg;
+	testing::internal::CaptureStdout();
+	log::copy_output_to_console = true;
+	lg.append(log::level_info, "quit requested by the window system");
+	testing::internal::CaptureStderr();
+	lg.write_at_exit(dir.path("log.txt"));
+	log::copy_output_to_console = false;
+	const std::string err = testing::internal::GetCapturedStderr();
+	const std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_EQ("", err) << "echoed already: " << out;
+	EXPECT_EQ("[__main__] <T> quit requested by the window system\n",
+		  without_times(scratch_folder::read(dir.path("log.txt"))));
 }
 
 TEST(log, time_stamps_count_from_the_program_start_and_never_go_back)

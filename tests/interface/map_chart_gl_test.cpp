@@ -45,6 +45,18 @@ protected:
 	}
 };
 
+/// A type VIIC at the position, the game's player.
+chart_boat* spawn_player_boat(chart_game& gm, const vector2t<double>& pos)
+{
+	xml_doc spec(get_data_dir() + "objects/submarines/submarine_VIIc.data");
+	spec.load();
+	auto* boat = new chart_boat(gm, spec.first_child());
+	boat->manipulate_position(vector3t<double>(pos.x, pos.y, 0));
+	gm.spawn_submarine(boat);
+	gm.set_player(boat);
+	return boat;
+}
+
 }
 
 TEST_F(map_chart_gl, convoy_in_the_bay_of_biscay_at_three_scales)
@@ -244,12 +256,7 @@ TEST_F(map_chart_gl, contacts_of_a_ship_the_game_has_deleted_are_gone_from_the_c
 	gm.set_max_view_distance(30000.0);
 	ship& doomed = spawn_data_ship(gm, "merchant_small", centre + vector2t<double>(0, 1000), 270);
 	ship& kept = spawn_data_ship(gm, "merchant_medium", centre + vector2t<double>(0, -1000), 270);
-	xml_doc spec(get_data_dir() + "objects/submarines/submarine_VIIc.data");
-	spec.load();
-	auto* boat = new chart_boat(gm, spec.first_child());
-	boat->manipulate_position(vector3t<double>(centre.x, centre.y, 0));
-	gm.spawn_submarine(boat);
-	gm.set_player(boat);
+	chart_boat* boat = spawn_player_boat(gm, centre);
 	boat->visible_objects = {&doomed, &kept};
 	boat->radar_objects = {&doomed, &kept};
 	boat->set_target(&doomed);
@@ -272,4 +279,23 @@ TEST_F(map_chart_gl, contacts_of_a_ship_the_game_has_deleted_are_gone_from_the_c
 	EXPECT_EQ(count_near(p.to_screen(centre + vector2t<double>(0, 1000)), 4, {192, 255, 192}, 4), 0);
 	EXPECT_GT(count_near(p.to_screen(centre + vector2t<double>(0, -1000)), 4, {192, 255, 192}, 4), 0);
 	EXPECT_EQ(count_near({768 + 100, 512 + 60}, 40, {0, 0, 0}, 10), 0) << "no target card";
+}
+
+TEST_F(map_chart_gl, a_boat_alone_at_sea_has_no_listening_outline_when_zoomed_in)
+{
+	const vector2t<double> centre = at(-15.0, 47.0);
+	chart_game gm;
+	spawn_player_boat(gm, centre);
+	gm.set_max_view_distance(30000.0);
+
+	chart_ui ui(gm);
+	map_display chart(ui);
+	chart.set_zoom(0.4f);
+	chart.display(gm);
+	save_shot("chart_boat_alone_zoomed");
+	// The rings' pink (total) and pale yellow (bands) anywhere on the chart: the sea's and the
+	// boat's own noise, heard alike all round, drew them as circles hundreds of metres wide.
+	const vector2t<double> middle(512, 384);
+	EXPECT_EQ(count_near(middle, 380, {255, 127, 127}, 24), 0) << "screenshots/chart_boat_alone_zoomed.png";
+	EXPECT_EQ(count_near(middle, 380, {255, 255, 127}, 24), 0) << "screenshots/chart_boat_alone_zoomed.png";
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 using namespace widget_fixture;
 using display_fixture::near;
@@ -95,7 +96,16 @@ TEST_F(view3d, shows_its_model_over_the_screen_and_returns_to_2d_mode)
 	EXPECT_TRUE(near(rgb_2d(5, 5), {127, 127, 127}, 2)) << "the colour buffer is not cleared";
 	std::array<GLfloat, 4> clear{};
 	glGetFloatv(GL_COLOR_CLEAR_VALUE, clear.data());
-	EXPECT_NEAR(clear[2], 80 / 255.0f, 1e-3) << "the next frame clears to the view's background";
+	EXPECT_EQ(clear, (std::array<GLfloat, 4>{0.5f, 0.5f, 0.5f, 1}))
+		<< "the clear colour stays the screen's: the next frame's clear also fills the bars of a window "
+		   "that is not 4:3";
+	// Nothing but the box: no black lines on the floor beneath it.
+	std::vector<uint8_t> rgba(size_t(1024) * 768 * 4);
+	glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+	unsigned black = 0;
+	for (size_t i = 0; i < rgba.size(); i += 4)
+		black += rgba[i] < 12 && rgba[i + 1] < 12 && rgba[i + 2] < 12;
+	EXPECT_EQ(black, 0u) << "black pixels on widgets_3dview.png";
 
 	view.set_model(nullptr);
 	EXPECT_EQ(view.get_distance(), 100.0f);
