@@ -199,49 +199,28 @@ void add_voxel_water(const float* fl, const float* px, const float* py, const fl
 	sum_voxels<true>(voxel_depth{}, px, py, pz, fl, k, lanes_sum);
 }
 
-// The plane h = a0 + ax x + ay y (x, y relative to the ship's position, m) that fits the
-// heights h[k] at (x[k], y[k]) with the weights w[k] best (least squares). When the points
-// lie on a line (a hull on its beam ends) the plane has no slope across it. The sums in one
-// pass, in float and vector lanes: the points lie within a hull's length of the position and
-// the heights within metres, far from float's limits.
-VOXEL_LOOP_CLONES
-void fit_wave_plane(const float* x, const float* y, const float* h, const float* w, unsigned n, double& a0,
-		    double& ax, double& ay)
+// The sums over points k with weights w[k] at (x[k], y[k]) (relative to the ship's position,
+// m) with heights h[k] that fit a plane of water to them: w, w x, w y, w h, w x x, w x y,
+// w y y, w x h, w y h.
+constexpr unsigned plane_sums = 9;
+inline void add_plane_sums(double (&t)[plane_sums], double w, double x, double y, double h)
 {
-	// w, w x, w y, w h, w x x, w x y, w y y, w x h, w y h
-	lanes sum[9] = {};
-	unsigned k = 0;
-	const auto add = [&sum](lanes xv, lanes yv, lanes hv, lanes wv) {
-		const lanes wx = wv * xv, wy = wv * yv;
-		sum[0] += wv;
-		sum[1] += wx;
-		sum[2] += wy;
-		sum[3] += wv * hv;
-		sum[4] += wx * xv;
-		sum[5] += wx * yv;
-		sum[6] += wy * yv;
-		sum[7] += wx * hv;
-		sum[8] += wy * hv;
-	};
-	for (; k + sum_lanes <= n; k += sum_lanes)
-		add(load_lanes(x + k), load_lanes(y + k), load_lanes(h + k), load_lanes(w + k));
-	if (k < n) {
-		lanes xv = {}, yv = {}, hv = {}, wv = {};
-		for (unsigned l = 0; k + l < n; ++l) {
-			xv[l] = x[k + l];
-			yv[l] = y[k + l];
-			hv[l] = h[k + l];
-			wv[l] = w[k + l];
-		}
-		add(xv, yv, hv, wv);
-	}
-	double t[9];
-	for (unsigned q = 0; q < 9; ++q) {
-		float f = 0;
-		for (std::size_t l = 0; l < sum_lanes; ++l)
-			f += sum[q][l];
-		t[q] = f;
-	}
+	const double wx = w * x, wy = w * y;
+	t[0] += w;
+	t[1] += wx;
+	t[2] += wy;
+	t[3] += w * h;
+	t[4] += wx * x;
+	t[5] += wx * y;
+	t[6] += wy * y;
+	t[7] += wx * h;
+	t[8] += wy * h;
+}
+
+// The plane h = a0 + ax x + ay y that fits the points of the sums t best (least squares).
+// When the points lie on a line (a hull on its beam ends) the plane has no slope across it.
+void fit_wave_plane(const double (&t)[plane_sums], double& a0, double& ax, double& ay)
+{
 	a0 = ax = ay = 0;
 	const double sw = t[0];
 	if (!(sw > 0))
@@ -271,8 +250,11 @@ struct ship::buoyancy_blocks
 	// The voxels' centres (in voxel sizes) and volume parts, stretch by stretch along the hull
 	// (in the model's order within one).
 	std::vector<float> px, py, pz, part;
-	// The centres in the model's order, which the water in the voxels is listed in.
-	std::vector<float> model_px, model_py, model_pz;
+	// The centres and volume parts in the model's order, which the water in the voxels is
+	// listed in. A flat sea takes its buoyancy in this order, in blocks of whole layers' pieces:
+	// the stretches' blocks reach over several layers, so more of them lie near a flat
+	// surface.
+	std::vector<float> model_px, model_py, model_pz, model_part;
 	// Sums over the hull of w, w * px, w * py, w * pz for w the mass share: the weight and its
 	// torque whatever the sea does.
 	double mass[4] = {};
@@ -297,7 +279,7 @@ struct ship::buoyancy_blocks
 		unsigned grid_first, grid_end;
 	};
 	std::vector<stretch> stretches;
-	std::vector<block> blocks;
+	std::vector<block> blocks, model_blocks;
 	// The same for each block's parts of voxel_sub_block voxels, side by side (part j in
 	// lane j) to be judged at once; the lanes of the last block's missing parts stay empty.
 	struct block_parts
@@ -321,12 +303,14 @@ struct ship::buoyancy_blocks
 	float v_unit = 0;
 
 	// The box and sums of the voxels first .. end - 1.
-	block make_block(std::size_t first, std::size_t end) const
+	block make_block(std::size_t first, std::size_t end, bool model_order = false) const
 	{
 		block k{};
 		k.first = first;
 		k.end = end;
-		const float* p[3] = {px.data(), py.data(), pz.data()};
+		const float* p[3] = {model_order ? model_px.data() : px.data(), model_order ? model_py.data() : py.data(),
+				     model_order ? model_pz.data() : pz.data()};
+		const float* part = model_order ? model_part.data() : this->part.data();
 		double lo[3], hi[3];
 		for (unsigned a = 0; a < 3; ++a)
 			lo[a] = hi[a] = p[a][first];
@@ -465,11 +449,13 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 	b->model_px.resize(n);
 	b->model_py.resize(n);
 	b->model_pz.resize(n);
+	b->model_part.resize(n);
 	for (std::size_t i = 0; i < n; ++i) {
 		const model::voxel& v = m.voxels[i];
 		b->model_px[i] = v.relative_position.x;
 		b->model_py[i] = v.relative_position.y;
 		b->model_pz[i] = v.relative_position.z;
+		b->model_part[i] = v.part_of_volume;
 		const model::voxel& o = m.voxels[order[i]];
 		b->px[i] = o.relative_position.x;
 		b->py[i] = o.relative_position.y;
@@ -507,6 +493,8 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 		s_first = s_end;
 	}
 	b->stretches.push_back({b->blocks.size(), 0, 0});
+	for (std::size_t first = 0; first < n; first += voxel_block)
+		b->model_blocks.push_back(b->make_block(first, std::min(n, first + voxel_block), true));
 	b->make_wave_grid();
 	shared[&m] = b;
 	buoyancy = std::move(b);
@@ -578,9 +566,12 @@ void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& tor
 	for (std::size_t st = 0; st + 1 < bb.stretches.size(); ++st) {
 		const buoyancy_blocks::stretch& sr = bb.stretches[st];
 		double a0 = h_lo, ax = 0, ay = 0;
-		if (!flat)
-			fit_wave_plane(ox + sr.grid_first, oy + sr.grid_first, gh + sr.grid_first,
-				       bb.grid_weight.data() + sr.grid_first, sr.grid_end - sr.grid_first, a0, ax, ay);
+		if (!flat) {
+			double t[plane_sums] = {};
+			for (unsigned i = sr.grid_first; i < sr.grid_end; ++i)
+				add_plane_sums(t, bb.grid_weight[i], ox[i], oy[i], gh[i]);
+			fit_wave_plane(t, a0, ax, ay);
+		}
 		// depth = pos.z + row_d . p + d0 for the voxel centre p.
 		const double row_d[3] = {m20 - ax * m00 - ay * m10, m21 - ax * m01 - ay * m11, m22 - ax * m02 - ay * m12};
 		const double d0 = m23 - a0 - ax * m03 - ay * m13;
@@ -602,13 +593,20 @@ void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& tor
 			     : voxel_depth{-half_inv_radius * float(row_d[0]), -half_inv_radius * float(row_d[1]),
 					   -half_inv_radius * float(row_d[2]),
 					   0.5f - half_inv_radius * float(double(pos.z) + d0)};
+		// A flat sea goes through the hull in the model's order at once.
+		const float* const bpx = flat ? bb.model_px.data() : bb.px.data();
+		const float* const bpy = flat ? bb.model_py.data() : bb.py.data();
+		const float* const bpz = flat ? bb.model_pz.data() : bb.pz.data();
+		const float* const bpart = flat ? bb.model_part.data() : bb.part.data();
+		const buoyancy_blocks::block* const blocks = flat ? bb.model_blocks.data() : bb.blocks.data();
+		const std::size_t blocks_end = flat ? bb.model_blocks.size() : bb.stretches[st + 1].first_block;
 		// The voxels first .. last - 1 one by one.
 		const auto add_voxels = [&](std::size_t first, std::size_t last) {
-			add_voxel_buoyancy(depth, bb.px.data() + first, bb.py.data() + first, bb.pz.data() + first,
-					   bb.part.data() + first, last - first, near_sums);
+			add_voxel_buoyancy(depth, bpx + first, bpy + first, bpz + first, bpart + first, last - first,
+					   near_sums);
 		};
-		for (std::size_t b = sr.first_block; b < bb.stretches[st + 1].first_block; ++b) {
-			const buoyancy_blocks::block& blk = bb.blocks[b];
+		for (std::size_t b = flat ? 0 : sr.first_block; b < blocks_end; ++b) {
+			const buoyancy_blocks::block& blk = blocks[b];
 			double mid = 0, half = 0;
 			for (unsigned a = 0; a < 3; ++a) {
 				mid += row_d[a] * blk.mid[a];
@@ -654,6 +652,8 @@ void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& tor
 			if (run < blk.end)
 				add_voxels(run, blk.end);
 		}
+		if (flat)
+			break;
 	}
 	for (unsigned q = 0; q < 4; ++q) {
 		double near = 0;

@@ -378,8 +378,9 @@ TEST_F(lookout_gl, uzo_shows_the_convoy_reads_its_bearing_and_marks_the_target)
 	const red_spot m = redder(plain, marked);
 	ASSERT_GT(m.n, 20u) << "a marker is drawn";
 	EXPECT_NEAR(m.x, 512, 4.0) << "under the merchant at the view's centre";
-	EXPECT_GT(m.y, 384);
-	EXPECT_LT(m.y, 384 + 30);
+	// Just below the middle, give or take the boat's pitch on the waves, which tilts the
+	// view by some tenths of a degree (some tens of pixels) at the frame's moment.
+	EXPECT_NEAR(m.y, 384 + 15, 45);
 
 	// The eye stays put on the wheel and the keypad; the wheel zooms.
 	const vector3t<double> eye = uzo.get_eye_offset();

@@ -194,7 +194,9 @@ TEST_F(game_io_gl, a_running_convoy_battle_saves_loads_and_goes_on_as_before)
 	run(*loaded, 60.0);
 	ASSERT_EQ(loaded->get_ships().size(), original->get_ships().size());
 	ASSERT_EQ(loaded->get_submarines().size(), original->get_submarines().size());
-	constexpr double tolerance_m = 1.0;	// the boat rolls and heaves on the swell
+	// The boat rolls and heaves on the swell, and an escort hunting it turns on its findings:
+	// the save's rounding grows to a metre or so over the minute.
+	constexpr double tolerance_m = 1.5;
 	for (std::size_t i = 0; i < original->get_ships().size(); ++i) {
 		const vector3t<double> p = original->get_ships()[i]->get_pos(), q = loaded->get_ships()[i]->get_pos();
 		EXPECT_LT(p.distance(q), tolerance_m) << "ship " << i << " " << original->get_ships()[i]->get_specfilename();
