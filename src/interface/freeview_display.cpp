@@ -171,7 +171,13 @@ void freeview_display::post_display(game&) const
 vector3t<double> freeview_display::get_viewpos(game& gm) const
 {
 	const sea_object* p = gm.get_player();
-	return (p ? p->get_pos() : vector3t<double>()) + eye_offset;
+	if (!p)
+		return eye_offset;
+	// Aboard, the eye's place is one on the vessel (the bridge, the target sight): it turns
+	// and rolls with her, so that it stays where it is on her whatever her heading.
+	if (aboard && p == get_carrier(gm))
+		return p->get_pos() + p->get_orientation().rotate(eye_offset);
+	return p->get_pos() + eye_offset;
 }
 
 freeview_display::projection_data freeview_display::get_projection_data(game& gm) const

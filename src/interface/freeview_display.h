@@ -105,7 +105,8 @@ public:
 	/// The whole scene seen from viewpos: reflection, sky or under-water background, water,
 	/// terrain, objects, conning tower, post-processing.
 	void draw_view(game& gm, const vector3t<double>& viewpos) const;
-	/// The player's position plus the eye's offset.
+	/// The player's position plus the eye's offset; aboard the offset is in the player's own
+	/// frame (turned with her), else in world axes.
 	virtual vector3t<double> get_viewpos(game& gm) const;
 
 	/// With `times` set, each pass of draw_view waits for the GL and adds its milliseconds.
