@@ -294,17 +294,20 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 	glEnable(GL_FOG);
 
 	if (w) {
-		// The foam of the ships in sight, the player's own wake included.
+		// The foam of the ships in sight, the player's own wake included. The vessel the eye
+		// rides on is not drawn, so its hull foam would lie bare under the eye: only its wake.
 		std::vector<water::ship_foam> foam_ships;
-		auto add_foam = [&](const sea_object* o) {
+		auto add_foam = [&](const sea_object* o, bool hull) {
 			const ship* s = dynamic_cast<const ship*>(o);
-			if (s && !dynamic_cast<const torpedo*>(o) && horizontal_distance(s->get_pos(), viewpos) < dist)
+			if (s && !dynamic_cast<const torpedo*>(o) && horizontal_distance(s->get_pos(), viewpos) < dist) {
 				foam_ships.push_back(s->get_foam());
+				foam_ships.back().hull = hull;
+			}
 		};
 		for (const sea_object* o : objs)
-			add_foam(o);
-		if (carrier == gm.get_player())
-			add_foam(carrier);
+			add_foam(o, true);
+		if (carrier && carrier == gm.get_player())
+			add_foam(carrier, false);
 		w->compute_amount_of_foam_texture(gm.get_time(), viewpos, foam_ships);
 	}
 	pass_done(foam);
