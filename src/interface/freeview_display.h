@@ -113,7 +113,8 @@ public:
 	void measure_passes(pass_times* times) { pass_timer = times; }
 
 	const vector3t<double>& get_eye_offset() const { return eye_offset; }
-	/// Whether the under-water background picture is held now.
+	/// The under-water background picture while it is held, else null.
+	const texture* get_underwater_background() const { return underwater_background; }
 	bool holds_underwater_background() const { return underwater_background != nullptr; }
 
 	/// Farthest the user can fly the eye from the player, m: beyond it the boat is lost in
@@ -146,8 +147,11 @@ protected:
 	/// angle::whole_turns_off).
 	static void load_view_rotation(double tilt_deg, double bearing_deg, const sea_object* carrier);
 
+	/// The under-water background picture, "underwater_background.png" of the texture
+	/// folder, taken through the texture cache when first needed; its load failure passes on.
+	const texture& hold_underwater_background() const;
 	/// Drops the under-water background picture (loaded again when next needed).
-	void release_underwater_background() const { underwater_background.reset(); }
+	void release_underwater_background() const;
 
 	vector3t<double> eye_offset;	///< added to the player's position, world axes, m
 	bool aboard = false;
@@ -171,7 +175,7 @@ private:
 
 	std::unique_ptr<objcachet<model>::reference> conning_tower;	// null without a model
 	std::unique_ptr<objcachet<texture>::reference> splashring;	// water splashes draw with it
-	mutable std::unique_ptr<texture> underwater_background;	// while the eye was under water
+	mutable texture* underwater_background = nullptr;	// a texture cache entry, while the eye was under water
 	mutable double tan_half_fov_x = 0.7, tan_half_fov_y = 0.5;	// of the frame being drawn
 	pass_times* pass_timer = nullptr;
 	mutable double pass_mark_ms = 0;
