@@ -222,7 +222,12 @@ void freeview_display::set_modelview_matrix(game& gm, const vector3t<double>& /*
 
 freeview_display::scene_light freeview_display::compute_light(game& gm, const vector3t<double>& viewpos) const
 {
-	return {gm.compute_sun_pos(viewpos), gm.compute_moon_pos(viewpos), gm.compute_light_color(viewpos)};
+	// The sun's light fades to nothing after dusk; the moon and the stars still light the
+	// scene, dark and blue, so that ships, sea and coast stay readable.
+	const colorf sun = gm.compute_light_color(viewpos);
+	const colorf c(std::max(sun.r, night_light.r), std::max(sun.g, night_light.g), std::max(sun.b, night_light.b),
+		       sun.a);
+	return {gm.compute_sun_pos(viewpos), gm.compute_moon_pos(viewpos), c};
 }
 
 void freeview_display::pass_done(pass p) const
@@ -274,6 +279,9 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 		horizon = mysky->get_horizon_color(gm, viewpos);
 	}
 	set_light(sun_dir, light_dir, light.color);
+	// The sea's own colour in the same light as the rest of the scene.
+	if (w)
+		w->set_refraction_color(light.color);
 
 	std::vector<sea_object*> objs = gm.get_player() ? gm.get_player()->get_visible_objects()
 							 : std::vector<sea_object*>();

@@ -126,6 +126,8 @@ public:
 	static constexpr double mouse_turn_deg = 0.5;
 	/// Vessels farther than this from the eye are left out of the reflection, m.
 	static constexpr double mirrored_objects_max_dist_m = 1000.0;
+	/// The least light of the scene: moon and starlight once the sun's has gone.
+	static constexpr colorf night_light{0.22f, 0.26f, 0.36f, 1.0f};
 
 protected:
 	/// Where the scene's light comes from, relative to the eye.

@@ -157,6 +157,8 @@ TEST_F(freeview_gl, shows_the_convoy_at_noon_dusk_night_and_from_below_and_flies
 	save_picture("freeview_night");
 	const double night = mean_brightness();
 	EXPECT_LT(night, 0.4 * noon);
+	// Dark, but moon and starlight keep the boat and the sea readable.
+	EXPECT_GT(night, 8.0) << "the night scene is not black";
 	EXPECT_LT(dusk, noon);
 	EXPECT_GT(boat, 0.0);
 
