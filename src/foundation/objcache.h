@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -69,6 +70,23 @@ public:
 			throw;
 		}
 		return obj;
+	}
+
+	/// Offers an object built by the caller under `name`: without an entry of that name the
+	/// cache takes it with one reference; with one, the cached object gets one more
+	/// reference and the offered one is dropped. Returns the object to use (null for an empty
+	/// name or no object).
+	T* adopt(const std::string& name, std::unique_ptr<T> obj)
+	{
+		if (name.empty() || !obj)
+			return nullptr;
+		auto it = entries.find(name);
+		if (it != entries.end()) {
+			++it->second.first;
+			return it->second.second;
+		}
+		entries.emplace(name, std::make_pair(std::uint32_t(1), obj.get()));
+		return obj.release();
 	}
 
 	/// Releases one reference of `name`; the last one deletes the object. Names the cache

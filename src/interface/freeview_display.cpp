@@ -42,11 +42,9 @@ constexpr float clear_color[4] = {0.015f, 0.01f, 0.055f, 0.0f};
 constexpr double background_ndc_z = 0.99;
 // A corner of the far window closer than this to the eye's horizontal plane counts as on it.
 constexpr double horizon_tolerance = 0.001;
-// The under-water background: a vertical ramp from the sea's colour at the horizon to the
-// dark of the deep, addressed by the sine of the angle below the horizon.
-constexpr unsigned background_texels = 64;
-constexpr float background_top[3] = {0.06f, 0.32f, 0.36f};
-constexpr float background_darkest = 0.3f;	// share of the top colour straight down
+// The picture behind the scene under water, from the texture folder, shared through the
+// texture cache.
+const char* const underwater_background_file = "underwater_background.png";
 constexpr double view_min_elevation_deg = 0.0, view_max_elevation_deg = 180.0;
 
 double horizontal_distance(const vector3t<double>& a, const vector3t<double>& b)
@@ -79,18 +77,6 @@ double now_ms()
 	return std::chrono::duration<double, std::milli>(clock::now().time_since_epoch()).count();
 }
 
-std::unique_ptr<texture> make_underwater_background()
-{
-	std::vector<uint8_t> px(background_texels * 4 * 3);
-	for (unsigned i = 0; i < background_texels; ++i) {
-		const float f = 1.0f - (1.0f - background_darkest) * float(i) / float(background_texels - 1);
-		for (unsigned x = 0; x < 4; ++x)
-			for (unsigned c = 0; c < 3; ++c)
-				px[(i * 4 + x) * 3 + c] = uint8_t(std::lround(255.0f * background_top[c] * f));
-	}
-	// Rows run downward from the horizon (t 0) to straight below (t 1).
-	return std::make_unique<texture>(px, 4, background_texels, GL_RGB, texture::LINEAR, texture::CLAMP);
-}
 
 }
 
@@ -140,13 +126,32 @@ freeview_display::freeview_display(user_interface& ui_) : user_display(ui_)
 
 freeview_display::~freeview_display()
 {
+	release_underwater_background();
 	if (conning_tower)
 		(*conning_tower)->unregister_layout(model::default_layout);
 }
 
 void freeview_display::leave()
 {
-	underwater_background.reset();
+	release_underwater_background();
+}
+
+const texture& freeview_display::hold_underwater_background() const
+{
+	if (!underwater_background) {
+		objcachet<texture>& cache = global_data::instance().get_texturecache();
+		underwater_background = cache.adopt(
+			underwater_background_file,
+			std::make_unique<texture>(cache.get_basedir() + underwater_background_file, texture::LINEAR, texture::CLAMP));
+	}
+	return *underwater_background;
+}
+
+void freeview_display::release_underwater_background() const
+{
+	if (underwater_background)
+		global_data::instance().get_texturecache().unref(underwater_background);
+	underwater_background = nullptr;
 }
 
 // ---- the frame
@@ -171,7 +176,13 @@ void freeview_display::post_display(game&) const
 vector3t<double> freeview_display::get_viewpos(game& gm) const
 {
 	const sea_object* p = gm.get_player();
-	return (p ? p->get_pos() : vector3t<double>()) + eye_offset;
+	if (!p)
+		return eye_offset;
+	// Aboard, the eye's place is one on the vessel (the bridge, the target sight): it turns
+	// and rolls with her, so that it stays where it is on her whatever her heading.
+	if (aboard && p == get_carrier(gm))
+		return p->get_pos() + p->get_orientation().rotate(eye_offset);
+	return p->get_pos() + eye_offset;
 }
 
 freeview_display::projection_data freeview_display::get_projection_data(game& gm) const
@@ -211,7 +222,12 @@ void freeview_display::set_modelview_matrix(game& gm, const vector3t<double>& /*
 
 freeview_display::scene_light freeview_display::compute_light(game& gm, const vector3t<double>& viewpos) const
 {
-	return {gm.compute_sun_pos(viewpos), gm.compute_moon_pos(viewpos), gm.compute_light_color(viewpos)};
+	// The sun's light fades to nothing after dusk; the moon and the stars still light the
+	// scene, dark and blue, so that ships, sea and coast stay readable.
+	const colorf sun = gm.compute_light_color(viewpos);
+	const colorf c(std::max(sun.r, night_light.r), std::max(sun.g, night_light.g), std::max(sun.b, night_light.b),
+		       sun.a);
+	return {gm.compute_sun_pos(viewpos), gm.compute_moon_pos(viewpos), c};
 }
 
 void freeview_display::pass_done(pass p) const
@@ -263,6 +279,9 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 		horizon = mysky->get_horizon_color(gm, viewpos);
 	}
 	set_light(sun_dir, light_dir, light.color);
+	// The sea's own colour in the same light as the rest of the scene.
+	if (w)
+		w->set_refraction_color(light.color);
 
 	std::vector<sea_object*> objs = gm.get_player() ? gm.get_player()->get_visible_objects()
 							 : std::vector<sea_object*>();
@@ -288,17 +307,20 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 	glEnable(GL_FOG);
 
 	if (w) {
-		// The foam of the ships in sight, the player's own wake included.
+		// The foam of the ships in sight, the player's own wake included. The vessel the eye
+		// rides on is not drawn, so its hull foam would lie bare under the eye: only its wake.
 		std::vector<water::ship_foam> foam_ships;
-		auto add_foam = [&](const sea_object* o) {
+		auto add_foam = [&](const sea_object* o, bool hull) {
 			const ship* s = dynamic_cast<const ship*>(o);
-			if (s && !dynamic_cast<const torpedo*>(o) && horizontal_distance(s->get_pos(), viewpos) < dist)
+			if (s && !dynamic_cast<const torpedo*>(o) && horizontal_distance(s->get_pos(), viewpos) < dist) {
 				foam_ships.push_back(s->get_foam());
+				foam_ships.back().hull = hull;
+			}
 		};
 		for (const sea_object* o : objs)
-			add_foam(o);
-		if (carrier == gm.get_player())
-			add_foam(carrier);
+			add_foam(o, true);
+		if (carrier && carrier == gm.get_player())
+			add_foam(carrier, false);
 		w->compute_amount_of_foam_texture(gm.get_time(), viewpos, foam_ships);
 	}
 	pass_done(foam);
@@ -435,8 +457,7 @@ void freeview_display::draw_reflection(game& gm, const vector3t<double>& viewpos
 
 void freeview_display::draw_underwater_background(const colorf& light_color) const
 {
-	if (!underwater_background)
-		underwater_background = make_underwater_background();
+	const texture& background = hold_underwater_background();
 	// The far window's corners relative to the eye (the model-view holds no translation):
 	// the inverse of projection x model-view on points just short of the far plane, taken
 	// without the division, which gives directions of about unit length.
@@ -464,15 +485,16 @@ void freeview_display::draw_underwater_background(const colorf& light_color) con
 	}
 	if (kept.size() < 3)
 		return;
-	primitives fan(GL_TRIANGLE_FAN, unsigned(kept.size()), *underwater_background);
+	primitives fan(GL_TRIANGLE_FAN, unsigned(kept.size()), background);
 	// The light colour tints the picture: the deep is dark at night as the rest.
 	const color tint(colorf(light_color.r, light_color.g, light_color.b, 1.0f));
 	for (unsigned i = 0; i < kept.size(); ++i) {
 		const double len = kept[i].length();
 		fan.vertices[i] = vector3t<float>(kept[i]);
 		fan.colors[i] = tint;
-		// The sine of the angle below the horizon: 0 at the horizon, 1 straight down.
-		fan.texcoords[i] = vector2t<float>(0.5f, len > 0 ? float(std::max(0.0, -kept[i].z / len)) : 0.0f);
+		// Across the picture, the sine of the angle below the horizon: 0 at the horizon, 1
+		// straight down.
+		fan.texcoords[i] = vector2t<float>(len > 0 ? float(std::max(0.0, -kept[i].z / len)) : 0.0f, 0.5f);
 	}
 	glDisable(GL_DEPTH_TEST);
 	fan.render();

@@ -105,14 +105,16 @@ public:
 	/// The whole scene seen from viewpos: reflection, sky or under-water background, water,
 	/// terrain, objects, conning tower, post-processing.
 	void draw_view(game& gm, const vector3t<double>& viewpos) const;
-	/// The player's position plus the eye's offset.
+	/// The player's position plus the eye's offset; aboard the offset is in the player's own
+	/// frame (turned with her), else in world axes.
 	virtual vector3t<double> get_viewpos(game& gm) const;
 
 	/// With `times` set, each pass of draw_view waits for the GL and adds its milliseconds.
 	void measure_passes(pass_times* times) { pass_timer = times; }
 
 	const vector3t<double>& get_eye_offset() const { return eye_offset; }
-	/// Whether the under-water background picture is held now.
+	/// The under-water background picture while it is held, else null.
+	const texture* get_underwater_background() const { return underwater_background; }
 	bool holds_underwater_background() const { return underwater_background != nullptr; }
 
 	/// Farthest the user can fly the eye from the player, m: beyond it the boat is lost in
@@ -124,6 +126,8 @@ public:
 	static constexpr double mouse_turn_deg = 0.5;
 	/// Vessels farther than this from the eye are left out of the reflection, m.
 	static constexpr double mirrored_objects_max_dist_m = 1000.0;
+	/// The least light of the scene: moon and starlight once the sun's has gone.
+	static constexpr colorf night_light{0.22f, 0.26f, 0.36f, 1.0f};
 
 protected:
 	/// Where the scene's light comes from, relative to the eye.
@@ -145,8 +149,11 @@ protected:
 	/// angle::whole_turns_off).
 	static void load_view_rotation(double tilt_deg, double bearing_deg, const sea_object* carrier);
 
+	/// The under-water background picture, "underwater_background.png" of the texture
+	/// folder, taken through the texture cache when first needed; its load failure passes on.
+	const texture& hold_underwater_background() const;
 	/// Drops the under-water background picture (loaded again when next needed).
-	void release_underwater_background() const { underwater_background.reset(); }
+	void release_underwater_background() const;
 
 	vector3t<double> eye_offset;	///< added to the player's position, world axes, m
 	bool aboard = false;
@@ -170,7 +177,7 @@ private:
 
 	std::unique_ptr<objcachet<model>::reference> conning_tower;	// null without a model
 	std::unique_ptr<objcachet<texture>::reference> splashring;	// water splashes draw with it
-	mutable std::unique_ptr<texture> underwater_background;	// while the eye was under water
+	mutable texture* underwater_background = nullptr;	// a texture cache entry, while the eye was under water
 	mutable double tan_half_fov_x = 0.7, tan_half_fov_y = 0.5;	// of the frame being drawn
 	pass_times* pass_timer = nullptr;
 	mutable double pass_mark_ms = 0;

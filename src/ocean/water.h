@@ -73,6 +73,10 @@ public:
 		double length = 0;   ///< m
 		double width = 0;    ///< m
 		std::vector<trail_record> trail;  ///< newest first
+		/// The foam around the hull, a disc under the whole hull that the hull drawn over it
+		/// hides but for its rim. Off for the vessel a view rides on: its hull is not drawn,
+		/// and the disc would lie bare under the eye.
+		bool hull = true;
 	};
 
 	/// Builds the sea for the game time from the options registered in cfg; adds three lines

@@ -91,8 +91,10 @@ primitives_plain water::wake_strip(double game_time, const ship_foam& s, const v
 
 void water::draw_foam_for_ship(double game_time, const ship_foam& s, const vector3t<double>& viewer) const
 {
-	const std::vector<vector3t<float>> c = hull_foam_corners(s, viewer);
-	primitives::textured_quad(c[0], c[1], c[2], c[3], *foamperimetertex).render();
+	if (s.hull) {
+		const std::vector<vector3t<float>> c = hull_foam_corners(s, viewer);
+		primitives::textured_quad(c[0], c[1], c[2], c[3], *foamperimetertex).render();
+	}
 	if (s.trail.empty())
 		return;
 	primitives_plain strip = wake_strip(game_time, s, viewer);

@@ -13,6 +13,8 @@
 #include "foundation/datadirs.h"
 #include "foundation/xml.h"
 #include "render/shader.h"
+#include "render/texture.h"
+#include "resources/global_data.h"
 #include "vessels/torpedo.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +157,8 @@ TEST_F(freeview_gl, shows_the_convoy_at_noon_dusk_night_and_from_below_and_flies
 	save_picture("freeview_night");
 	const double night = mean_brightness();
 	EXPECT_LT(night, 0.4 * noon);
+	// Dark, but moon and starlight keep the boat and the sea readable.
+	EXPECT_GT(night, 8.0) << "the night scene is not black";
 	EXPECT_LT(dusk, noon);
 	EXPECT_GT(boat, 0.0);
 
@@ -169,11 +173,22 @@ TEST_F(freeview_gl, shows_the_convoy_at_noon_dusk_night_and_from_below_and_flies
 	frame(view);
 	save_picture("freeview_below");
 	EXPECT_TRUE(view.holds_underwater_background()) << "loaded when the eye went under water";
+	// The generated picture of the texture folder, shared through the texture cache.
+	objcachet<texture>& textures = global_data::instance().get_texturecache();
+	EXPECT_EQ(textures.count("underwater_background.png"), 1u);
+	ASSERT_NE(view.get_underwater_background(), nullptr);
+	EXPECT_EQ(view.get_underwater_background()->get_name(), get_data_dir() + "textures/underwater_background.png");
+	EXPECT_EQ(view.get_underwater_background()->get_width(), 256u);
+	// The deep straight below is the picture's darkest end, tinted by the noon light: teal,
+	// darker than the water near the horizon.
+	const pixel_rgb deep = rgb_at(512, 2);
+	EXPECT_GT(int(deep[1]), int(deep[0]) + 5) << "the deep's green over red";
 	EXPECT_GT(mean_brightness(0, 0, int(display_fixture::window_w), 40), 5.0) << "the deep below the horizon";
 	EXPECT_GT(mean_brightness(0, int(display_fixture::window_h) - 40, int(display_fixture::window_w), 40), 5.0)
 		<< "the surface seen from below";
 	view.leave();
 	EXPECT_FALSE(view.holds_underwater_background()) << "released when the view is left";
+	EXPECT_EQ(textures.count("underwater_background.png"), 0u) << "and its cache entry with it";
 
 	// No input flies the eye out of reach or turns the view over the zenith.
 	for (int i = 0; i < 400; ++i)

@@ -1,6 +1,7 @@
 // The submarine's interface over a real mission: every display and pop-up drawn and saved as
 // subui_*.png in the test's build folder, switched as the player switches them; the boat's
-// key commands through SDL's queue (time scale, crash dive and surfacing, firing a tube).
+// key commands through SDL's queue (time scale, crash dive and surfacing, firing a tube); the
+// 3D lookout views over the program test's firing range.
 #include "interface/submarine_interface.h"
 
 #include "render/display_fixture.h"
@@ -19,11 +20,47 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace widget_fixture;
 
 namespace {
+
+/// The share of the pixels of the window rectangle (x, y from the bottom left, w x h) for
+/// which `is` holds.
+template <class F>
+double share_of(const std::vector<uint8_t>& px, int x0, int y0, int w, int h, F is)
+{
+	unsigned n = 0;
+	for (int y = y0; y < y0 + h; ++y)
+		for (int x = x0; x < x0 + w; ++x) {
+			const uint8_t* p = &px[(size_t(y) * display_fixture::window_w + x) * 3];
+			n += is(int(p[0]), int(p[1]), int(p[2]));
+		}
+	return double(n) / (double(w) * h);
+}
+
+/// The tower's grey paint: its channels within a few steps of each other. Sea and sky are
+/// plainly bluer.
+bool tower_grey(int r, int g, int b)
+{
+	return std::abs(r - g) < 14 && std::abs(g - b) < 14 && std::abs(r - b) < 18;
+}
+
+/// Sea or sky: blue well above red.
+bool sea_or_sky(int r, int, int b)
+{
+	return b > r + 20;
+}
+
+/// Foam on the sea: whitish, its red at least half its blue, where the sea's blue below the
+/// horizon has a third of it in red; also where the lens darkens it.
+bool foam_light(int r, int, int b)
+{
+	return b > 60 && 2 * r > b;
+}
 
 class submarine_ui_gl : public display_fixture::gl_test
 {
@@ -46,7 +83,7 @@ protected:
 	{
 		gl_test::SetUp();
 		look.emplace("game");
-		gm = std::make_unique<game>(get_data_dir() + "missions/biscay_1940.xml");
+		gm = std::make_unique<game>(mission());
 		ui = user_interface::create(*gm);
 		ASSERT_NE(ui, nullptr) << "a game with a submarine as player gets the submarine's interface";
 	}
@@ -60,6 +97,9 @@ protected:
 		widget::mouseover = nullptr;
 		gl_test::TearDown();
 	}
+
+	/// The mission the game is made from.
+	virtual std::string mission() const { return get_data_dir() + "missions/biscay_1940.xml"; }
 
 	submarine& boat() const { return *static_cast<submarine*>(gm->get_player()); }
 
@@ -156,6 +196,56 @@ TEST_F(submarine_ui_gl, firing_without_a_target_launches_nothing)
 	EXPECT_EQ(gm->get_torpedoes().size(), before);
 	ASSERT_FALSE(ui->get_messages().empty());
 	EXPECT_EQ(ui->get_messages().back().second, texts::get(80));
+}
+
+/// The program test's firing range (a Type VIIc stopped on the surface at noon), as the
+/// player sees its 3D views: the bridge from inside the conning tower whatever the boat's
+/// heading, the periscope and the target binoculars over the bow.
+class lookout_mission_gl : public submarine_ui_gl
+{
+protected:
+	std::string mission() const override
+	{
+		return std::string(KELVANE_SOURCE_DIR) + "/tests/app/firing_range_mission.xml";
+	}
+
+	/// One frame of the current display, saved as subui_<shot>.png; its pixels.
+	std::vector<uint8_t> frame_pixels(const std::string& shot)
+	{
+		frame(shot);
+		return display_fixture::read_window();
+	}
+};
+
+TEST_F(lookout_mission_gl, the_bridge_view_stands_inside_the_tower_whatever_the_heading)
+{
+	ui->set_current_display(submarine_interface::display_bridge);
+	for (const double heading : {0.0, 90.0, 225.0}) {
+		boat().manipulate_heading(angle(heading));
+		const std::string h = std::to_string(int(heading));
+		const std::vector<uint8_t> px = frame_pixels("range_bridge_" + h);
+		// Looking level over the bow: the bridge's breastwork and floor fill the bottom of
+		// the picture, the sea and the sky its middle, above the breastwork's rim.
+		EXPECT_GT(share_of(px, 0, 0, 1024, 120, tower_grey), 0.6) << "the tower around the eye, heading " << h;
+		EXPECT_GT(share_of(px, 256, 330, 512, 200, sea_or_sky), 0.8) << "a free view over the bow, heading " << h;
+	}
+}
+
+TEST_F(lookout_mission_gl, periscope_and_binoculars_look_over_the_bow_without_its_hull_foam)
+{
+	struct view
+	{
+		unsigned display;
+		const char* name;
+		int x, y, w, h;	// the lower part of the field, window pixels from the bottom left
+	} views[] = {{submarine_interface::display_periscope, "periscope", 620, 195, 90, 50},
+		     {submarine_interface::display_uzo, "uzo", 400, 130, 224, 70}};
+	for (const view& v : views) {
+		ui->set_current_display(v.display);
+		const std::vector<uint8_t> px = frame_pixels(std::string("range_") + v.name);
+		// The boat's own hull is not drawn aboard; nor may the foam that lies under it.
+		EXPECT_LT(share_of(px, v.x, v.y, v.w, v.h, foam_light), 0.02) << v.name;
+	}
 }
 
 TEST(submarine_interface, engine_sound_follows_the_throttle)

@@ -262,3 +262,42 @@ TEST_F(sky_gl, night_shows_the_moon_and_the_stars)
 }
 
 }
+
+namespace {
+
+/// The mean difference per channel of window rows y0 and y1 (from the bottom).
+double row_difference(int y0, int y1)
+{
+	double sum = 0;
+	for (int x = 0; x < 1024; x += 2) {
+		const auto a = read_pixel(x, y0), b = read_pixel(x, y1);
+		for (int c = 0; c < 3; ++c)
+			sum += std::abs(int(a[c]) - int(b[c]));
+	}
+	return sum / (3.0 * 512);
+}
+
+TEST_F(sky_gl, clouds_thin_out_toward_the_horizon_leaving_no_line_of_bare_sky)
+{
+	// Through the zoomed periscope, level, all round: the row at the horizon, under the cloud
+	// layer's rim, looks like one a few rows higher. A cloud layer cut off at its rim left a
+	// line of bare sky under the clouds there, which the sea's far edge broke into dashes.
+	const vector3 sun = scene_shot::toward(175, 50, sun_dist);
+	double worst = 0;
+	int worst_bearing = 0;
+	for (int b = 0; b < 360; b += 30) {
+		scene_shot::look(b, 0, 13.31);
+		frame(sun, scene_shot::toward(330, -30, moon_dist));
+		const double d = row_difference(383, 392);
+		if (d > worst) {
+			worst = d;
+			worst_bearing = b;
+		}
+	}
+	scene_shot::look(worst_bearing, 0, 13.31);
+	frame(sun, scene_shot::toward(330, -30, moon_dist));
+	scene_shot::save("sky_horizon_zoomed");
+	EXPECT_LT(worst, 6.0) << "at bearing " << worst_bearing;
+}
+
+}

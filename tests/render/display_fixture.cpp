@@ -81,6 +81,17 @@ std::array<uint8_t, 4> read_pixel(int x, int y)
 	return p;
 }
 
+std::vector<uint8_t> read_window()
+{
+	std::vector<uint8_t> px(std::size_t(window_w) * window_h * 3);
+	GLint pack = 4;
+	glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(0, 0, GLsizei(window_w), GLsizei(window_h), GL_RGB, GL_UNSIGNED_BYTE, px.data());
+	glPixelStorei(GL_PACK_ALIGNMENT, pack);
+	return px;
+}
+
 std::array<uint8_t, 4> read_pixel_2d(int x, int y)
 {
 	return read_pixel(x, int(window_h) - 1 - y);

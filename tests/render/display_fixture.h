@@ -30,6 +30,8 @@ GLenum startup_gl_error();
 
 /// The RGBA bytes of the back-buffer pixel at (x, y), counted from the lower left corner.
 std::array<uint8_t, 4> read_pixel(int x, int y);
+/// The whole window's back buffer as RGB rows, the bottom row first.
+std::vector<uint8_t> read_window();
 /// The RGBA bytes of the back-buffer pixel at the 2D position (x, y), origin top left, y
 /// down (the virtual 2D screen has the window's size).
 std::array<uint8_t, 4> read_pixel_2d(int x, int y);

@@ -66,17 +66,6 @@ std::string save(const std::string& name)
 	return widget_fixture::save_frame("screenshots/lookout_" + name + ".png");
 }
 
-/// The window's pixels as RGB rows, bottom up.
-std::vector<uint8_t> read_window()
-{
-	const unsigned w = display_fixture::window_w, h = display_fixture::window_h;
-	std::vector<uint8_t> px(size_t(w) * h * 3);
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_RGB, GL_UNSIGNED_BYTE, px.data());
-	glPixelStorei(GL_PACK_ALIGNMENT, 4);
-	return px;
-}
-
 /// Where a picture became redder than another: the centroid (2D units, y down) of the pixels
 /// whose red rose by more than 30 while green did not, and their number.
 struct red_spot
@@ -177,7 +166,7 @@ protected:
 		ui.set_time(gm().get_time());
 		ui.display();
 		view.display(gm());
-		return read_window();
+		return display_fixture::read_window();
 	}
 
 	/// The target's compass bearing from the boat, degrees.
