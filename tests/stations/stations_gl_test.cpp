@@ -147,6 +147,15 @@ TEST_F(stations_gl, screen_2_selects_a_tube_switches_the_computer_and_fires)
 	// A lamp of a tube the boat hasn't (the sixth of five) selects nothing.
 	send(d, {press(693 + 45, 605 + 45)});
 	EXPECT_EQ(2u, ui->selected);
+	// The stern tube carries an electric torpedo: the computer takes its cold 28 kn and 3 km
+	// instead of the 30 kn and 7.5 km it assumes for a new target.
+	ASSERT_EQ("TII", place(4).specfilename);
+	send(d, {press(570 + 45, 605 + 45)});
+	EXPECT_EQ(4u, ui->selected);
+	EXPECT_NEAR(28 * 1852.0 / 3600.0, computer().torpedo_speed, 1e-9);
+	EXPECT_DOUBLE_EQ(3000, computer().torpedo_runlength);
+	send(d, {press(324 + 45, 605 + 45)});
+	EXPECT_EQ(2u, ui->selected);
 	shoot(d, "tdc2_tube3_selected");
 
 	computer().valid_solution = true;
