@@ -53,9 +53,8 @@ protected:
 	{
 		gl_test::SetUp();
 		ui = std::make_unique<station_fixture::station_ui>(w.gm);
-		// The computer gets the target's data from the boat's own steps, and its dial turns
-		// (2.5 degrees a second) from north to the target's bearing.
-		w.run(20);
+		// The computer gets the target's data from the boat's own steps.
+		w.run(5);
 	}
 	void TearDown() override
 	{
