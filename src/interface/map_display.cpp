@@ -14,6 +14,7 @@
 #include "math/angle.h"
 #include "render/font.h"
 #include "render/primitives.h"
+#include "render/shader.h"
 #include "render/system.h"
 #include "render/texture.h"
 #include "resources/global_data.h"
@@ -28,9 +29,74 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
+
+// At night the chart lies under the boat's red lamps like every station: what it drew keeps
+// only its brightness, in the red the stations' red-light pictures are made with
+// (luminance 0.30 R + 0.59 G + 0.11 B, times 0.92, 0.10, 0.07).
+const char* const red_light_vertex_source = R"(
+varying vec2 texcoord;
+void main()
+{
+	texcoord = gl_MultiTexCoord0.xy;
+	gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+)";
+const char* const red_light_fragment_source = R"(
+uniform sampler2D tex;
+varying vec2 texcoord;
+void main()
+{
+	float l = dot(texture2D(tex, texcoord).rgb, vec3(0.30, 0.59, 0.11));
+	gl_FragColor = vec4(min(vec3(1.0), l * vec3(0.92, 0.10, 0.07)), 1.0);
+}
+)";
+
+// The frame copy and program of a chart's red light, made on its first night frame and freed
+// with the chart, while the GL context still lives.
+struct red_light_pass
+{
+	std::unique_ptr<glsl_shader_setup> shader;
+	unsigned loc_tex = 0;
+	std::unique_ptr<texture> frame;
+};
+std::map<const map_display*, red_light_pass> red_light_passes;
+
+// Turns what is in the frame buffer into its red-light look, in 2D mode. Leaves the fixed
+// pipeline's program in use and texture unit 0 bound to nothing.
+void light_frame_red(red_light_pass& pass)
+{
+	class system& sys = system::instance();
+	const unsigned w = sys.get_res_x(), h = sys.get_res_y();
+	if (!pass.shader) {
+		pass.shader = std::make_unique<glsl_shader_setup>(red_light_vertex_source, red_light_fragment_source,
+								   std::list<std::string>{}, true);
+		pass.shader->use();
+		pass.loc_tex = pass.shader->get_program().get_uniform_location("tex");
+	}
+	if (!pass.frame || pass.frame->get_width() != w || pass.frame->get_height() != h)
+		pass.frame = std::make_unique<texture>(w, h, GL_RGB, texture::LINEAR, texture::CLAMP, true);
+	pass.frame->set_gl_texture();
+	glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, GLsizei(w), GLsizei(h));
+	// The frame's lowest row is the screen's bottom row; 2D mode counts rows from the top.
+	const float u = float(w) / float(pass.frame->get_gl_width()), v = float(h) / float(pass.frame->get_gl_height());
+	const float sw = float(sys.get_res_x_2d()), sh = float(sys.get_res_y_2d());
+	const vector3t<float> corners[4] = {{0, 0, 0}, {sw, 0, 0}, {sw, sh, 0}, {0, sh, 0}};
+	const vector2t<float> texcoords[4] = {{0, v}, {u, v}, {u, 0}, {0, 0}};
+	pass.shader->use();
+	pass.shader->get_program().set_gl_texture(*pass.frame, pass.loc_tex, 0);
+	glVertexPointer(3, GL_FLOAT, sizeof(vector3t<float>), corners);
+	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+	glTexCoordPointer(2, GL_FLOAT, sizeof(vector2t<float>), texcoords);
+	glDrawArrays(GL_QUADS, 0, 4);
+	glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+	glBindTexture(GL_TEXTURE_2D, 0);
+	glsl_shader_setup::use_fixed();
+}
 
 constexpr color submarine_colour(255, 255, 128, 255);
 constexpr color torpedo_colour(255, 0, 0, 255);
@@ -73,7 +139,10 @@ map_display::map_display(user_interface& ui_) : user_display(ui_)
 	}
 }
 
-map_display::~map_display() = default;
+map_display::~map_display()
+{
+	red_light_passes.erase(this);
+}
 
 // ---- projection, grid and the terrain's samples
 
@@ -197,6 +266,8 @@ void map_display::display(game& gm) const
 			draw_target_card(gm, *target);
 	}
 	draw_cursor_position(p);
+	if (!gm.is_day_mode())
+		light_frame_red(red_light_passes[this]);
 	if (gm.is_editor() && edit_panel)
 		draw_editor(gm, p);
 

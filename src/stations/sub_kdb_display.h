@@ -1,8 +1,9 @@
 // The KDB hydrophone station: the desk of the rotating hydrophone of the early boats (until
 // mid-1941), a bearing pointer on its dial, a turn knob the player drags to turn the listening
-// direction and a volume knob. When the player lets go of the turn knob the operator sweeps
-// round the pointer's bearing for the loudest noise, reports its bearing and strength (or
-// that nothing stands out) and plays it, placed in its direction and louder with the volume knob.
+// direction and a volume knob. When the player lets go of the turn knob the operator climbs
+// along the bearing from the pointer to the loudest noise nearby, reports its bearing and
+// strength (or that nothing stands out) and plays it, placed in its direction and louder with
+// the volume knob.
 #pragma once
 
 #include "math/angle.h"

@@ -285,6 +285,8 @@ void sub_tdc_display::input_screen2(game& gm, const SDL_Event& event)
 	for (unsigned i = 0; i < nr_tubes; ++i)
 		if (s.tubelight[i].contains(x, y)) {
 			orders.select_tube(i);
+			// The computer solves for the chosen tube's torpedo.
+			sub.aim_tdc_with_tube(i);
 			tube_select_time = gm.get_time();
 		}
 	if (s.firebutton.contains(x, y)) {

@@ -270,8 +270,13 @@ void submarine::set_target(sea_object* s)
 	if (!target)
 		return;
 	TDC.set_torpedo_data(tdc_torpedo_speed_kn * knots_to_ms, tdc_torpedo_range_m);
-	if (TDC.auto_mode)
+	if (TDC.auto_mode) {
 		feed_tdc_target();
+		// The automatic computer is handed the true bearing: its dial stands there at once
+		// instead of turning to it for up to 72 s, without a shot meanwhile.
+		TDC.bearing_dial = TDC.bearing;
+		TDC.compute_aob(TDC.bearing_dial);
+	}
 	TDC.set_heading(get_heading());
 }
 

@@ -243,6 +243,10 @@ public:
 	virtual void transfer_torpedo(unsigned from, unsigned to);
 	/// Fires tube `tube` (below 0: the first loaded tube facing the target) on a valid
 	/// solution of the data computer; whether a torpedo left the boat.
+	/// Gives the computer the running speed and range of the torpedo loaded in place `nr`,
+	/// as it would run with its settings (the tube chosen for the next shot); an empty place
+	/// changes nothing.
+	void aim_tdc_with_tube(unsigned nr);
 	virtual bool launch_torpedo(int tube, sea_object* target);
 
 	// ---- crew and equipment
@@ -285,6 +289,8 @@ protected:
 	void feed_tdc_target();
 	/// A torpedo of the place's type and settings, not yet launched.
 	std::unique_ptr<torpedo> make_torpedo(const stored_torpedo& st);
+	/// The computer's torpedo data from `t`; whether they changed.
+	bool aim_tdc_with(const torpedo& t);
 	/// Hands a settled boat back to the automatic steering once it has drifted off its depth.
 	void hold_depth();
 	/// The dive state machine, after the kill test of the step.

@@ -121,6 +121,20 @@ std::unique_ptr<torpedo> submarine::make_torpedo(const stored_torpedo& st)
 	return std::make_unique<torpedo>(gm, doc.first_child(), st.setup);
 }
 
+bool submarine::aim_tdc_with(const torpedo& t)
+{
+	if (TDC.torpedo_speed == t.get_torp_speed() && TDC.torpedo_runlength == t.get_range())
+		return false;
+	TDC.set_torpedo_data(t.get_torp_speed(), t.get_range());
+	return true;
+}
+
+void submarine::aim_tdc_with_tube(unsigned nr)
+{
+	if (nr < stored_torpedoes.size() && stored_torpedoes[nr].status == stored_torpedo::st_loaded)
+		aim_tdc_with(*make_torpedo(stored_torpedoes[nr]));
+}
+
 bool submarine::launch_torpedo(int tube, sea_object* target_obj)
 {
 	if (!target_obj || target_obj == this)
@@ -150,8 +164,7 @@ bool submarine::launch_torpedo(int tube, sea_object* target_obj)
 	// The solution must be the one for the torpedo that leaves, not for the speed and range
 	// the computer assumed: an electric torpedo runs slower than a steam one. Recomputed
 	// (without turning the dial) when they differ.
-	if (TDC.torpedo_speed != t->get_torp_speed() || TDC.torpedo_runlength != t->get_range()) {
-		TDC.set_torpedo_data(t->get_torp_speed(), t->get_range());
+	if (aim_tdc_with(*t)) {
 		TDC.simulate(0);
 		if (!TDC.valid_solution)
 			return false;

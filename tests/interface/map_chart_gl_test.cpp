@@ -174,6 +174,8 @@ TEST_F(map_chart_gl, coast_and_terrain_picture_meet_on_the_same_pixels_at_every_
 {
 	xml_files files;
 	chart_game gm;
+	// By day: the sea is told from the land by its blue, which the red night light takes.
+	gm.set_time(date(1941, 6, 21, 12, 0, 0).get_linear_time());
 	auto* player = new probe<ship>(gm, files.root("p.data", vessel_spec()));
 	gm.spawn_ship(player);
 	gm.set_player(player);
@@ -253,6 +255,8 @@ TEST_F(map_chart_gl, contacts_of_a_ship_the_game_has_deleted_are_gone_from_the_c
 {
 	const vector2t<double> centre = at(-4.2, 47.3);
 	chart_game gm;
+	// By day: the contacts are told by their colours, which the red night light takes.
+	gm.set_time(date(1941, 6, 21, 12, 0, 0).get_linear_time());
 	gm.set_max_view_distance(30000.0);
 	ship& doomed = spawn_data_ship(gm, "merchant_small", centre + vector2t<double>(0, 1000), 270);
 	ship& kept = spawn_data_ship(gm, "merchant_medium", centre + vector2t<double>(0, -1000), 270);

@@ -126,10 +126,10 @@ TEST(hydrophone_peak_search, the_station_finds_a_convoys_bearing_within_its_step
 				<< " at " << n.db << " dB";
 		}
 	}
-	// An empty sea: the sweep hears the same everywhere, and so nothing.
+	// An empty sea: the climb hears the same everywhere, and so nothing.
 	hydrophone_fixture::world empty;
 	EXPECT_FALSE(locate_noise(angle(30), empty.gm).heard);
-	// A convoy beyond the sweep's reach is not found either.
+	// A convoy beyond the climb's reach is not found either.
 	hydrophone_fixture::world far;
 	far.add_convoy(150);
 	EXPECT_FALSE(locate_noise(angle(60), far.gm).heard);

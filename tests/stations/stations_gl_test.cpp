@@ -11,6 +11,7 @@
 
 #include "foundation/datadirs.h"
 #include "foundation/texts.h"
+#include "interface/map_display.h"
 #include "render/display_fixture.h"
 #include "resources/global_data.h"
 #include "support/exception_text.h"
@@ -52,9 +53,8 @@ protected:
 	{
 		gl_test::SetUp();
 		ui = std::make_unique<station_fixture::station_ui>(w.gm);
-		// The computer gets the target's data from the boat's own steps, and its dial turns
-		// (2.5 degrees a second) from north to the target's bearing.
-		w.run(20);
+		// The computer gets the target's data from the boat's own steps.
+		w.run(5);
 	}
 	void TearDown() override
 	{
@@ -145,6 +145,15 @@ TEST_F(stations_gl, screen_2_selects_a_tube_switches_the_computer_and_fires)
 	EXPECT_EQ(was_auto, computer().auto_mode);
 	// A lamp of a tube the boat hasn't (the sixth of five) selects nothing.
 	send(d, {press(693 + 45, 605 + 45)});
+	EXPECT_EQ(2u, ui->selected);
+	// The stern tube carries an electric torpedo: the computer takes its cold 28 kn and 3 km
+	// instead of the 30 kn and 7.5 km it assumes for a new target.
+	ASSERT_EQ("TII", place(4).specfilename);
+	send(d, {press(570 + 45, 605 + 45)});
+	EXPECT_EQ(4u, ui->selected);
+	EXPECT_NEAR(28 * 1852.0 / 3600.0, computer().torpedo_speed, 1e-9);
+	EXPECT_DOUBLE_EQ(3000, computer().torpedo_runlength);
+	send(d, {press(324 + 45, 605 + 45)});
 	EXPECT_EQ(2u, ui->selected);
 	shoot(d, "tdc2_tube3_selected");
 
@@ -311,4 +320,29 @@ TEST_F(stations_gl, every_torpedo_a_boat_sails_with_has_a_description_in_both_la
 			const sub_torpedo_display::desc_text d(file);
 			EXPECT_GE(d.nr_of_lines(), 8u) << file;
 		}
+}
+
+TEST_F(stations_gl, the_chart_goes_to_red_light_at_night_as_the_stations_do)
+{
+	map_display chart(*ui);
+	chart.enter(true);
+	shoot(chart, "chart_day");
+	const auto sea_by_day = display_fixture::rgb_2d(40, 40);
+	EXPECT_GT(sea_by_day[2], 2 * sea_by_day[0] + 10) << "a blue sea by day";
+	chart.leave();
+	w.gm.set_time(date(1941, 6, 21, 0, 30, 0).get_linear_time());
+	ASSERT_FALSE(w.gm.is_day_mode());
+	chart.enter(false);
+	shoot(chart, "chart_night");
+	// The grid, the player's visual range and the symbols, all red; no blue anywhere.
+	unsigned red = 0, blue = 0;
+	for (int y = 0; y < 768; y += 8)
+		for (int x = 0; x < 1024; x += 8) {
+			const auto c = display_fixture::rgb_2d(x, y);
+			red += looks_red(x, y) ? 1 : 0;
+			blue += c[2] > c[0] + 10 ? 1 : 0;
+		}
+	EXPECT_EQ(0u, blue);
+	EXPECT_GT(red, 50u);
+	chart.leave();
 }
