@@ -124,6 +124,25 @@ protected:
 		return *b;
 	}
 	void run(double seconds) { ship_fixture::run_game(gm, seconds); }
+	// The torpedoes' files without their models (which need OpenGL), in a data folder of
+	// their own at the same places, made the data folder; returns the program's to go back to.
+	std::string use_torpedoes_without_models()
+	{
+		const std::string program_data = get_data_dir();
+		std::filesystem::create_directories(files.folder.path("data/objects/torpedoes"));
+		for (const auto& f : std::filesystem::directory_iterator(program_data + "objects/torpedoes"))
+			if (f.path().extension() == ".data") {
+				std::ofstream out(files.folder.path("data/objects/torpedoes/" + f.path().filename().string()));
+				std::string text = boat_spec_without_model(sub_read_text(f.path().string()));
+				// Without a model a torpedo needs its mass given (a G7a weighs 1.5 t).
+				const std::size_t d = text.find("<description");
+				if (d != std::string::npos && text.find("<mass") == std::string::npos)
+					text.insert(d, "<mass value=\"1500\"/>");
+				out << text;
+			}
+		set_data_dir(files.folder.path("data/"));
+		return program_data;
+	}
 	template <class P>
 	bool run_until(double seconds, P pred)
 	{
@@ -612,23 +631,7 @@ TEST_F(submarine_test, a_launch_needs_a_loaded_tube_a_target_and_a_valid_solutio
 	EXPECT_FALSE(b.launch_torpedo(0, &b));
 	EXPECT_FALSE(b.launch_torpedo(7, &target));
 
-	// The torpedoes' files without their models (which need OpenGL), in a data folder of
-	// their own at the same places.
-	const std::string program_data = get_data_dir();
-	std::filesystem::create_directories(files.folder.path("data/objects/torpedoes"));
-	for (const auto& f : std::filesystem::directory_iterator(program_data + "objects/torpedoes"))
-		if (f.path().extension() == ".data") {
-			std::ofstream out(files.folder.path("data/objects/torpedoes/" + f.path().filename().string()));
-			std::string text = boat_spec_without_model(sub_read_text(f.path().string()));
-			// Without a model a torpedo needs its mass given (a G7a weighs 1.5 t).
-			const std::size_t d = text.find("<description");
-			if (d != std::string::npos && text.find("<mass") == std::string::npos)
-				text.insert(d, "<mass value=\"1500\"/>");
-			out << text;
-		}
-	set_data_dir(files.folder.path("data/"));
-	// The dial at the target's bearing, so that the solution holds for the torpedo's own speed.
-	b.TDC.bearing_dial = b.TDC.bearing;
+	const std::string program_data = use_torpedoes_without_models();
 	b.TDC.valid_solution = true;
 	const bool fired = b.launch_torpedo(-1, &target);
 	set_data_dir(program_data);
@@ -881,18 +884,7 @@ TEST_F(submarine_test, the_automatic_computer_aims_a_turning_boat_at_a_moving_ta
 	EXPECT_NEAR(4 * knot, b.TDC.target_speed, 0.5 * knot);
 
 	// Fired, the solution is the one of the tube's torpedo: a cold electric one runs 28 kn.
-	const std::string program_data = get_data_dir();
-	std::filesystem::create_directories(files.folder.path("data/objects/torpedoes"));
-	for (const auto& f : std::filesystem::directory_iterator(program_data + "objects/torpedoes"))
-		if (f.path().extension() == ".data") {
-			std::ofstream out(files.folder.path("data/objects/torpedoes/" + f.path().filename().string()));
-			std::string text = boat_spec_without_model(sub_read_text(f.path().string()));
-			const std::size_t d = text.find("<description");
-			if (d != std::string::npos && text.find("<mass") == std::string::npos)
-				text.insert(d, "<mass value=\"1500\"/>");
-			out << text;
-		}
-	set_data_dir(files.folder.path("data/"));
+	const std::string program_data = use_torpedoes_without_models();
 	b.stored_torpedoes[0] = submarine::stored_torpedo(gm, "TII");
 	const bool fired = b.launch_torpedo(0, m);
 	set_data_dir(program_data);
