@@ -2,14 +2,24 @@
 // written must load again: straight after loading, and after steps of a few seconds and of
 // two minutes (which reach further states: speeds built up, the end of the calendar). A
 // save the game refuses to write is fine; one it writes and then cannot read is a finding,
-// and so is any exception but the program's `error` out of a load or a step.
+// and so is any exception but the program's `error` out of a load or a step. Escorts drop
+// depth charges and guns fire shells, which load their models: the target runs in a window on
+// a virtual display of its own (own_display.h).
 #include "game_fuzz_setup.h"
+#include "own_display.h"
 
 #include "vessels/sea_object.h"
 
 #include <memory>
 
 using fuzz::file_game;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+	fuzz::run_on_own_display(*argc, *argv);
+	fuzz::open_window_with_weapon_models();
+	return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,53 +3,19 @@
 // shell ("0" a charge, "1" a shell). A state that loads must hold values the charge and the
 // shell can work with, must load again once saved, and takes a few steps.
 //
-// Both load their model when they are made, and the first model builds the shared model
-// shaders and every model its vertex buffers, which needs a GL context: the target opens a
-// small window. So that it never takes the pointer or the focus from a desktop, and runs
-// where there is no display at all, it first starts itself again on a virtual X server of its
-// own (the window tests' wrapper), with the same arguments.
-#include "vessel_fuzz_setup.h"
+// Both load their model when they are made: the target runs in a window on a virtual display
+// of its own (own_display.h).
+#include "own_display.h"
 
 #include "foundation/xml.h"
-#include "render/system.h"
-#include "resources/global_data.h"
-#include "resources/model.h"
-#include "support/display_options.h"
 #include "vessels/depth_charge.h"
 #include "vessels/gun_shell.h"
 
-#include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <memory>
-#include <unistd.h>
-#include <vector>
 
 namespace {
-
-// Set in the environment of the run on the virtual display.
-const char* const own_display_marker = "KELVANE_FUZZ_OWN_DISPLAY";
-
-[[noreturn]] void restart_on_own_display(int argc, char** argv)
-{
-	char self[PATH_MAX];
-	const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-	if (n <= 0) {
-		std::perror("weapon_state: cannot find this program");
-		std::abort();
-	}
-	self[n] = '\0';
-	std::vector<char*> args{const_cast<char*>(KELVANE_XVFB_WRAPPER), self};
-	for (int i = 1; i < argc; ++i)
-		args.push_back(argv[i]);
-	args.push_back(nullptr);
-	setenv(own_display_marker, "1", 1);
-	execv(KELVANE_XVFB_WRAPPER, args.data());
-	std::perror("weapon_state: cannot start the virtual display " KELVANE_XVFB_WRAPPER);
-	std::abort();
-}
 
 std::unique_ptr<sea_object> make_weapon(game& gm, bool shell)
 {
@@ -73,17 +39,8 @@ bool usable(const sea_object& o)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (!std::getenv(own_display_marker))
-		restart_on_own_display(*argc, *argv);
-	fuzz::prepare_weapon_data(KELVANE_SHADER_DIR);
-	register_display_options();
-	system::create_instance(new class system(1.0, 30500.0, 640, 480, false));
-	// One reference of each model for the whole run: every input finds them loaded, and no GL
-	// object is made or deleted while the inputs run. (Never released: the window and its
-	// context stay until the process ends.)
-	objcachet<model>& models = global_data::instance().get_modelcache();
-	for (const char* name : {"depth_charge.ovxml", "gun_shell.ovxml"})
-		models.ref(name);
+	fuzz::run_on_own_display(*argc, *argv);
+	fuzz::open_window_with_weapon_models();
 	return 0;
 }
 
