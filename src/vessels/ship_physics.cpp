@@ -54,6 +54,9 @@ constexpr std::size_t sum_lanes = 8;
 // The lanes as one vector each: lane l adds up voxels l, l + 8, ... (left to itself the
 // compiler shuffles the voxels across the lanes instead).
 typedef float lanes __attribute__((vector_size(sum_lanes * sizeof(float))));
+// The lanes pass between inlined helpers only, never across a call that another build's code
+// could make, so the ABI note GCC gives for 32-byte vectors without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 // sum_lanes floats from p on, which need not be aligned.
 inline __attribute__((always_inline)) lanes load_lanes(const float* p)

@@ -134,7 +134,7 @@ void game::check_collisions()
 	// a's hull operand, built once and only when some vessel comes near it.
 	std::optional<bv_tree::param> pa;
 	std::size_t pa_of = 0;
-	for (const auto [i, j] : pairs) {
+	for (const auto& [i, j] : pairs) {
 		if (j < nr_torpedoes)
 			continue;
 		ship* a = hulls[i].s;

@@ -396,9 +396,10 @@ TEST_F(game_io, a_saved_state_with_an_absurd_number_is_refused_naming_the_file_a
 			g.simulate(1.0);
 		});
 		EXPECT_NE(what.find(bad), std::string::npos) << c.tag << " " << c.attr << "=" << c.value << ": " << what;
-		if (*c.value)
+		if (*c.value) {
 			EXPECT_NE(what.find(std::string("\"") + c.value + "\""), std::string::npos)
 				<< c.tag << " " << c.attr << "=" << c.value << ": " << what;
+		}
 	}
 }
 
