@@ -1,10 +1,11 @@
 // One patrol of the built program as a player plays it, through the X server's test
-// extension: from the main menu into a convoy battle, periscope depth held at slow speed and
-// at all stop, the periscope, a target, the fire-control computer's solution, torpedoes that
-// run, followed by the torpedo camera, until the ship they hit goes down; the game saved, left, loaded again from the menu and left for
-// good, through the results and the high-score message to the hall of fame with the player's
-// name, which the program keeps in its high-score file. Every step waits for the program's own
-// log line, and leaves a picture in the build folder.
+// extension: from the main menu into a convoy battle, the periscope, a target, the
+// fire-control computer's solution, torpedoes that run, followed by the torpedo camera, until
+// the ship they hit goes down; periscope depth held at slow speed and at all stop; the game
+// saved, left, loaded again from the menu and left for good, through the results and the
+// high-score message to the hall of fame with the player's name, which the program keeps in
+// its high-score file. Every step waits for the program's own log line, and leaves a picture
+// in the build folder.
 //
 // Nothing is left to chance: KELVANE_SEED fixes the battle's layout and the torpedoes the boat
 // sails with. The boat closes with the convoy as a player would (periscope at the ships,
@@ -443,42 +444,6 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 	ASSERT_TRUE(p.click(start_x, row_y, "game running\n")) << run.output;
 	ASSERT_TRUE(x.wait_until_drawn(screen_w, screen_h));
 
-	// Periscope depth, held at slow speed and then at all stop: the boat goes down, and the
-	// periscope stays usable at each speed for a minute of game time, neither refused nor
-	// given up for the chart. Game time is counted in frames: under time compression each
-	// frame moves the game on by the scale / 30 s.
-	auto game_time_passes = [&](double game_s) {
-		constexpr unsigned scale = 32;
-		if (!p.time_scale(1, scale))
-			return false;
-		const unsigned frames = unsigned(game_s * 30.0 / scale) + 1;
-		for (unsigned i = 0; i < frames; ++i)
-			if (!x.wait_until_changed(x.grab(screen_w, screen_h), screen_w, screen_h, std::chrono::seconds(60)))
-				return false;
-		return p.time_scale(scale, 1);
-	};
-	x.keys({XK_2});
-	x.keys({XK_p});
-	ASSERT_TRUE(game_time_passes(180)) << run.output;
-	ASSERT_TRUE(p.to_periscope()) << "the periscope at periscope depth\n" << run.output;
-	picture("04a_periscope_depth");
-	const unsigned charts = run.count("display shown: 5\n"), refused = run.count("periscope refused"),
-		       left = run.count("periscope left");
-	ASSERT_TRUE(game_time_passes(60)) << run.output;
-	EXPECT_EQ(run.count("display shown: 5\n"), charts) << "at slow speed\n" << run.output;
-	x.keys({XK_6});
-	x.keys({XK_p});
-	// The boat loses its way over a minute or two, and must hold its depth all the while.
-	ASSERT_TRUE(game_time_passes(180)) << run.output;
-	EXPECT_EQ(run.count("display shown: 5\n"), charts) << "at all stop\n" << run.output;
-	EXPECT_EQ(run.count("periscope left"), left) << run.output;
-	// Asked for again, the periscope comes at once.
-	ASSERT_TRUE(p.press({XK_F5}, "display shown: 5\n")) << run.output;
-	ASSERT_TRUE(p.press({XK_F2}, "display shown: 2\n", std::chrono::seconds(20))) << run.output;
-	EXPECT_EQ(run.count("periscope refused"), refused) << run.output;
-	picture("04b_periscope_depth_all_stop");
-	ASSERT_TRUE(p.press({XK_F5}, "display shown: 5\n")) << run.output;
-
 	// The boat surfaces and closes with the convoy until a torpedo reaches a ship for sure
 	// (the electric torpedo runs 3 000 m): the periscope at the ships, a target selected (its
 	// range logged), the boat's course at it, flank speed and some game time compressed, less
@@ -601,6 +566,46 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 	EXPECT_EQ(sunk_line.substr(sunk_line.size() - 4), " BRT") << sunk_line;
 	std::printf("patrol: %s sunk after %.0f s\n", sunk_line.c_str(), seconds());
 	std::fflush(stdout);
+
+	// Periscope depth, held at slow speed and then at all stop (the convoy is no longer
+	// needed: the boat started at the edge of the lookout's range): the boat goes down, and the
+	// periscope stays usable at each speed for a minute of game time, neither refused nor
+	// given up for the chart. Game time is counted in frames: under time compression each
+	// frame moves the game on by the scale / 30 s.
+	auto game_time_passes = [&](double game_s) {
+		constexpr unsigned scale = 32;
+		if (!p.time_scale(1, scale))
+			return false;
+		const unsigned frames = unsigned(game_s * 30.0 / scale) + 1;
+		for (unsigned i = 0; i < frames; ++i)
+			if (!x.wait_until_changed(x.grab(screen_w, screen_h), screen_w, screen_h, std::chrono::seconds(60)))
+				return false;
+		return p.time_scale(scale, 1);
+	};
+	x.keys({XK_2});
+	x.keys({XK_p});
+	ASSERT_TRUE(game_time_passes(180)) << run.output;
+	ASSERT_TRUE(p.to_periscope()) << "the periscope at periscope depth\n" << run.output;
+	// The scope raised: the eye out of the water.
+	x.keys({XK_0});
+	ASSERT_TRUE(game_time_passes(5)) << run.output;
+	picture("09a_periscope_depth");
+	const unsigned charts = run.count("display shown: 5\n"), refused = run.count("periscope refused"),
+		       left = run.count("periscope left");
+	ASSERT_TRUE(game_time_passes(60)) << run.output;
+	EXPECT_EQ(run.count("display shown: 5\n"), charts) << "at slow speed\n" << run.output;
+	x.keys({XK_6});
+	x.keys({XK_p});
+	// The boat loses its way over a minute or two, and must hold its depth all the while.
+	ASSERT_TRUE(game_time_passes(180)) << run.output;
+	EXPECT_EQ(run.count("display shown: 5\n"), charts) << "at all stop\n" << run.output;
+	EXPECT_EQ(run.count("periscope left"), left) << run.output;
+	// Asked for again, the periscope comes at once.
+	ASSERT_TRUE(p.press({XK_F5}, "display shown: 5\n")) << run.output;
+	ASSERT_TRUE(p.press({XK_F2}, "display shown: 2\n", std::chrono::seconds(20))) << run.output;
+	EXPECT_EQ(run.count("periscope refused"), refused) << run.output;
+	picture("09b_periscope_depth_all_stop");
+	// The game is saved at periscope depth, and the loaded game goes on there.
 
 	// Escape leaves the game for its menu: the game saved under a description, the file in
 	// the save-game folder, and the game left.

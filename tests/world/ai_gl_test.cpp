@@ -34,6 +34,14 @@ public:
 	{
 		dive_state = submerged;
 		dive_to_depth(unsigned(depth_m));
+		// Trimmed as a boat that dived there: water in its ballast tanks makes it as heavy as
+		// the water it displaces (with blown tanks it would shoot up before they flooded).
+		double water_m3 = (submerged_displacement_kg() - mass) / ship::water_density_kg_m3;
+		for (tank& t : tanks)
+			if (t.tank_type == tank::ballast) {
+				t.fill = std::clamp(water_m3, 0.0, t.volume);
+				water_m3 -= t.fill;
+			}
 	}
 };
 
