@@ -5,6 +5,8 @@
 
 #include "vessel_fuzz_setup.h"
 
+#include <memory>
+
 namespace fuzz {
 
 /// A merchant with its AI, without a model.
@@ -53,6 +55,20 @@ inline void prepare_game_data()
 		return true;
 	}();
 	(void)ready;
+}
+
+/// The bytes written as "game.xml" and read as a game; null when the game refuses the file,
+/// which it must do naming the file.
+inline std::unique_ptr<file_game> load_game(const uint8_t* data, size_t size)
+{
+	prepare_game_data();
+	const std::string filename = write_file("game.xml", data, size);
+	try {
+		return std::make_unique<file_game>(filename);
+	} catch (const error& e) {
+		require_named(e, filename);
+	}
+	return nullptr;
 }
 
 } // namespace fuzz

@@ -12,14 +12,7 @@ using fuzz::file_game;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	fuzz::prepare_game_data();
-	const std::string fn = fuzz::write_file("game.xml", data, size);
-	std::unique_ptr<file_game> gm;
-	try {
-		gm = std::make_unique<file_game>(fn);
-	} catch (const error& e) {
-		fuzz::require_named(e, fn);
-	}
+	std::unique_ptr<file_game> gm = fuzz::load_game(data, size);
 	if (gm) {
 		try {
 			gm->simulate(0.2);

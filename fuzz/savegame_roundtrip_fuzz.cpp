@@ -23,14 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	fuzz::prepare_game_data();
-	const std::string fn = fuzz::write_file("game.xml", data, size);
-	std::unique_ptr<file_game> gm;
-	try {
-		gm = std::make_unique<file_game>(fn);
-	} catch (const error& e) {
-		fuzz::require_named(e, fn);
-	}
+	std::unique_ptr<file_game> gm = fuzz::load_game(data, size);
 	const std::string saved = fuzz::scratch_dir() + "round.xml";
 	// Game seconds between the saves.
 	const double steps_s[] = {0.0, 5.0, 120.0};
