@@ -270,11 +270,19 @@ void sea_object::load(const xml_elem& parent)
 	// A sunk or sinking object must not come back alive from a saved game.
 	if (parent.has_child("alive_stat")) {
 		const xml_elem as = parent.child("alive_stat");
-		const unsigned v = as.attru("value");
+		unsigned v = alive + 1;
+		try {
+			v = unsigned(as.attri("value", defunct, alive));
+		} catch (const error&) {
+			// refused below with the stage's own message
+		}
 		if (!as.has_attr("value") || v > alive)
 			throw error("invalid alive_stat \"" + as.attr("value") + "\" of " + specfilename +
 				    ", file: " + parent.doc_name());
-		alive_stat = alive_stage(v);
+		// A save taken between steps may hold an object in its last dead steps; loaded that
+		// way it would be deleted at the first step while others still pointed at it. It comes
+		// back dead, so that everything that refers to it sees it die before it goes.
+		alive_stat = alive_stage(std::max(v, unsigned(dead)));
 	}
 
 	if (parent.has_child("skin")) {

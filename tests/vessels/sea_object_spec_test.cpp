@@ -321,10 +321,22 @@ TEST_F(spec_test, a_dead_object_stays_dead_after_a_load)
 	EXPECT_TRUE(again->is_dead());
 	EXPECT_THROW(again->simulate(0.1), sea_object::is_dead_exception);
 
-	saved.child("alive_stat").set_attr(9u, "value");
-	const std::string text = exception_text<error>([&] { again->load(saved); });
-	EXPECT_NE(std::string::npos, text.find("invalid alive_stat \"9\"")) << text;
-	EXPECT_NE(std::string::npos, text.find("dead.xml")) << text;
+	for (const char* bad : {"9", ")", "-1", "2x"}) {
+		saved.child("alive_stat").set_attr(std::string(bad), "value");
+		const std::string text = exception_text<error>([&] { again->load(saved); });
+		EXPECT_NE(std::string::npos, text.find("invalid alive_stat \"" + std::string(bad) + "\"")) << text;
+		EXPECT_NE(std::string::npos, text.find("dead.xml")) << text;
+	}
+
+	// An object saved in its last dead steps (between two steps of the game) comes back dead:
+	// loaded defunct, the game would delete it at once while others still pointed at it.
+	for (unsigned stage : {0u, 1u}) {
+		saved.child("alive_stat").set_attr(stage, "value");
+		auto last = make(spec(plain_classification, plain_rest), "last.data");
+		last->load(saved);
+		EXPECT_TRUE(last->is_dead()) << stage;
+		EXPECT_FALSE(last->is_defunct()) << stage;
+	}
 }
 
 TEST_F(spec_test, a_state_that_is_not_a_finite_number_is_refused_naming_the_file)
