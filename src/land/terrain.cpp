@@ -104,8 +104,13 @@ void terrain<T>::read_description(const std::string& header_file, const std::str
 	if (!is_tile_side(tile_size))
 		throw error("terrain description " + header_file + ": tile_size " + std::to_string(tile_size)
 			    + " is not a power of two of at most 256");
-	if (!(sample_spacing > 0.0) || !std::isfinite(sample_spacing))
-		throw error("terrain description " + header_file + ": sample_spacing must be above 0");
+	// Sample positions are sample_spacing times a sample index of up to an int's range, and
+	// go on as floats into the map projection: a spacing beyond this (m) gives infinite
+	// positions there. Real terrains space their samples tens of metres apart.
+	constexpr double max_sample_spacing_m = 1e6;
+	if (!(sample_spacing > 0.0) || !(sample_spacing <= max_sample_spacing_m))
+		throw error("terrain description " + header_file + ": sample_spacing must be above 0 and at most "
+			    + std::to_string(long(max_sample_spacing_m)) + " m");
 	if (bounds.x <= 0 || bounds.y <= 0)
 		throw error("terrain description " + header_file + ": the bounds " + std::to_string(bounds.x) + " x "
 			    + std::to_string(bounds.y) + " hold no samples");

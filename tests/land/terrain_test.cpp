@@ -63,6 +63,8 @@ TEST(terrain, a_bad_description_is_an_error_naming_the_file)
 		{"tile size of no power of two", {.tile_size = 12, .columns = 24, .rows = 24}, "", "tile_size 12 is not a power"},
 		{"tile size above 256", {.tile_size = 512}, "", "tile_size 512 is not a power"},
 		{"no sample spacing", {.sample_spacing = 0.0}, "", "sample_spacing must be above 0"},
+		// Finite, but its positions overflow the floats of the map projection.
+		{"a sample spacing beyond any map", {.sample_spacing = 3e118}, "", "sample_spacing must be above 0"},
 		{"no rows of data", {.rows = 0}, "", "the bounds 16 x 0 hold no samples"},
 	};
 	for (const auto& c : cases) {
