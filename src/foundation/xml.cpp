@@ -136,19 +136,21 @@ void append_utf8(std::string& out, char32_t c)
 	}
 }
 
-/// Whether any attribute value or text below `n` holds the character 0, which only a
-/// character reference ("&#0;") can put there: no XML document may hold it, and every C
-/// string made of the value would end there, a message naming the value with it.
-bool holds_nul(const TiXmlNode* n)
+/// Whether any attribute value, attribute name or text below `n` fails `bad`. Only character
+/// references put there what the text itself may not hold: the character 0, or (in a
+/// document the library reads byte by byte) a code above 255 cut to one byte, which is no
+/// UTF-8 and would make every file written from the document unreadable.
+template <class pred>
+bool holds_value(const TiXmlNode* n, const pred& bad)
 {
-	if (n->ValueStr().find('\0') != std::string::npos)
+	if (bad(n->ValueStr()))
 		return true;
 	if (const TiXmlElement* e = n->ToElement())
 		for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next())
-			if (a->ValueStr().find('\0') != std::string::npos || a->NameTStr().find('\0') != std::string::npos)
+			if (bad(a->ValueStr()) || bad(a->NameTStr()))
 				return true;
 	for (const TiXmlNode* c = n->FirstChild(); c; c = c->NextSibling())
-		if (holds_nul(c))
+		if (holds_value(c, bad))
 			return true;
 	return false;
 }
@@ -453,8 +455,10 @@ void xml_doc::load()
 		throw xml_error("can't load: unknown character encoding \"" + encoding + "\" (UTF-8, ISO-8859-1, "
 				"ISO-8859-15, windows-1252 and US-ASCII are read)", fn);
 	}
-	if (holds_nul(doc.get()))
+	if (holds_value(doc.get(), [](const std::string& v) { return v.find('\0') != std::string::npos; }))
 		throw xml_error("can't load: a character reference to the character 0 (\"&#0;\")", fn);
+	if (holds_value(doc.get(), [](const std::string& v) { return utf8_fault(v) != std::string::npos; }))
+		throw xml_error("can't load: a character reference that gives no UTF-8 character", fn);
 }
 
 void xml_doc::save()

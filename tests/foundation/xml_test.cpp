@@ -360,6 +360,18 @@ TEST(xml, a_reference_to_the_character_0_is_refused_naming_the_file)
 	}
 }
 
+TEST(xml, a_reference_that_the_reader_cannot_keep_as_utf8_is_refused_naming_the_file)
+{
+	// Without a declaration the library reads bytes and cuts a reference above 255 to one
+	// byte: every file written from that document would be refused as no UTF-8.
+	scratch_folder tmp;
+	const std::string file = tmp.path("cut.xml");
+	scratch_folder::store(file, "< ><b>&#xaaaa0;</b></r>");
+	const std::string what = exception_text<xml_error>([&] { xml_doc(file).load(); });
+	EXPECT_NE(what.find("no UTF-8 character"), std::string::npos) << what;
+	EXPECT_NE(what.find(file), std::string::npos) << what;
+}
+
 TEST(xml, documents_nested_too_deep_are_refused_before_parsing)
 {
 	const std::vector<nesting> cases = {
