@@ -413,15 +413,23 @@ void xml_doc::load()
 	// The library takes a declaration's attribute values up to the next quote, across lines
 	// and markup, and writes them back unescaped: such a document would not read again
 	// after a save. Well-formed values are names like "1.0", "UTF-8" or "yes".
+	// A declaration may stand inside an element too: the library reads and writes it there.
+	const auto check_declarations = [&fn](const TiXmlNode* parent, const auto& self) -> void {
+		for (const TiXmlNode* n = parent->FirstChild(); n; n = n->NextSibling()) {
+			if (const TiXmlDeclaration* d = n->ToDeclaration()) {
+				for (const char* v : {d->Version(), d->Encoding(), d->Standalone()})
+					for (const char* c = v; *c; ++c)
+						if (!std::isalnum(static_cast<unsigned char>(*c)) && !std::strchr("._-", *c))
+							throw xml_error("can't load: malformed XML declaration", fn);
+			}
+			self(n, self);
+		}
+	};
+	check_declarations(doc.get(), check_declarations);
 	std::string encoding;
 	for (const TiXmlNode* n = doc->FirstChild(); n; n = n->NextSibling())
-		if (const TiXmlDeclaration* d = n->ToDeclaration()) {
-			for (const char* v : {d->Version(), d->Encoding(), d->Standalone()})
-				for (const char* c = v; *c; ++c)
-					if (!std::isalnum(static_cast<unsigned char>(*c)) && !std::strchr("._-", *c))
-						throw xml_error("can't load: malformed XML declaration", fn);
+		if (const TiXmlDeclaration* d = n->ToDeclaration())
 			encoding = d->Encoding();
-		}
 	// In UTF-8 the parser steps over a lead byte's whole sequence, quotes and brackets
 	// included when the sequence is broken, and such a document reads differently after a
 	// save.

@@ -284,6 +284,10 @@ TEST(xml, load_failures_name_the_file_and_the_fault)
 	scratch_folder::store(decl, "<?xml version=\"1.0\" encoding=\"U>\n<!-- x -->\n<r a=\"1\"/>\n<s/>");
 	EXPECT_EQ("Ovix error: xml error: can't load: malformed XML declaration, file: " + decl,
 	          exception_text<xml_error>([&] { xml_doc(decl).load(); }));
+	// The same inside an element, where the library reads a declaration too.
+	scratch_folder::store(decl, "<?xml version=\"1.0\"?><r><?xml version=\"<s file=\"a\"/></r>");
+	EXPECT_EQ("Ovix error: xml error: can't load: malformed XML declaration, file: " + decl,
+	          exception_text<xml_error>([&] { xml_doc(decl).load(); }));
 	scratch_folder::store(decl, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><r/>");
 	EXPECT_NO_THROW(xml_doc(decl).load());
 
