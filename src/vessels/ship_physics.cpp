@@ -80,6 +80,7 @@ constexpr unsigned max_wave_grid = max_wave_grid_along * max_wave_grid_across;
 // grid row beyond.
 constexpr double hull_stretch_m = 20.0;
 constexpr unsigned max_stretches = 8;
+static_assert(max_stretches <= sum_lanes, "one sum lane a stretch");
 
 // The voxel-by-voxel part of the buoyancy loop is built twice on x86-64: for the processors
 // with AVX2, whose vector lanes are twice as wide, and for every other. Both do the same
@@ -202,46 +203,52 @@ void add_voxel_water(const float* fl, const float* px, const float* py, const fl
 	sum_voxels<true>(voxel_depth{}, px, py, pz, fl, k, lanes_sum);
 }
 
-// The sums over points k with weights w[k] at (x[k], y[k]) (relative to the ship's position,
-// m) with heights h[k] that fit a plane of water to them: w, w x, w y, w h, w x x, w x y,
-// w y y, w x h, w y h.
-constexpr unsigned plane_sums = 9;
-inline void add_plane_sums(double (&t)[plane_sums], double w, double x, double y, double h)
+// The planes of water under the stretches of a hull, h = b0 + bu u + bv v over the hull's
+// (u, v) in voxel units, from the heights at the wave grid's points: each plane's b0, bu and
+// bv are sums over the points of their heights times coefficients that the fit of the plane
+// to those points gives once for the hull, since the points keep their places on the hull
+// and their weights. Lane s of each sum is stretch s's (at most sum_lanes stretches), so one
+// pass over the points fits every stretch. coef holds per point its b0, bu and bv lanes.
+VOXEL_LOOP_CLONES
+void fit_stretch_planes(const float* coef, const float* h, std::size_t k, float (&planes)[3][sum_lanes])
 {
-	const double wx = w * x, wy = w * y;
-	t[0] += w;
-	t[1] += wx;
-	t[2] += wy;
-	t[3] += w * h;
-	t[4] += wx * x;
-	t[5] += wx * y;
-	t[6] += wy * y;
-	t[7] += wx * h;
-	t[8] += wy * h;
+	lanes b0 = {}, bu = {}, bv = {};
+	for (std::size_t i = 0; i < k; ++i, coef += 3 * sum_lanes) {
+		b0 += load_lanes(coef) * h[i];
+		bu += load_lanes(coef + sum_lanes) * h[i];
+		bv += load_lanes(coef + 2 * sum_lanes) * h[i];
+	}
+	std::memcpy(planes[0], &b0, sizeof b0);
+	std::memcpy(planes[1], &bu, sizeof bu);
+	std::memcpy(planes[2], &bv, sizeof bv);
 }
 
-// The plane h = a0 + ax x + ay y that fits the points of the sums t best (least squares).
-// When the points lie on a line (a hull on its beam ends) the plane has no slope across it.
-void fit_wave_plane(const double (&t)[plane_sums], double& a0, double& ax, double& ay)
+// The slopes over the sea's (x, y) of a plane with slopes (bu, bv) over the hull's (u, v), for
+// (x, y) = A (u, v) + t: (ax, ay) = (bu, bv) K with K = A^T (A A^T + damp)^-1, which is A's
+// inverse while the hull's (u, v) spread over the sea. When a hull on its beam ends or on end
+// sees its (u, v) fall on a line, the damping leaves the plane without slope across that
+// line, as the fit over the sea's points would.
+struct hull_to_sea_slopes
 {
-	a0 = ax = ay = 0;
-	const double sw = t[0];
-	if (!(sw > 0))
-		return;
-	const double mx = t[1] / sw, my = t[2] / sw, mh = t[3] / sw;
-	double cxx = t[4] - mx * t[1], cxy = t[5] - mx * t[2], cyy = t[6] - my * t[2];
-	const double cxh = t[7] - mx * t[3], cyh = t[8] - my * t[3];
-	// A little damping keeps the slope across a line of points at nought.
-	const double damp = 1e-5 * (cxx + cyy);
-	cxx += damp;
-	cyy += damp;
-	const double det = cxx * cyy - cxy * cxy;
-	if (det > 0) {
-		ax = (cyy * cxh - cxy * cyh) / det;
-		ay = (cxx * cyh - cxy * cxh) / det;
+	double k00 = 0, k01 = 0, k10 = 0, k11 = 0;
+
+	hull_to_sea_slopes() = default;
+	hull_to_sea_slopes(double a00, double a01, double a10, double a11)
+	{
+		const double g00 = a00 * a00 + a01 * a01, g01 = a00 * a10 + a01 * a11, g11 = a10 * a10 + a11 * a11;
+		const double damp = 1e-5 * (g00 + g11);
+		const double d00 = g00 + damp, d11 = g11 + damp;
+		const double det = d00 * d11 - g01 * g01;
+		if (!(det > 0))
+			return;
+		// (A A^T + damp)^-1 = [d11 -g01; -g01 d00] / det, times A^T from the left.
+		const double i00 = d11 / det, i01 = -g01 / det, i11 = d00 / det;
+		k00 = a00 * i00 + a10 * i01;
+		k01 = a00 * i01 + a10 * i11;
+		k10 = a01 * i00 + a11 * i01;
+		k11 = a01 * i01 + a11 * i11;
 	}
-	a0 = mh - ax * mx - ay * my;
-}
+};
 
 }
 
@@ -274,12 +281,10 @@ struct ship::buoyancy_blocks
 		// The voxels first .. end - 1.
 		std::size_t first, end;
 	};
-	// The stretches along the hull: their first block and the points of the wave grid their
-	// planes fit; the last entry ends the blocks.
+	// The stretches along the hull: their first block; the last entry ends the blocks.
 	struct stretch
 	{
 		std::size_t first_block;
-		unsigned grid_first, grid_end;
 	};
 	std::vector<stretch> stretches;
 	std::vector<block> blocks, model_blocks;
@@ -292,9 +297,11 @@ struct ship::buoyancy_blocks
 	};
 	std::vector<block_parts> parts;
 	// The grid of points over the hull where the waves are asked for their heights, in voxel
-	// units at the height of the ship's position, and the waterplane around each point
-	// (voxel areas), which weighs it in the fit of the plane of water.
-	std::vector<float> grid_u, grid_v, grid_weight;
+	// units at the height of the ship's position.
+	std::vector<float> grid_u, grid_v;
+	// Per point of the grid the lanes of fit_stretch_planes: the share of its height in each
+	// stretch's b0, bu and bv.
+	std::vector<float> plane_coef;
 	// From voxel units to the ship's axes: the base mesh's transformation times the voxel
 	// size.
 	matrix4t<float> voxel_to_ship;
@@ -368,15 +375,18 @@ struct ship::buoyancy_blocks
 			weight[(j + 1) * nu + i] += w * (1 - fu) * fv;
 			weight[(j + 1) * nu + i + 1] += w * fu * fv;
 		}
+		std::vector<double> grid_weight;
 		for (unsigned j = 0; j < nv; ++j)
 			for (unsigned i = 0; i < nu; ++i)
 				if (const double w = weight[j * nu + i]; w > 0) {
 					grid_u.push_back(float(u0 + i * du));
 					grid_v.push_back(float(v0 + j * dv));
-					grid_weight.push_back(float(w));
+					grid_weight.push_back(w);
 				}
+		plane_coef.assign(grid_u.size() * 3 * sum_lanes, 0.0f);
 		// Each stretch's plane fits the grid's rows over it and the next row beyond each end
-		// (the points lie row by row along the hull).
+		// (the points lie row by row along the hull), each point weighed by the waterplane
+		// around it.
 		for (std::size_t s = 0; s + 1 < stretches.size(); ++s) {
 			const std::size_t b0 = stretches[s].first_block, b1 = stretches[s + 1].first_block;
 			double lo = 1e30, hi = -1e30;
@@ -386,10 +396,43 @@ struct ship::buoyancy_blocks
 			}
 			lo -= dv * 1.001;
 			hi += dv * 1.001;
-			stretches[s].grid_first =
-				unsigned(std::lower_bound(grid_v.begin(), grid_v.end(), float(lo)) - grid_v.begin());
-			stretches[s].grid_end =
-				unsigned(std::upper_bound(grid_v.begin(), grid_v.end(), float(hi)) - grid_v.begin());
+			const std::size_t first =
+				std::size_t(std::lower_bound(grid_v.begin(), grid_v.end(), float(lo)) - grid_v.begin());
+			const std::size_t end =
+				std::size_t(std::upper_bound(grid_v.begin(), grid_v.end(), float(hi)) - grid_v.begin());
+			// Least squares about the points' weighted middle: h = c0 + cu (u - mu) + cv (v - mv).
+			double sw = 0, mu = 0, mv = 0;
+			for (std::size_t i = first; i < end; ++i) {
+				sw += grid_weight[i];
+				mu += grid_weight[i] * grid_u[i];
+				mv += grid_weight[i] * grid_v[i];
+			}
+			if (!(sw > 0))
+				continue;
+			mu /= sw;
+			mv /= sw;
+			double cuu = 0, cuv = 0, cvv = 0;
+			for (std::size_t i = first; i < end; ++i) {
+				const double w = grid_weight[i], u = grid_u[i] - mu, v = grid_v[i] - mv;
+				cuu += w * u * u;
+				cuv += w * u * v;
+				cvv += w * v * v;
+			}
+			// A little damping keeps the slope across a line of points at nought.
+			const double damp = 1e-5 * (cuu + cvv);
+			cuu += damp;
+			cvv += damp;
+			const double det = cuu * cvv - cuv * cuv;
+			const double i00 = det > 0 ? cvv / det : 0, i01 = det > 0 ? -cuv / det : 0,
+				     i11 = det > 0 ? cuu / det : 0;
+			for (std::size_t i = first; i < end; ++i) {
+				const double w = grid_weight[i], u = grid_u[i] - mu, v = grid_v[i] - mv;
+				const double cu = w * (i00 * u + i01 * v), cv = w * (i01 * u + i11 * v);
+				float* c = &plane_coef[i * 3 * sum_lanes + s];
+				c[0] = float(w / sw - mu * cu - mv * cv);
+				c[sum_lanes] = float(cu);
+				c[2 * sum_lanes] = float(cv);
+			}
 		}
 	}
 
@@ -478,7 +521,7 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 		std::size_t s_end = s_first;
 		while (s_end < n && stretch_of(order[s_end]) == st)
 			++s_end;
-		b->stretches.push_back({b->blocks.size(), 0, 0});
+		b->stretches.push_back({b->blocks.size()});
 		for (std::size_t first = s_first; first < s_end; first += voxel_block) {
 			const std::size_t end = std::min(s_end, first + voxel_block);
 			b->blocks.push_back(b->make_block(first, end));
@@ -495,7 +538,7 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 		}
 		s_first = s_end;
 	}
-	b->stretches.push_back({b->blocks.size(), 0, 0});
+	b->stretches.push_back({b->blocks.size()});
 	for (std::size_t first = 0; first < n; first += voxel_block)
 		b->model_blocks.push_back(b->make_block(first, std::min(n, first + voxel_block), true));
 	b->make_wave_grid();
@@ -547,20 +590,21 @@ void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& tor
 	float h_lo, h_hi;
 	gm.water_height_bounds(h_lo, h_hi);
 	const bool flat = h_lo == h_hi;
-	alignas(32) float ox[max_wave_grid], oy[max_wave_grid], gh[max_wave_grid];
+	float planes[3][sum_lanes] = {};
+	hull_to_sea_slopes to_sea;
 	if (!flat) {
 		const unsigned k = unsigned(bb.grid_u.size());
-		alignas(32) float gx[max_wave_grid], gy[max_wave_grid];
+		alignas(32) float gx[max_wave_grid], gy[max_wave_grid], gh[max_wave_grid];
 		// The points at the height of the ship's position: where the hull meets the water
 		// when it floats upright.
 		for (unsigned i = 0; i < k; ++i) {
 			const float u = bb.grid_u[i], v = bb.grid_v[i];
-			ox[i] = m00 * u + m01 * v + m03;
-			oy[i] = m10 * u + m11 * v + m13;
-			gx[i] = pos.x + ox[i];
-			gy[i] = pos.y + oy[i];
+			gx[i] = pos.x + (m00 * u + m01 * v + m03);
+			gy[i] = pos.y + (m10 * u + m11 * v + m13);
 		}
 		gm.compute_water_heights(gx, gy, gh, k);
+		fit_stretch_planes(bb.plane_coef.data(), gh, k, planes);
+		to_sea = hull_to_sea_slopes(m00, m01, m10, m11);
 	}
 	const float half_inv_radius = 0.5f / m.voxel_radius;
 	float near_sums[4][sum_lanes] = {};
@@ -570,10 +614,10 @@ void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& tor
 		const buoyancy_blocks::stretch& sr = bb.stretches[st];
 		double a0 = h_lo, ax = 0, ay = 0;
 		if (!flat) {
-			double t[plane_sums] = {};
-			for (unsigned i = sr.grid_first; i < sr.grid_end; ++i)
-				add_plane_sums(t, bb.grid_weight[i], ox[i], oy[i], gh[i]);
-			fit_wave_plane(t, a0, ax, ay);
+			const double bu = planes[1][st], bv = planes[2][st];
+			ax = bu * to_sea.k00 + bv * to_sea.k10;
+			ay = bu * to_sea.k01 + bv * to_sea.k11;
+			a0 = planes[0][st] - ax * m03 - ay * m13;
 		}
 		// depth = pos.z + row_d . p + d0 for the voxel centre p.
 		const double row_d[3] = {m20 - ax * m00 - ay * m10, m21 - ax * m01 - ay * m11, m22 - ax * m02 - ay * m12};
