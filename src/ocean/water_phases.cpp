@@ -643,7 +643,8 @@ void water_phases::get_heights(const float* x, const float* y, float* h, size_t 
 	const float l = tile_length, inv_l = tile_length_inv;
 	const float scale = float(resolution) * tile_length_inv;
 	const int m = int(resolution) - 1;
-	const vector3t<float>* samples = level0.samples.data();
+	const float* zs = &level0.samples.data()->z;
+	const unsigned shift = resolution_shift;
 	// Chunks whose positions all lie within this many tiles of the origin take the float
 	// path, whose floor goes through int; the others ask get_height one by one.
 	constexpr float max_tiles = 1e9f;
@@ -677,13 +678,15 @@ void water_phases::get_heights(const float* x, const float* y, float* h, size_t 
 			grid(xs[i], ci[i], fx[i]);
 			grid(ys[i], cj[i], fy[i]);
 		}
+		// The heights lie three floats apart, rows of 2^shift samples: the indices in int,
+		// which the tables' size bounds far below its limit.
 		for (size_t i = 0; i < k; ++i) {
 			const int c0 = ci[i] & m, c1 = (ci[i] + 1) & m;
-			const size_t r0 = size_t(cj[i] & m) * resolution, r1 = size_t((cj[i] + 1) & m) * resolution;
-			h00[i] = samples[r0 + size_t(c0)].z;
-			h10[i] = samples[r0 + size_t(c1)].z;
-			h01[i] = samples[r1 + size_t(c0)].z;
-			h11[i] = samples[r1 + size_t(c1)].z;
+			const int r0 = (cj[i] & m) << shift, r1 = ((cj[i] + 1) & m) << shift;
+			h00[i] = zs[3 * (r0 + c0)];
+			h10[i] = zs[3 * (r0 + c1)];
+			h01[i] = zs[3 * (r1 + c0)];
+			h11[i] = zs[3 * (r1 + c1)];
 		}
 		// get_height's bilinear sum, term by term.
 		for (size_t i = 0; i < k; ++i)

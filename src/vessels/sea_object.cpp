@@ -83,8 +83,11 @@ void sea_object::simulate(double delta_t)
 
 	if (target && !target->is_alive())
 		target = nullptr;
-	compress(visible_objects);
-	compress(radar_objects);
+	if (const unsigned long dropped = references_dropped.load(std::memory_order_relaxed); dropped != lists_cleared_at) {
+		compress(visible_objects);
+		compress(radar_objects);
+		lists_cleared_at = dropped;
+	}
 
 	if (detect_other_sea_objects()) {
 		detection_timer -= delta_t;
@@ -93,6 +96,7 @@ void sea_object::simulate(double delta_t)
 			radar_objects = gm.radar_sea_objects(this);
 			sonar_objects = gm.sonar_sea_objects(this);
 			detection_timer = detection_interval_s;
+			lists_cleared_at = no_count;
 		}
 	}
 
@@ -248,6 +252,8 @@ void sea_object::kill()
 {
 	if (alive_stat == defunct)
 		throw error("illegal alive_stat switch (defunct to dead)");
+	if (is_reference_ok())
+		references_dropped.fetch_add(1, std::memory_order_relaxed);
 	alive_stat = dead;
 }
 

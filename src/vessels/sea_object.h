@@ -27,6 +27,7 @@
 #include "vessels/sonar.h"
 
 #include <array>
+#include <atomic>
 #include <list>
 #include <memory>
 #include <stdexcept>
@@ -309,8 +310,16 @@ protected:
 	std::vector<sea_object*> visible_objects;
 	std::vector<sea_object*> radar_objects;
 	std::vector<sonar_contact> sonar_objects;
+	/// The count of objects gone invalid when the two lists above were last cleared of them;
+	/// no_count when they may hold such objects whatever the count says.
+	static constexpr unsigned long no_count = ~0ul;
+	unsigned long lists_cleared_at = no_count;
 
 private:
+	/// How many objects have stopped being valid references: a step clears its detection
+	/// lists of such objects only when this moved, since walking them asks every listed
+	/// object its state (a convoy's escorts each list most of the convoy).
+	static inline std::atomic<unsigned long> references_dropped{0};
 	/// World angular velocity (rad/s) from the angular momentum.
 	vector3t<double> world_angular_velocity() const;
 };

@@ -283,6 +283,8 @@ void sea_object::load(const xml_elem& parent)
 		// way it would be deleted at the first step while others still pointed at it. It comes
 		// back dead, so that everything that refers to it sees it die before it goes.
 		alive_stat = alive_stage(std::max(v, unsigned(dead)));
+		if (!is_reference_ok())
+			references_dropped.fetch_add(1, std::memory_order_relaxed);
 	}
 
 	if (parent.has_child("skin")) {
