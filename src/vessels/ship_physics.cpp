@@ -36,19 +36,18 @@ double turn_drag(double w, double factor)
 	return w > 0 ? -m : (w < 0 ? m : 0.0);
 }
 
-// The voxels go through the buoyancy loop in blocks of this many. The model lists its voxels
-// layer by layer from the keel up, so a block holds a piece of one or two layers, and most
-// blocks lie wholly under or above the water: their buoyancy comes from the block's sums at
-// once. Only the blocks near the surface go voxel by voxel, so the loop allocates nothing.
-// Blocks of 128 cost the least in a convoy: with 64 the judging of twice as many blocks and
-// the voxel calls' own overhead outweigh the voxels that the finer blocks spare the
-// voxel-by-voxel loop, with 256 those voxels weigh more.
+// On a flat sea the voxels go through the buoyancy loop in blocks of this many. The model
+// lists its voxels layer by layer from the keel up, so a block holds a piece of one or two
+// layers, and most blocks lie wholly under or above the water: their buoyancy comes from the
+// block's sums at once. Only the blocks near the surface go voxel by voxel, so the loop
+// allocates nothing. Blocks of 128 cost the least in a convoy: with 64 the judging of twice
+// as many blocks and the voxel calls' own overhead outweigh the voxels that the finer blocks
+// spare the voxel-by-voxel loop, with 256 those voxels weigh more.
 constexpr std::size_t voxel_block = 128;
-// A block near the surface is judged again in parts of this many voxels when the sea has
-// waves: a hull that heaves, rolls and pitches has more blocks near the water than on a flat
-// sea, and a block's lower or upper layer lies clear of it often enough to spare a part.
-constexpr std::size_t voxel_sub_block = 32;
-constexpr std::size_t sub_blocks = voxel_block / voxel_sub_block;
+// On waves the blocks are this many voxels: a hull that heaves, rolls and pitches has more
+// voxels near the water than on a flat sea, and judging the smaller blocks at once spares
+// more of them than it costs.
+constexpr std::size_t wave_voxel_block = 32;
 // Independent partial sums, so that the compiler can keep them in vector lanes.
 constexpr std::size_t sum_lanes = 8;
 // The lanes as one vector each: lane l adds up voxels l, l + 8, ... (left to itself the
@@ -287,15 +286,9 @@ struct ship::buoyancy_blocks
 		std::size_t first_block;
 	};
 	std::vector<stretch> stretches;
+	// The blocks of wave_voxel_block voxels within each stretch, and the blocks of
+	// voxel_block voxels in the model's order for a flat sea.
 	std::vector<block> blocks, model_blocks;
-	// The same for each block's parts of voxel_sub_block voxels, side by side (part j in
-	// lane j) to be judged at once; the lanes of the last block's missing parts stay empty.
-	struct block_parts
-	{
-		double mid[3][sub_blocks], half[3][sub_blocks];
-		double part[4][sub_blocks];
-	};
-	std::vector<block_parts> parts;
 	// The grid of points over the hull where the waves are asked for their heights, in voxel
 	// units at the height of the ship's position.
 	std::vector<float> grid_u, grid_v;
@@ -522,20 +515,8 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 		while (s_end < n && stretch_of(order[s_end]) == st)
 			++s_end;
 		b->stretches.push_back({b->blocks.size()});
-		for (std::size_t first = s_first; first < s_end; first += voxel_block) {
-			const std::size_t end = std::min(s_end, first + voxel_block);
-			b->blocks.push_back(b->make_block(first, end));
-			buoyancy_blocks::block_parts& parts = b->parts.emplace_back();
-			for (std::size_t j = 0, at = first; j < sub_blocks && at < end; ++j, at += voxel_sub_block) {
-				const buoyancy_blocks::block k = b->make_block(at, std::min(end, at + voxel_sub_block));
-				for (unsigned a = 0; a < 3; ++a) {
-					parts.mid[a][j] = k.mid[a];
-					parts.half[a][j] = k.half[a];
-				}
-				for (unsigned q = 0; q < 4; ++q)
-					parts.part[q][j] = k.part[q];
-			}
-		}
+		for (std::size_t first = s_first; first < s_end; first += wave_voxel_block)
+			b->blocks.push_back(b->make_block(first, std::min(s_end, first + wave_voxel_block)));
 		s_first = s_end;
 	}
 	b->stretches.push_back({b->blocks.size()});
@@ -646,59 +627,30 @@ void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& tor
 		const float* const bpz = flat ? bb.model_pz.data() : bb.pz.data();
 		const float* const bpart = flat ? bb.model_part.data() : bb.part.data();
 		const buoyancy_blocks::block* const blocks = flat ? bb.model_blocks.data() : bb.blocks.data();
+		const std::size_t blocks_first = flat ? 0 : sr.first_block;
 		const std::size_t blocks_end = flat ? bb.model_blocks.size() : bb.stretches[st + 1].first_block;
-		// The voxels first .. last - 1 one by one.
-		const auto add_voxels = [&](std::size_t first, std::size_t last) {
-			add_voxel_buoyancy(depth, bpx + first, bpy + first, bpz + first, bpart + first, last - first,
-					   near_sums);
-		};
-		for (std::size_t b = flat ? 0 : sr.first_block; b < blocks_end; ++b) {
+		// The blocks near the surface go voxel by voxel, the ones next to each other in one
+		// go: the voxels from `run` on wait for the next block that lies clear of the water.
+		std::size_t run = blocks_first < blocks_end ? blocks[blocks_first].first : 0;
+		for (std::size_t b = blocks_first; b < blocks_end; ++b) {
 			const buoyancy_blocks::block& blk = blocks[b];
 			double mid = 0, half = 0;
 			for (unsigned a = 0; a < 3; ++a) {
 				mid += row_d[a] * blk.mid[a];
 				half += row_d_abs[a] * blk.half[a];
 			}
-			if (mid - half >= dry_from)
-				continue;
 			if (mid + half <= under_to) {
 				for (unsigned q = 0; q < 4; ++q)
 					under[q] += blk.part[q];
+			} else if (mid - half < dry_from)
 				continue;
-			}
-			// On a flat sea the voxel loop costs less than judging the block's parts would
-			// spare of it.
-			if (flat) {
-				add_voxels(blk.first, blk.end);
-				continue;
-			}
-			// The block's parts judged the same way; those near the surface go voxel by
-			// voxel, the ones next to each other in one go.
-			const buoyancy_blocks::block_parts& parts = bb.parts[b];
-			double z_lo[sub_blocks], z_hi[sub_blocks];
-			for (std::size_t j = 0; j < sub_blocks; ++j) {
-				double pm = 0, ph = 0;
-				for (unsigned a = 0; a < 3; ++a) {
-					pm += row_d[a] * parts.mid[a][j];
-					ph += row_d_abs[a] * parts.half[a][j];
-				}
-				z_lo[j] = pm - ph;
-				z_hi[j] = pm + ph;
-			}
-			std::size_t run = blk.first;
-			for (std::size_t at = blk.first, j = 0; at < blk.end; at += voxel_sub_block, ++j) {
-				if (z_hi[j] <= under_to) {
-					for (unsigned q = 0; q < 4; ++q)
-						under[q] += parts.part[q][j];
-				} else if (z_lo[j] < dry_from)
-					continue;
-				if (run < at)
-					add_voxels(run, at);
-				run = at + voxel_sub_block;
-			}
-			if (run < blk.end)
-				add_voxels(run, blk.end);
+			if (run < blk.first)
+				add_voxel_buoyancy(depth, bpx + run, bpy + run, bpz + run, bpart + run, blk.first - run,
+						   near_sums);
+			run = blk.end;
 		}
+		if (const std::size_t end = blocks_first < blocks_end ? blocks[blocks_end - 1].end : 0; run < end)
+			add_voxel_buoyancy(depth, bpx + run, bpy + run, bpz + run, bpart + run, end - run, near_sums);
 		if (flat)
 			break;
 	}
