@@ -59,7 +59,7 @@ TEST_F(ship_waves_gl, buoyancy_on_waves_is_near_the_voxel_by_voxel_sum)
 	struct pose_case
 	{
 		const char* what;
-		double x_m, y_m, z_m, heel_deg, trim_deg, flooded_share;
+		double x_m, y_m, z_m, heel_deg, trim_deg, flooded_share, heading_deg = 0;
 	};
 	const pose_case cases[] = {
 		{"at rest", 10.0, -20.0, -3.0, 0, 0, 0},
@@ -72,13 +72,17 @@ TEST_F(ship_waves_gl, buoyancy_on_waves_is_near_the_voxel_by_voxel_sum)
 		{"on its beam ends", 321.0, -654.5, -2.0, 80, 0, 0},
 		{"diving by the bow, flooded", 2500.75, 1250.5, -10.0, 4, -40, 0.7},
 		{"half sunk, flooded", -77.25, 4321.0, -7.0, 12, -6, 1.0},
+		// Across the waves' run: the slopes of the water turn with the hull.
+		{"heading north-west, heeled", 612.5, -87.75, -3.0, 20, 3, 0, 300},
+		{"heading south-east, trimmed by the bow", -901.0, 455.5, -3.5, -10, -5, 0, 135},
 	};
 	for (const char* name : {"tanker_small", "FlowerCorvette_RN"}) {
 		const xml_elem spec = files.root(std::string(name) + ".data", spec_without_model("ships", name));
 		posed_ship s(gm, spec, shared_model(name));
 		const double weight = s.get_mass() * sea_object::gravity_ms2;
 		for (const pose_case& c : cases) {
-			s.pose(vector3t<double>(c.x_m, c.y_m, c.z_m), c.heel_deg, c.trim_deg, c.flooded_share);
+			s.pose(vector3t<double>(c.x_m, c.y_m, c.z_m), c.heel_deg, c.trim_deg, c.flooded_share,
+			       c.heading_deg);
 			vector3t<double> f, t;
 			s.compute_force_and_torque(f, t);
 			const vector3t<double> expected = voxel_by_voxel(s, [&gm](double x, double y) {

@@ -20,13 +20,15 @@ public:
 	using convoy_ship::compute_voxel_force_and_torque;
 	using convoy_ship::orientation;
 
-	/// At pos, heeled and trimmed (degrees), every third voxel flooded by flooded_share
-	/// of a tonne.
-	void pose(const vector3t<double>& pos, double heel_deg, double trim_deg, double flooded_share)
+	/// At pos, heeled and trimmed (degrees) on a heading (degrees, clockwise from north),
+	/// every third voxel flooded by flooded_share of a tonne.
+	void pose(const vector3t<double>& pos, double heel_deg, double trim_deg, double flooded_share,
+		  double heading_deg = 0)
 	{
 		manipulate_position(pos);
 		constexpr double rad = M_PI / 180.0;
-		orientation = quaterniont<double>::rotation(heel_deg * rad, vector3t<double>(0, 1, 0)) *
+		orientation = quaterniont<double>::rotation(-heading_deg * rad, vector3t<double>(0, 0, 1)) *
+			      quaterniont<double>::rotation(heel_deg * rad, vector3t<double>(0, 1, 0)) *
 			      quaterniont<double>::rotation(trim_deg * rad, vector3t<double>(1, 0, 0));
 		for (std::size_t i = 0; i < voxel_flooding.size(); ++i)
 			voxel_flooding[i] = (i % 3 == 0) ? float(flooded_share * 1000.0) : 0.0f;
