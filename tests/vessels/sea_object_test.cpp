@@ -202,7 +202,10 @@ TEST_F(sea_object_test, the_detection_lists_refresh_at_the_first_step_and_then_e
 	ASSERT_EQ(1u, o->get_visible_objects().size()) << "1.0 s after the refresh";
 	EXPECT_EQ(near, o->get_visible_objects()[0]);
 
-	// A killed object leaves the lists at the holder's next step.
+	// A killed object leaves the lists at the holder's next step, also when the lists were
+	// last cleared after their refresh.
+	o->simulate(0.1);
+	ASSERT_EQ(1u, o->get_visible_objects().size());
 	near->kill();
 	o->simulate(0.1);
 	EXPECT_TRUE(o->get_visible_objects().empty());
