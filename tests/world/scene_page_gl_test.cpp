@@ -1,6 +1,6 @@
 // The whole scene drawn: a convoy of 40 ships off the coast with the U-boat on its flank, at
-// noon, at dusk, at night and from under the sea, and the coast mirrored in the water, saved
-// as "scene_*.png" into the build folder's screenshots.
+// noon, at dusk, at night, low beside a ship on the waves and from under the sea, and the coast
+// mirrored in the water, saved as "scene_*.png" into the build folder's screenshots.
 #include "support/scene_page.h"
 
 #include "ocean/scene_shot.h"
@@ -155,6 +155,16 @@ TEST_F(scene_page_gl, a_convoy_at_sea_at_noon_dusk_night_and_from_below)
 		const vector2t<int> sun = scene_shot::screen_of(scene_page::sun_direction(hour) * 20000.0);
 		const pixel_rgb glow = rgb_at({sun.x, sun.y + 20});
 		EXPECT_GT(glow[0], glow[2]) << "red over blue near the setting sun";
+	}
+	{
+		SCOPED_TRACE("waves");
+		// Low over the sea beside the burning ship, as a lookout in a boat would see it: the
+		// hull rides the waves, its waterline in the swell rather than on a flat plane.
+		const vector3t<double> p = page->burning_ship().get_pos();
+		const scene_page::camera cam{vector3t<double>(p.x, p.y - 140.0, 3.0), 0.0, -1.0, 50.0};
+		page->draw(cam, 10.0);
+		scene_shot::save("scene_waves");
+		EXPECT_GE(hull_standing_out(cam, page->burning_ship(), 0.4, 3.0, 60.0), 10);
 	}
 	{
 		SCOPED_TRACE("below");
