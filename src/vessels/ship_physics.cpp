@@ -81,8 +81,9 @@ constexpr double hull_stretch_m = 20.0;
 constexpr unsigned max_stretches = 8;
 static_assert(max_stretches <= sum_lanes, "one sum lane a stretch");
 
-// The voxel-by-voxel part of the buoyancy loop is built twice on x86-64: for the processors
-// with AVX2, whose vector lanes are twice as wide, and for every other. Both do the same
+// The buoyancy's loops, and the function around them, are built twice on x86-64: for the
+// processors with AVX2, whose vector lanes are twice as wide and whose three-operand
+// instructions spare the copies of registers, and for every other. Both do the same
 // operations in the same order on each voxel and in each sum lane (AVX2 brings no fused
 // multiply-add, which would round otherwise), so every force comes out the same.
 // ThreadSanitizer's instrumentation of the clones' resolver, which the loader runs before the
@@ -533,6 +534,7 @@ double ship::get_turn_drag_area() const
 	return mymodel ? get_buoyancy_blocks().side_cross_section * 0.5 : 0.0;
 }
 
+VOXEL_LOOP_CLONES
 void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& torque) const
 {
 	force_z = 0;
