@@ -637,8 +637,10 @@ double water_phases::get_height(const vector2t<double>& pos) const
 // same operations on each position (AVX brings no fused multiply-add), so the heights come
 // out the same. (Not AVX2: its gathers of the heights are slower here than loading them one
 // by one.) ThreadSanitizer's instrumentation of the clones' resolver, which the loader runs
-// before the sanitizer's runtime is up, would crash the program at its start: one build there.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+// before the sanitizer's runtime is up, would crash the program at its start, and clang gives
+// callers in other files a member's clones only when every declaration names them: one build
+// there.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx", "default")))
 #endif
 void water_phases::get_heights(const float* x, const float* y, float* h, size_t n) const

@@ -238,6 +238,6 @@ void ship::load(const xml_elem& parent)
 		if (!(in >> w))
 			throw error("the flooding of " + specfilename + " needs " + std::to_string(voxel_flooding.size()) +
 				    " numbers, it has " + std::to_string(i) + ", file: " + parent.doc_name());
-		voxel_flooding[i] = w;
+		flooding()[i] = w;
 	}
 }

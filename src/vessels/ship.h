@@ -282,7 +282,13 @@ protected:
 	noise_signature noise_sig;
 	std::list<prev_pos> previous_positions;	// newest first
 	int shipclass = warship;
-	std::vector<float> voxel_flooding;	// kg of water per model voxel
+	/// The water in each voxel of the hull (kg per model voxel), to change it: marks the hull
+	/// as one that may hold water.
+	std::vector<float>& flooding()
+	{
+		may_hold_water = true;
+		return voxel_flooding;
+	}
 	double flooding_speed = 0;	// kg/s
 	double max_water_mass = 0;	// kg of water that fills the whole hull
 	std::list<smoke_source> smoke_sources;
@@ -311,6 +317,10 @@ private:
 	/// changes.
 	const buoyancy_blocks& get_buoyancy_blocks() const;
 	mutable std::shared_ptr<const buoyancy_blocks> buoyancy;
+	std::vector<float> voxel_flooding;	// kg of water per model voxel; changed through flooding()
+	/// False while no voxel was ever given water: the buoyancy then need not read them all
+	/// every step, which for a convoy is a large part of what the step reads.
+	bool may_hold_water = false;
 };
 
 /// What a vessel is called in messages, the logbook and the sink records: the first sentence

@@ -131,12 +131,13 @@ void ship::simulate_flooding(double delta_t)
 {
 	if (mymodel) {
 		const std::vector<model::voxel>& vox = mymodel->voxels;
+		std::vector<float>& water = flooding();
 		// Reused between steps: a sinking ship allocates nothing per step.
 		thread_local std::vector<unsigned> filling;
 		filling.clear();
 		double volume_sum = 0;
 		for (std::size_t i = 0; i < vox.size(); ++i) {
-			float& w = voxel_flooding[i];
+			float& w = water[i];
 			if (w <= flooding_threshold_kg)
 				continue;
 			const float cap = float(vox[i].relative_volume * max_water_mass);
@@ -147,13 +148,13 @@ void ship::simulate_flooding(double delta_t)
 				w = cap * full_margin;
 				// A full voxel spills into its dry neighbours.
 				for (int n : vox[i].neighbour_idx)
-					if (n >= 0 && voxel_flooding[n] < neighbour_dry_kg)
-						voxel_flooding[n] = hit_water_kg;
+					if (n >= 0 && water[n] < neighbour_dry_kg)
+						water[n] = hit_water_kg;
 			}
 		}
 		// The inflow is shared by volume among the voxels still filling.
 		for (unsigned i : filling)
-			voxel_flooding[i] += float(delta_t * flooding_speed * vox[i].relative_volume / volume_sum);
+			water[i] += float(delta_t * flooding_speed * vox[i].relative_volume / volume_sum);
 	}
 	if (position.z < sunk_depth_m)
 		kill();
@@ -169,7 +170,7 @@ bool ship::damage(const vector3t<double>& fromwhere, unsigned strength)
 	if (mymodel) {
 		const vector3f local(orientation.conj().rotate(fromwhere - position));
 		for (unsigned i : mymodel->get_voxels_within_sphere(local, strength / 10.0))
-			voxel_flooding[i] = hit_water_kg;
+			flooding()[i] = hit_water_kg;
 	}
 	// The game's generator is a power-of-two LCG whose lowest bit never changes for a given
 	// seed; its top bit is the one worth a coin toss.
@@ -199,7 +200,7 @@ void ship::sink()
 	    std::none_of(voxel_flooding.begin(), voxel_flooding.end(),
 			 [](float w) { return w > flooding_threshold_kg; })) {
 		const float keel = mymodel->get_base_mesh().min.z;
-		voxel_flooding[mymodel->get_voxel_closest_to(vector3f(0, 0, keel))] = hit_water_kg;
+		flooding()[mymodel->get_voxel_closest_to(vector3f(0, 0, keel))] = hit_water_kg;
 	}
 	if (myfire)
 		myfire->kill();

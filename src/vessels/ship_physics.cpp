@@ -93,6 +93,13 @@ static_assert(max_stretches <= sum_lanes, "one sum lane a stretch");
 #else
 #define VOXEL_LOOP_CLONES
 #endif
+// The function around the loops is a member, called from other files: clang gives their
+// callers its clones only when every declaration names them, so with clang it is built once.
+#if defined(__clang__)
+#define FORCE_FUNCTION_CLONES
+#else
+#define FORCE_FUNCTION_CLONES VOXEL_LOOP_CLONES
+#endif
 
 // Whether any of k voxels holds water: the bits of their amounts without the sign, so that -0
 // counts as none (the sign bits shifted out of all of them at once at the end). Most ships
@@ -214,9 +221,15 @@ void fit_stretch_planes(const float* coef, const float* h, std::size_t k, float 
 {
 	lanes b0 = {}, bu = {}, bv = {};
 	for (std::size_t i = 0; i < k; ++i, coef += 3 * sum_lanes) {
-		b0 += load_lanes(coef) * h[i];
-		bu += load_lanes(coef + sum_lanes) * h[i];
-		bv += load_lanes(coef + 2 * sum_lanes) * h[i];
+		// Copied rather than loaded through load_lanes: clang checks the vector return of
+		// a call in the build without AVX before it inlines it.
+		lanes c0, cu, cv;
+		std::memcpy(&c0, coef, sizeof c0);
+		std::memcpy(&cu, coef + sum_lanes, sizeof cu);
+		std::memcpy(&cv, coef + 2 * sum_lanes, sizeof cv);
+		b0 += c0 * h[i];
+		bu += cu * h[i];
+		bv += cv * h[i];
 	}
 	std::memcpy(planes[0], &b0, sizeof b0);
 	std::memcpy(planes[1], &bu, sizeof bu);
@@ -534,7 +547,7 @@ double ship::get_turn_drag_area() const
 	return mymodel ? get_buoyancy_blocks().side_cross_section * 0.5 : 0.0;
 }
 
-VOXEL_LOOP_CLONES
+FORCE_FUNCTION_CLONES
 void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& torque) const
 {
 	force_z = 0;
@@ -557,10 +570,10 @@ void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& tor
 	double w[4];
 	for (unsigned q = 0; q < 4; ++q)
 		w[q] = -gm_mass * bb.mass[q];
-	const float* flooding = voxel_flooding.data();
-	if (any_water(flooding, n)) {
+	const float* water_kg = voxel_flooding.data();
+	if (may_hold_water && any_water(water_kg, n)) {
 		float water[4][sum_lanes] = {};
-		add_voxel_water(flooding, bb.model_px.data(), bb.model_py.data(), bb.model_pz.data(), n, water);
+		add_voxel_water(water_kg, bb.model_px.data(), bb.model_py.data(), bb.model_pz.data(), n, water);
 		for (unsigned q = 0; q < 4; ++q)
 			for (std::size_t l = 0; l < sum_lanes; ++l)
 				w[q] -= double(gravity_f) * water[q][l];

@@ -66,7 +66,7 @@ public:
 	using ship::linear_momentum;
 	using ship::position;
 	using ship::rudder;
-	using ship::voxel_flooding;
+	using ship::flooding;
 };
 
 /// A game that goes on whatever happens to its player and however far the others are.

@@ -92,7 +92,7 @@ public:
 	using submarine::stored_torpedoes;
 	using submarine::tanks;
 	using submarine::TDC;
-	using submarine::voxel_flooding;
+	using submarine::flooding;
 };
 
 class submarine_test : public ::testing::Test
@@ -400,7 +400,8 @@ TEST_F(submarine_test, a_boat_that_cannot_hold_its_depth_is_warned_before_crush_
 	b.dive_to_depth(unsigned(b.get_periscope_depth()));
 	run(120);
 	// A flooded hull: more water than the ballast tanks can make up for.
-	std::fill(b.voxel_flooding.begin(), b.voxel_flooding.end(), float(400000.0 / double(b.voxel_flooding.size())));
+	std::vector<float>& water = b.flooding();
+	std::fill(water.begin(), water.end(), float(400000.0 / double(water.size())));
 	double warned_at = -1;
 	for (double t = 0; t < 3600 && b.is_alive(); t += game::max_sub_step_s) {
 		gm.simulate(game::max_sub_step_s);

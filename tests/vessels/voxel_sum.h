@@ -30,8 +30,9 @@ public:
 		orientation = quaterniont<double>::rotation(-heading_deg * rad, vector3t<double>(0, 0, 1)) *
 			      quaterniont<double>::rotation(heel_deg * rad, vector3t<double>(0, 1, 0)) *
 			      quaterniont<double>::rotation(trim_deg * rad, vector3t<double>(1, 0, 0));
-		for (std::size_t i = 0; i < voxel_flooding.size(); ++i)
-			voxel_flooding[i] = (i % 3 == 0) ? float(flooded_share * 1000.0) : 0.0f;
+		std::vector<float>& water = flooding();
+		for (std::size_t i = 0; i < water.size(); ++i)
+			water[i] = (i % 3 == 0) ? float(flooded_share * 1000.0) : 0.0f;
 	}
 };
 
@@ -59,7 +60,7 @@ vector3t<double> voxel_by_voxel(const posed_ship& s, water_height height_at)
 		const vector3f r = mt * v.relative_position;
 		const double h = height_at(pos.x + r.x, pos.y + r.y);
 		const double d = std::clamp((pos.z + r.z - h) / m.voxel_radius, -1.0, 1.0);
-		const double fz = -g * s.voxel_flooding[i] - g * s.get_mass() * v.relative_mass +
+		const double fz = -g * s.get_voxel_flooding()[i] - g * s.get_mass() * v.relative_mass +
 				  b0 * v.part_of_volume * (1.0 - (d + 1.0) * 0.5);
 		fz_sum += fz;
 		tx += r.y * fz;
