@@ -2,6 +2,7 @@
 
 #include "foundation/error.h"
 #include "foundation/filehelper.h"
+#include "foundation/str.h"
 #include "math/angle.h"
 #include "math/quaternion.h"
 #include "math/vector2.h"
@@ -120,20 +121,6 @@ const single_byte_encoding* find_single_byte_encoding(const std::string& encodin
 			if (key == *n)
 				return &e;
 	return nullptr;
-}
-
-void append_utf8(std::string& out, char32_t c)
-{
-	if (c < 0x80) {
-		out += char(c);
-	} else if (c < 0x800) {
-		out += char(0xc0 | (c >> 6));
-		out += char(0x80 | (c & 0x3f));
-	} else {
-		out += char(0xe0 | (c >> 12));
-		out += char(0x80 | ((c >> 6) & 0x3f));
-		out += char(0x80 | (c & 0x3f));
-	}
 }
 
 /// Whether any attribute value, attribute name or text below `n` fails `bad`. Only character

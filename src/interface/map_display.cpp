@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -56,19 +55,22 @@ void main()
 }
 )";
 
+}
+
 // The frame copy and program of a chart's red light, made on its first night frame and freed
 // with the chart, while the GL context still lives.
-struct red_light_pass
+struct chart_red_light
 {
 	std::unique_ptr<glsl_shader_setup> shader;
 	unsigned loc_tex = 0;
 	std::unique_ptr<texture> frame;
 };
-std::map<const map_display*, red_light_pass> red_light_passes;
+
+namespace {
 
 // Turns what is in the frame buffer into its red-light look, in 2D mode. Leaves the fixed
 // pipeline's program in use and texture unit 0 bound to nothing.
-void light_frame_red(red_light_pass& pass)
+void light_frame_red(chart_red_light& pass)
 {
 	class system& sys = system::instance();
 	const unsigned w = sys.get_res_x(), h = sys.get_res_y();
@@ -139,10 +141,7 @@ map_display::map_display(user_interface& ui_) : user_display(ui_)
 	}
 }
 
-map_display::~map_display()
-{
-	red_light_passes.erase(this);
-}
+map_display::~map_display() = default;
 
 // ---- projection, grid and the terrain's samples
 
@@ -266,8 +265,11 @@ void map_display::display(game& gm) const
 			draw_target_card(gm, *target);
 	}
 	draw_cursor_position(p);
-	if (!gm.is_day_mode())
-		light_frame_red(red_light_passes[this]);
+	if (!gm.is_day_mode()) {
+		if (!red_light)
+			red_light = std::make_unique<chart_red_light>();
+		light_frame_red(*red_light);
+	}
 	if (gm.is_editor() && edit_panel)
 		draw_editor(gm, p);
 

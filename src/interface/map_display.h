@@ -37,6 +37,7 @@ class sea_object;
 class ship;
 class submarine;
 class texture;
+struct chart_red_light;
 class widget;
 class widget_button;
 class widget_edit;
@@ -227,6 +228,8 @@ protected:
 
 	/// The terrain height picture of terrain_picture_window read from terrain_picture_source.
 	mutable std::unique_ptr<texture> terrain_picture;
+	/// The frame copy and program of the night's red light, made on the first night frame.
+	mutable std::unique_ptr<chart_red_light> red_light;
 	mutable terrain_window terrain_picture_window;
 	mutable const height_generator* terrain_picture_source = nullptr;
 

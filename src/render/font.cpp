@@ -1,6 +1,7 @@
 #include "render/font.h"
 
 #include "foundation/error.h"
+#include "foundation/str.h"
 #include "render/oglext.h"
 #include "render/primitives.h"
 #include "render/sdl_image.h"
@@ -305,18 +306,8 @@ unsigned font::character_left(const std::string& text, unsigned pos)
 std::string font::to_utf8(unsigned short code)
 {
 	std::string s;
-	if (code == 0)
-		return s;
-	if (code < 0x80) {
-		s += char(code);
-	} else if (code < 0x800) {
-		s += char(0xC0 | (code >> 6));
-		s += char(0x80 | (code & 0x3F));
-	} else {
-		s += char(0xE0 | (code >> 12));
-		s += char(0x80 | ((code >> 6) & 0x3F));
-		s += char(0x80 | (code & 0x3F));
-	}
+	if (code != 0)
+		append_utf8(s, code);
 	return s;
 }
 

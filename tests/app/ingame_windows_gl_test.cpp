@@ -47,33 +47,32 @@ TEST(ingame_windows, the_lowest_buttons_close_their_windows_when_clicked_near_th
 	ASSERT_TRUE(player.find_window(ingame_w, ingame_h));
 	ASSERT_TRUE(player.wait_until_drawn(ingame_w, ingame_h));
 
+	// A click, and the frames until the screen changes from what it shows after it.
+	const auto click_and_wait = [&player](int x, int y, unsigned button = 1) {
+		player.click(x, y, button);
+		player.wait_until_changed(player.grab(ingame_w, ingame_h), ingame_w, ingame_h);
+	};
 	// The right click's menu in the middle of the screen: its first entry opens the selector.
-	player.click(512, 384, 3);
-	player.wait_until_changed(player.grab(ingame_w, ingame_h), ingame_w, ingame_h);
+	click_and_wait(512, 384, 3);
 	player.save_picture("ingame_menu.png", ingame_w, ingame_h);
 	const std::vector<uint8_t> gauges = player.grab(ingame_w, ingame_h);
-	player.click(512, 318);
-	player.wait_until_changed(player.grab(ingame_w, ingame_h), ingame_w, ingame_h);
+	click_and_wait(512, 318);
 	player.save_picture("ingame_selector.png", ingame_w, ingame_h);
 	ASSERT_GT(changed_top_left(player.grab(ingame_w, ingame_h), gauges), 0.5) << "the selector on ingame_selector.png";
 
 	// Its "Close", drawn from about y 731 to 760, clicked 4 pixels above its bottom edge.
-	player.click(136, 756);
-	player.wait_until_changed(player.grab(ingame_w, ingame_h), ingame_w, ingame_h);
+	click_and_wait(136, 756);
 	player.save_picture("ingame_selector_closed.png", ingame_w, ingame_h);
 	EXPECT_LT(changed_top_left(player.grab(ingame_w, ingame_h), gauges), 0.1)
 		<< "the selector is gone on ingame_selector_closed.png";
 
 	// The playlist, from the menu's third entry.
-	player.click(512, 384, 3);
-	player.wait_until_changed(player.grab(ingame_w, ingame_h), ingame_w, ingame_h);
-	player.click(512, 382);
-	player.wait_until_changed(player.grab(ingame_w, ingame_h), ingame_w, ingame_h);
+	click_and_wait(512, 384, 3);
+	click_and_wait(512, 382);
 	player.save_picture("ingame_playlist.png", ingame_w, ingame_h);
 	ASSERT_GT(changed_top_left(player.grab(ingame_w, ingame_h), gauges), 0.5) << "the playlist on ingame_playlist.png";
 	// Its "Close" at the foot, drawn from about y 623 to 650, clicked near its bottom edge.
-	player.click(200, 647);
-	player.wait_until_changed(player.grab(ingame_w, ingame_h), ingame_w, ingame_h);
+	click_and_wait(200, 647);
 	EXPECT_LT(changed_top_left(player.grab(ingame_w, ingame_h), gauges), 0.1) << "the playlist is gone";
 
 	run.send(SIGTERM);
