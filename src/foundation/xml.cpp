@@ -401,22 +401,22 @@ void xml_doc::load()
 	// and markup, and writes them back unescaped: such a document would not read again
 	// after a save. Well-formed values are names like "1.0", "UTF-8" or "yes".
 	// A declaration may stand inside an element too: the library reads and writes it there.
-	const auto check_declarations = [&fn](const TiXmlNode* parent, const auto& self) -> void {
+	// The document's own declarations, at its top, name its encoding.
+	std::string encoding;
+	const auto check_declarations = [&](const TiXmlNode* parent, const auto& self) -> void {
 		for (const TiXmlNode* n = parent->FirstChild(); n; n = n->NextSibling()) {
 			if (const TiXmlDeclaration* d = n->ToDeclaration()) {
 				for (const char* v : {d->Version(), d->Encoding(), d->Standalone()})
 					for (const char* c = v; *c; ++c)
 						if (!std::isalnum(static_cast<unsigned char>(*c)) && !std::strchr("._-", *c))
 							throw xml_error("can't load: malformed XML declaration", fn);
+				if (parent == doc.get())
+					encoding = d->Encoding();
 			}
 			self(n, self);
 		}
 	};
 	check_declarations(doc.get(), check_declarations);
-	std::string encoding;
-	for (const TiXmlNode* n = doc->FirstChild(); n; n = n->NextSibling())
-		if (const TiXmlDeclaration* d = n->ToDeclaration())
-			encoding = d->Encoding();
 	// In UTF-8 the parser steps over a lead byte's whole sequence, quotes and brackets
 	// included when the sequence is broken, and such a document reads differently after a
 	// save.
@@ -450,10 +450,16 @@ void xml_doc::load()
 		throw xml_error("can't load: unknown character encoding \"" + encoding + "\" (UTF-8, ISO-8859-1, "
 				"ISO-8859-15, windows-1252 and US-ASCII are read)", fn);
 	}
-	if (holds_value(doc.get(), [](const std::string& v) { return v.find('\0') != std::string::npos; }))
-		throw xml_error("can't load: a character reference to the character 0 (\"&#0;\")", fn);
-	if (holds_value(doc.get(), [](const std::string& v) { return utf8_fault(v) != std::string::npos; }))
-		throw xml_error("can't load: a character reference that gives no UTF-8 character", fn);
+	// One walk over the values for both faults.
+	const char* fault = nullptr;
+	if (holds_value(doc.get(), [&fault](const std::string& v) {
+		    if (v.find('\0') != std::string::npos)
+			    fault = "a character reference to the character 0 (\"&#0;\")";
+		    else if (utf8_fault(v) != std::string::npos)
+			    fault = "a character reference that gives no UTF-8 character";
+		    return fault != nullptr;
+	    }))
+		throw xml_error(std::string("can't load: ") + fault, fn);
 }
 
 void xml_doc::save()
