@@ -12,7 +12,8 @@
 // The surprise: a ship floats by its model's voxels alone. Each voxel carries its share of
 // the ship's mass and buoys by how deep its centre lies, so trim, heel and sinking all come
 // from the same loop; a ship without a model gets neither buoyancy nor weight from it. On
-// waves the sea under each stretch of a hull is taken as the plane that fits the waves there.
+// waves the sea under each stretch of a hull is taken as the plane that fits the waves there,
+// and the voxels buoy in pairs of neighbours along the hull.
 #pragma once
 
 #include "math/angle.h"
@@ -305,7 +306,8 @@ protected:
 	/// The voxels' part of the forces, world frame relative to the ship's position: the
 	/// vertical force (N) of buoyancy, weight and flooding, and its torque (N m, z = 0). On a
 	/// sea with waves the water under each stretch of the hull is the plane that fits the
-	/// wave heights at a coarse grid of points over it best (ship_physics.cpp).
+	/// wave heights at a coarse grid of points over it best, and the voxels buoy in pairs of
+	/// neighbours along the hull (ship_physics.cpp).
 	void compute_voxel_force_and_torque(double& force_z, vector3t<double>& torque) const;
 
 private:

@@ -1,5 +1,6 @@
 // The forces on a ship: weight and the water in the hull from the sums over its voxels,
-// buoyancy voxel by voxel (by whole blocks of voxels where they lie clear of the surface),
+// buoyancy voxel by voxel on a flat sea and by pairs of voxels on waves (by whole blocks
+// where they lie clear of the surface),
 // drag along each body axis, the screw's thrust, the rudder and the drag against turning.
 #include "vessels/ship.h"
 
@@ -44,9 +45,9 @@ double turn_drag(double w, double factor)
 // as many blocks and the voxel calls' own overhead outweigh the voxels that the finer blocks
 // spare the voxel-by-voxel loop, with 256 those voxels weigh more.
 constexpr std::size_t voxel_block = 128;
-// On waves the blocks are this many voxels: a hull that heaves, rolls and pitches has more
-// voxels near the water than on a flat sea, and judging the smaller blocks at once spares
-// more of them than it costs.
+// On waves the blocks are this many pieces (pairs of voxels): a hull that heaves, rolls and
+// pitches has more voxels near the water than on a flat sea, and judging the smaller blocks
+// at once spares more of them than it costs.
 constexpr std::size_t wave_voxel_block = 32;
 // Independent partial sums, so that the compiler can keep them in vector lanes.
 constexpr std::size_t sum_lanes = 8;
@@ -270,8 +271,16 @@ struct ship::buoyancy_blocks
 	const model* source = nullptr;
 	const model::voxel* voxels = nullptr;
 	std::size_t count = 0;
-	// The voxels' centres (in voxel sizes) and volume parts, stretch by stretch along the hull
-	// (in the model's order within one).
+	// What the waves' buoyancy sums over, stretch by stretch along the hull: the voxels of a
+	// stretch in pairs of neighbours along the hull, each pair one piece at the centre of its
+	// volume with the volume of both (a voxel without a neighbour a piece of its own), in the
+	// model's order of their first voxels within the stretch. The piece's centre (in voxel
+	// sizes) and volume part. Pairing halves the pieces that lie near the water, while it
+	// keeps every sum that a piece wholly under water or wholly in the band where the
+	// voxels float partly gives: those are linear in the centres. What it changes is the
+	// moment of a pair in that band about the pair's middle, along the hull, which is a few
+	// thousandths of the pitch's righting moment, and the pairs cut by the band's edges,
+	// whose voxels tilt but little against the water along the hull.
 	std::vector<float> px, py, pz, part;
 	// The centres and volume parts in the model's order, which the water in the voxels is
 	// listed in. A flat sea takes its buoyancy in this order, in blocks of whole layers' pieces:
@@ -300,7 +309,7 @@ struct ship::buoyancy_blocks
 		std::size_t first_block;
 	};
 	std::vector<stretch> stretches;
-	// The blocks of wave_voxel_block voxels within each stretch, and the blocks of
+	// The blocks of wave_voxel_block pieces within each stretch, and the blocks of
 	// voxel_block voxels in the model's order for a flat sea.
 	std::vector<block> blocks, model_blocks;
 	// The grid of points over the hull where the waves are asked for their heights, in voxel
@@ -351,10 +360,10 @@ struct ship::buoyancy_blocks
 	// voxel's part) spread over the four points around it.
 	void make_wave_grid()
 	{
-		if (px.empty())
+		if (model_px.empty())
 			return;
-		const auto [u_lo, u_hi] = std::minmax_element(px.begin(), px.end());
-		const auto [v_lo, v_hi] = std::minmax_element(py.begin(), py.end());
+		const auto [u_lo, u_hi] = std::minmax_element(model_px.begin(), model_px.end());
+		const auto [v_lo, v_hi] = std::minmax_element(model_py.begin(), model_py.end());
 		// Metres per voxel unit across (x) and along (y) the hull.
 		const auto unit = [this](unsigned c) {
 			const double x = voxel_to_ship.elem(0, c), y = voxel_to_ship.elem(1, c), z = voxel_to_ship.elem(2, c);
@@ -368,9 +377,9 @@ struct ship::buoyancy_blocks
 		const unsigned nv = points(dv_span * unit(1), max_wave_grid_along);
 		const double du = du_span / (nu - 1), dv = dv_span / (nv - 1);
 		std::map<std::pair<float, float>, float> columns;
-		for (std::size_t i = 0; i < px.size(); ++i) {
-			float& c = columns[{px[i], py[i]}];
-			c = std::max(c, part[i]);
+		for (std::size_t i = 0; i < model_px.size(); ++i) {
+			float& c = columns[{model_px[i], model_py[i]}];
+			c = std::max(c, model_part[i]);
 		}
 		std::vector<double> weight(std::size_t(nu) * nv);
 		for (const auto& [uv, w] : columns) {
@@ -443,6 +452,39 @@ struct ship::buoyancy_blocks
 		}
 	}
 
+	// The pieces of the voxels first .. end - 1 of model m (one stretch's), added to px, py,
+	// pz and part.
+	void add_pieces(const model& m, const std::size_t* first, const std::size_t* end)
+	{
+		// The voxels of each line along the hull, by their (x, z), from the stern on.
+		std::map<std::pair<float, float>, std::vector<std::size_t>> lines;
+		for (const std::size_t* i = first; i != end; ++i)
+			lines[{m.voxels[*i].relative_position.x, m.voxels[*i].relative_position.z}].push_back(*i);
+		const auto along = [&m](std::size_t i) { return m.voxels[i].relative_position.y; };
+		// Each piece's voxels, the lower index first; a lone voxel twice.
+		std::vector<std::pair<std::size_t, std::size_t>> pieces;
+		for (auto& [xz, line] : lines) {
+			std::sort(line.begin(), line.end(), [&](std::size_t a, std::size_t c) { return along(a) < along(c); });
+			for (std::size_t j = 0; j < line.size(); ++j)
+				if (j + 1 < line.size() && along(line[j + 1]) - along(line[j]) < 1.5f) {
+					pieces.emplace_back(std::min(line[j], line[j + 1]), std::max(line[j], line[j + 1]));
+					++j;
+				} else
+					pieces.emplace_back(line[j], line[j]);
+		}
+		std::sort(pieces.begin(), pieces.end());
+		for (const auto& [a, c] : pieces) {
+			const model::voxel &va = m.voxels[a], &vc = m.voxels[c];
+			const double wa = va.part_of_volume, wc = a == c ? 0.0 : vc.part_of_volume, w = wa + wc;
+			// A piece of no volume buoys nothing wherever it lies.
+			const double fa = w > 0 ? wa / w : 1.0, fc = w > 0 ? wc / w : 0.0;
+			px.push_back(float(fa * va.relative_position.x + fc * vc.relative_position.x));
+			py.push_back(float(fa * va.relative_position.y + fc * vc.relative_position.y));
+			pz.push_back(float(fa * va.relative_position.z + fc * vc.relative_position.z));
+			part.push_back(float(w));
+		}
+	}
+
 	bool made_from(const model& m) const { return source == &m && voxels == m.voxels.data() && count == m.voxels.size(); }
 };
 
@@ -495,10 +537,6 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 	for (std::size_t i = 0; i < n; ++i)
 		order[i] = i;
 	std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t c) { return stretch_of(a) < stretch_of(c); });
-	b->px.resize(n);
-	b->py.resize(n);
-	b->pz.resize(n);
-	b->part.resize(n);
 	b->model_px.resize(n);
 	b->model_py.resize(n);
 	b->model_pz.resize(n);
@@ -509,11 +547,6 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 		b->model_py[i] = v.relative_position.y;
 		b->model_pz[i] = v.relative_position.z;
 		b->model_part[i] = v.part_of_volume;
-		const model::voxel& o = m.voxels[order[i]];
-		b->px[i] = o.relative_position.x;
-		b->py[i] = o.relative_position.y;
-		b->pz[i] = o.relative_position.z;
-		b->part[i] = o.part_of_volume;
 		const double w = v.relative_mass;
 		const double p[3] = {b->model_px[i], b->model_py[i], b->model_pz[i]};
 		b->mass[0] += w;
@@ -522,15 +555,17 @@ const ship::buoyancy_blocks& ship::get_buoyancy_blocks() const
 			b->reach_abs[a] = std::max(b->reach_abs[a], std::fabs(p[a]));
 		}
 	}
-	// Blocks within one stretch each.
+	// The pieces of each stretch, and their blocks.
 	for (std::size_t s_first = 0; s_first < n;) {
 		const unsigned st = stretch_of(order[s_first]);
 		std::size_t s_end = s_first;
 		while (s_end < n && stretch_of(order[s_end]) == st)
 			++s_end;
 		b->stretches.push_back({b->blocks.size()});
-		for (std::size_t first = s_first; first < s_end; first += wave_voxel_block)
-			b->blocks.push_back(b->make_block(first, std::min(s_end, first + wave_voxel_block)));
+		const std::size_t first = b->px.size();
+		b->add_pieces(m, order.data() + s_first, order.data() + s_end);
+		for (std::size_t k = first; k < b->px.size(); k += wave_voxel_block)
+			b->blocks.push_back(b->make_block(k, std::min(b->px.size(), k + wave_voxel_block)));
 		s_first = s_end;
 	}
 	b->stretches.push_back({b->blocks.size()});
