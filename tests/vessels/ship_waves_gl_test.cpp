@@ -60,6 +60,8 @@ TEST_F(ship_waves_gl, buoyancy_on_waves_is_near_the_voxel_by_voxel_sum)
 	{
 		const char* what;
 		double x_m, y_m, z_m, heel_deg, trim_deg, flooded_share, heading_deg = 0;
+		// Every voxel a radius or more under the water.
+		bool wholly_under = false;
 	};
 	const pose_case cases[] = {
 		{"at rest", 10.0, -20.0, -3.0, 0, 0, 0},
@@ -67,7 +69,7 @@ TEST_F(ship_waves_gl, buoyancy_on_waves_is_near_the_voxel_by_voxel_sum)
 		{"trimmed by the stern", -1234.5, 98.25, -4.0, 0, 6, 0},
 		// Its keel just touches the crests: only the lowest layer is near the water.
 		{"lifted to the crests", 40.0, 40.0, 9.0, 0, 0, 0},
-		{"deep under", 0.0, 0.0, -60.0, 5, 5, 0},
+		{"deep under", 0.0, 0.0, -60.0, 5, 5, 0, 0, true},
 		{"flooded and heeled", -50000.25, 31000.5, -6.0, -35, 3, 0.4},
 		{"on its beam ends", 321.0, -654.5, -2.0, 80, 0, 0},
 		{"diving by the bow, flooded", 2500.75, 1250.5, -10.0, 4, -40, 0.7},
@@ -90,14 +92,17 @@ TEST_F(ship_waves_gl, buoyancy_on_waves_is_near_the_voxel_by_voxel_sum)
 			});
 			// The planes of water leave out the waves shorter than their grid and the bend of
 			// the longer ones within a stretch: a hundredth or two of the ship's weight, and a
-			// hundredth of its weight times its length for the torques.
+			// hundredth of its weight times its length for the torques. Wholly under water
+			// every voxel buoys fully whatever the waves, and the pairs the voxels buoy in
+			// keep their volume and its moments: the sum's forces, up to rounding.
 			const double arm = s.get_length();
-			std::printf("%s, %s: force %.4f, torque %.4f %.4f of the weight\n", name, c.what,
+			const double force_share = c.wholly_under ? 1e-6 : 0.02, torque_share = c.wholly_under ? 1e-6 : 0.01;
+			std::printf("%s, %s: force %.4g, torque %.4g %.4g of the weight\n", name, c.what,
 				    (f.z - expected.z) / weight, (t.x - expected.x) / (weight * arm),
 				    (t.y - expected.y) / (weight * arm));
-			EXPECT_NEAR(expected.z, f.z, 0.02 * weight) << name << ", " << c.what;
-			EXPECT_NEAR(expected.x, t.x, 0.01 * weight * arm) << name << ", " << c.what;
-			EXPECT_NEAR(expected.y, t.y, 0.01 * weight * arm) << name << ", " << c.what;
+			EXPECT_NEAR(expected.z, f.z, force_share * weight) << name << ", " << c.what;
+			EXPECT_NEAR(expected.x, t.x, torque_share * weight * arm) << name << ", " << c.what;
+			EXPECT_NEAR(expected.y, t.y, torque_share * weight * arm) << name << ", " << c.what;
 		}
 	}
 }
