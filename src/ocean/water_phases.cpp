@@ -599,6 +599,23 @@ bool water_phases::select_phase(double t)
 	if (p == current)
 		return false;
 	current = p;
+	if (p->levels.empty()) {
+		cell_heights.clear();  // not computed yet
+		return true;
+	}
+	// The heights of level 0 once more, one float each, with the first column and row again
+	// after the last: get_heights finds a cell's four corners from one index, without
+	// wrapping to the next column and row.
+	const wavetile_phase::mipmap_level& l0 = p->levels[0];
+	const unsigned r = l0.resolution, stride = r + 1;
+	cell_heights.resize(std::size_t(stride) * stride);
+	for (unsigned j = 0; j <= r; ++j) {
+		const vector3t<float>* row = &l0.samples[std::size_t(j % r) * r];
+		float* out = &cell_heights[std::size_t(j) * stride];
+		for (unsigned c = 0; c < r; ++c)
+			out[c] = row[c].z;
+		out[r] = row[0].z;
+	}
 	return true;
 }
 
@@ -645,8 +662,8 @@ __attribute__((target_clones("avx", "default")))
 #endif
 void water_phases::get_heights(const float* x, const float* y, float* h, size_t n) const
 {
-	const wavetile_phase::mipmap_level& level0 = current_phase().levels[0];
-	if (!tile_length_pow2) {
+	current_phase();
+	if (!tile_length_pow2 || cell_heights.empty()) {
 		for (size_t k = 0; k < n; ++k)
 			h[k] = float(get_height(vector2t<double>(x[k], y[k])));
 		return;
@@ -654,8 +671,8 @@ void water_phases::get_heights(const float* x, const float* y, float* h, size_t 
 	const float l = tile_length, inv_l = tile_length_inv;
 	const float scale = float(resolution) * tile_length_inv;
 	const int m = int(resolution) - 1;
-	const float* zs = &level0.samples.data()->z;
-	const unsigned shift = resolution_shift;
+	const float* hs0 = cell_heights.data();
+	const int stride = int(resolution) + 1;
 	// Chunks whose positions all lie within this many tiles of the origin take the float
 	// path, whose floor goes through int; the others ask get_height one by one.
 	constexpr float max_tiles = 1e9f;
@@ -689,15 +706,14 @@ void water_phases::get_heights(const float* x, const float* y, float* h, size_t 
 			grid(xs[i], ci[i], fx[i]);
 			grid(ys[i], cj[i], fy[i]);
 		}
-		// The heights lie three floats apart, rows of 2^shift samples: the indices in int,
-		// which the tables' size bounds far below its limit.
+		// The cell's corners from the padded heights: the index in int, which the table's
+		// size bounds far below its limit.
 		for (size_t i = 0; i < k; ++i) {
-			const int c0 = ci[i] & m, c1 = (ci[i] + 1) & m;
-			const int r0 = (cj[i] & m) << shift, r1 = ((cj[i] + 1) & m) << shift;
-			h00[i] = zs[3 * (r0 + c0)];
-			h10[i] = zs[3 * (r0 + c1)];
-			h01[i] = zs[3 * (r1 + c0)];
-			h11[i] = zs[3 * (r1 + c1)];
+			const float* q = hs0 + ((cj[i] & m) * stride + (ci[i] & m));
+			h00[i] = q[0];
+			h10[i] = q[1];
+			h01[i] = q[stride];
+			h11[i] = q[stride + 1];
 		}
 		// get_height's bilinear sum, term by term.
 		for (size_t i = 0; i < k; ++i)

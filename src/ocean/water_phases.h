@@ -273,5 +273,8 @@ private:
 	std::unique_ptr<table_arena> arena;  ///< outlives the phases that use it
 	std::vector<wavetile_phase> phases;  ///< sized once, never resized: the threads share it
 	const wavetile_phase* current = nullptr;
+	/// The current phase's level 0 heights in rows of R + 1, R + 1 rows: the first column
+	/// and row repeated after the last (select_phase fills it).
+	std::vector<float> cell_heights;
 	ocean_wave_generator<float> generator;
 };
