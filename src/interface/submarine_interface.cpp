@@ -264,8 +264,14 @@ void submarine_interface::fire_tube(submarine* sub, int tube)
 	log::instance().append(log::level_debug, "torpedo fired");
 	add_message(texts::get(49));
 	std::string line = texts::get(49);
-	if (sub->get_target())
-		line += " " + texts::get(6) + ": " + vessel_name(*sub->get_target());
+	// Appended piece by piece: GCC 12 warns of an overlapping copy, wrongly, in the
+	// optimised " " + string temporaries.
+	if (const sea_object* fired_at = sub->get_target()) {
+		line += ' ';
+		line += texts::get(6);
+		line += ": ";
+		line += vessel_name(*fired_at);
+	}
 	mygame->add_logbook_entry(line);
 	play_sound_effect("tube-launch", sub->get_pos());
 }
