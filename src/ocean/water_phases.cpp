@@ -1,6 +1,7 @@
 #include "ocean/water_phases.h"
 
 #include "foundation/cfg.h"
+#include "foundation/clones.h"
 #include "foundation/condvar.h"
 #include "foundation/error.h"
 #include "foundation/mutex.h"
@@ -649,17 +650,11 @@ double water_phases::get_height(const vector2t<double>& pos) const
 	       fy * ((1 - fx) * height_at(i, j + 1) + fx * height_at(i + 1, j + 1));
 }
 
-// Built twice on x86-64, the second for processors with AVX, whose wider lanes and
-// three-operand instructions do the positions' arithmetic in fewer instructions; both do the
-// same operations on each position (AVX brings no fused multiply-add), so the heights come
-// out the same. (Not AVX2: its gathers of the heights are slower here than loading them one
-// by one.) ThreadSanitizer's instrumentation of the clones' resolver, which the loader runs
-// before the sanitizer's runtime is up, would crash the program at its start, and clang gives
-// callers in other files a member's clones only when every declaration names them: one build
-// there.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx", "default")))
-#endif
+// Built twice on x86-64 (foundation/clones.h), the second for processors with AVX, whose
+// wider lanes and three-operand instructions do the positions' arithmetic in fewer
+// instructions; both do the same operations on each position, so the heights come out the
+// same. (Not AVX2: its gathers of the heights are slower here than loading them one by one.)
+KELVANE_MEMBER_CLONES("avx")
 void water_phases::get_heights(const float* x, const float* y, float* h, size_t n) const
 {
 	current_phase();

@@ -4,6 +4,7 @@
 // drag along each body axis, the screw's thrust, the rudder and the drag against turning.
 #include "vessels/ship.h"
 
+#include "foundation/clones.h"
 #include "resources/model.h"
 #include "world/game.h"
 
@@ -82,31 +83,17 @@ constexpr double hull_stretch_m = 20.0;
 constexpr unsigned max_stretches = 8;
 static_assert(max_stretches <= sum_lanes, "one sum lane a stretch");
 
-// The buoyancy's loops, and the function around them, are built twice on x86-64: for the
-// processors with AVX2, whose vector lanes are twice as wide and whose three-operand
-// instructions spare the copies of registers, and for every other. Both do the same
-// operations in the same order on each voxel and in each sum lane (AVX2 brings no fused
-// multiply-add, which would round otherwise), so every force comes out the same.
-// ThreadSanitizer's instrumentation of the clones' resolver, which the loader runs before the
-// sanitizer's runtime is up, would crash the program at its start: one build there.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
-#define VOXEL_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VOXEL_LOOP_CLONES
-#endif
-// The function around the loops is a member, called from other files: clang gives their
-// callers its clones only when every declaration names them, so with clang it is built once.
-#if defined(__clang__)
-#define FORCE_FUNCTION_CLONES
-#else
-#define FORCE_FUNCTION_CLONES VOXEL_LOOP_CLONES
-#endif
+// The buoyancy's loops, and the function around them, are built twice on x86-64
+// (foundation/clones.h): for the processors with AVX2, whose vector lanes are twice as wide
+// and whose three-operand instructions spare the copies of registers, and for every other.
+// Both do the same operations in the same order on each voxel and in each sum lane, so every
+// force comes out the same.
 
 // Whether any of k voxels holds water: the bits of their amounts without the sign, so that -0
 // counts as none (the sign bits shifted out of all of them at once at the end). Most ships
 // hold none, and every ship's every step asks of all its voxels: four vectors at a time into
 // four sums, since with one the loop waits on that sum rather than on the loads.
-VOXEL_LOOP_CLONES
+KELVANE_CLONES("avx2")
 bool any_water(const float* fl, std::size_t k)
 {
 	typedef std::uint32_t bit_lanes __attribute__((vector_size(sizeof(lanes))));
@@ -196,7 +183,7 @@ inline __attribute__((always_inline)) void sum_voxels(const voxel_depth& c, cons
 }
 
 // Buoyancy under a plane of water, which c holds.
-VOXEL_LOOP_CLONES
+KELVANE_CLONES("avx2")
 void add_voxel_buoyancy(const voxel_depth& c, const float* px, const float* py, const float* pz, const float* part,
 			std::size_t k, float (&lanes_sum)[4][sum_lanes])
 {
@@ -204,7 +191,7 @@ void add_voxel_buoyancy(const voxel_depth& c, const float* px, const float* py, 
 }
 
 // The water in k voxels, in kg.
-VOXEL_LOOP_CLONES
+KELVANE_CLONES("avx2")
 void add_voxel_water(const float* fl, const float* px, const float* py, const float* pz, std::size_t k,
 		     float (&lanes_sum)[4][sum_lanes])
 {
@@ -217,7 +204,7 @@ void add_voxel_water(const float* fl, const float* px, const float* py, const fl
 // to those points gives once for the hull, since the points keep their places on the hull
 // and their weights. Lane s of each sum is stretch s's (at most sum_lanes stretches), so one
 // pass over the points fits every stretch. coef holds per point its b0, bu and bv lanes.
-VOXEL_LOOP_CLONES
+KELVANE_CLONES("avx2")
 void fit_stretch_planes(const float* coef, const float* h, std::size_t k, float (&planes)[3][sum_lanes])
 {
 	lanes b0 = {}, bu = {}, bv = {};
@@ -582,7 +569,7 @@ double ship::get_turn_drag_area() const
 	return mymodel ? get_buoyancy_blocks().side_cross_section * 0.5 : 0.0;
 }
 
-FORCE_FUNCTION_CLONES
+KELVANE_MEMBER_CLONES("avx2")
 void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& torque) const
 {
 	force_z = 0;
