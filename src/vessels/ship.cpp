@@ -238,6 +238,11 @@ void ship::load(const xml_elem& parent)
 		if (!(in >> w))
 			throw error("the flooding of " + specfilename + " needs " + std::to_string(voxel_flooding.size()) +
 				    " numbers, it has " + std::to_string(i) + ", file: " + parent.doc_name());
-		flooding()[i] = w;
+		// Only water marks the hull: the dry hulls of a saved convoy read back as hulls whose
+		// buoyancy need not read their voxels' water every step.
+		if (w != 0)
+			flooding()[i] = w;
+		else
+			voxel_flooding[i] = 0;
 	}
 }

@@ -287,9 +287,11 @@ protected:
 	/// as one that may hold water.
 	std::vector<float>& flooding()
 	{
-		may_hold_water = true;
+		holds_water_mark = true;
 		return voxel_flooding;
 	}
+	/// Whether some voxel was ever given water.
+	bool may_hold_water() const { return holds_water_mark; }
 	double flooding_speed = 0;	// kg/s
 	double max_water_mass = 0;	// kg of water that fills the whole hull
 	std::list<smoke_source> smoke_sources;
@@ -322,7 +324,7 @@ private:
 	std::vector<float> voxel_flooding;	// kg of water per model voxel; changed through flooding()
 	/// False while no voxel was ever given water: the buoyancy then need not read them all
 	/// every step, which for a convoy is a large part of what the step reads.
-	bool may_hold_water = false;
+	bool holds_water_mark = false;
 };
 
 /// What a vessel is called in messages, the logbook and the sink records: the first sentence

@@ -593,7 +593,7 @@ void ship::compute_voxel_force_and_torque(double& force_z, vector3t<double>& tor
 	for (unsigned q = 0; q < 4; ++q)
 		w[q] = -gm_mass * bb.mass[q];
 	const float* water_kg = voxel_flooding.data();
-	if (may_hold_water && any_water(water_kg, n)) {
+	if (holds_water_mark && any_water(water_kg, n)) {
 		float water[4][sum_lanes] = {};
 		add_voxel_water(water_kg, bb.model_px.data(), bb.model_py.data(), bb.model_pz.data(), n, water);
 		for (unsigned q = 0; q < 4; ++q)

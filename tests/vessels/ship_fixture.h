@@ -67,6 +67,7 @@ public:
 	using ship::position;
 	using ship::rudder;
 	using ship::flooding;
+	using ship::may_hold_water;
 };
 
 /// A game that goes on whatever happens to its player and however far the others are.

@@ -51,26 +51,31 @@ TEST(buoyancy, the_block_sum_gives_the_forces_of_the_voxel_by_voxel_sum)
 	}
 }
 
-TEST(buoyancy, a_flooded_hull_loaded_from_a_save_carries_its_water)
+TEST(buoyancy, a_hull_loaded_from_a_save_carries_its_water_and_a_dry_one_stays_unmarked)
 {
-	ship_world world("tanker_small");
-	auto* s = new posed_ship(world.gm, world.spec, shared_model("tanker_small"));
-	world.gm.spawn_ship(s);
-	s->pose(vector3t<double>(120.5, -33.25, -4.0), 10, 2, 0.5);
-	xml_elem saved = world.files.fresh("flooded.xml", "ship");
-	saved.set_attr(s->get_specfilename(), "type");
-	s->save(saved);
-	// A hull that never took water: only the save gives it some.
-	auto* t = new posed_ship(world.gm, world.spec, shared_model("tanker_small"));
-	world.gm.spawn_ship(t);
-	t->load(saved);
-	vector3t<double> f_saved, t_saved, f_loaded, t_loaded;
-	s->compute_force_and_torque(f_saved, t_saved);
-	t->compute_force_and_torque(f_loaded, t_loaded);
-	const double weight = s->get_mass() * sea_object::gravity_ms2;
-	EXPECT_NEAR(f_saved.z, f_loaded.z, 1e-6 * weight);
-	EXPECT_NEAR(t_saved.x, t_loaded.x, 1e-6 * weight * s->get_length());
-	EXPECT_NEAR(t_saved.y, t_loaded.y, 1e-6 * weight * s->get_length());
+	// Flooded or dry: the loaded hull gives the saved one's forces, and only water marks it as
+	// a hull whose voxels' water the buoyancy reads every step.
+	for (const double flooded_share : {0.5, 0.0}) {
+		ship_world world("tanker_small");
+		auto* s = new posed_ship(world.gm, world.spec, shared_model("tanker_small"));
+		world.gm.spawn_ship(s);
+		s->pose(vector3t<double>(120.5, -33.25, -4.0), 10, 2, flooded_share);
+		xml_elem saved = world.files.fresh("flooded.xml", "ship");
+		saved.set_attr(s->get_specfilename(), "type");
+		s->save(saved);
+		// A hull that never took water: only the save gives it some.
+		auto* t = new posed_ship(world.gm, world.spec, shared_model("tanker_small"));
+		world.gm.spawn_ship(t);
+		t->load(saved);
+		EXPECT_EQ(t->may_hold_water(), flooded_share > 0) << flooded_share;
+		vector3t<double> f_saved, t_saved, f_loaded, t_loaded;
+		s->compute_force_and_torque(f_saved, t_saved);
+		t->compute_force_and_torque(f_loaded, t_loaded);
+		const double weight = s->get_mass() * sea_object::gravity_ms2;
+		EXPECT_NEAR(f_saved.z, f_loaded.z, 1e-6 * weight) << flooded_share;
+		EXPECT_NEAR(t_saved.x, t_loaded.x, 1e-6 * weight * s->get_length()) << flooded_share;
+		EXPECT_NEAR(t_saved.y, t_loaded.y, 1e-6 * weight * s->get_length()) << flooded_share;
+	}
 }
 
 }
