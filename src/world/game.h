@@ -28,6 +28,7 @@
 #include "world/particle_list.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <optional>
@@ -336,6 +337,8 @@ public:
 	const date& get_equipment_date() const { return equipment_date; }
 	/// m.
 	double get_max_view_distance() const { return max_view_dist; }
+	/// The game's own generator, from which the torpedo fuses and the hits draw: seeded anew
+	/// for every game that is created, and kept in saved games.
 	random_generator& get_random_generator() { return random_source; }
 	const ptrvector<ship>& get_ships() const { return ships; }
 	const ptrvector<submarine>& get_submarines() const { return submarines; }
@@ -453,5 +456,10 @@ protected:
 	std::unique_ptr<water> mywater;
 	std::unique_ptr<height_generator> terrain_source;
 	player_info player_record;
-	random_generator random_source;	// seed 0 in every game
+	random_generator random_source{new_game_seed()};
+
+private:
+	/// A seed that differs from game to game: from the system's entropy source, or from the
+	/// clock where it has none.
+	static std::uint32_t new_game_seed();
 };

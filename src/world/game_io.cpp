@@ -181,6 +181,8 @@ void game::load_document(const std::string& filename)
 		require_finite(max_view_dist, "the view distance");
 		if (max_view_dist < 0.0)
 			throw error("a negative view distance");
+		// A saved game goes on with the luck it was saved with; a mission (and a save of
+		// before the state was kept) plays with the new game's own.
 		if (st.has_attr("random_state"))
 			random_source.set_seed(st.attru("random_state"));
 	});

@@ -320,6 +320,7 @@ TEST_F(ship_test, a_hit_either_sinks_the_ship_or_damages_it)
 	EXPECT_EQ(0u, invulnerable.calc_damage());
 
 	// The hit sinks the ship when the top bit of the game's next draw is clear: from seed 0 it is.
+	gm.get_random_generator().set_seed(0);
 	auto& sunk = make();
 	EXPECT_TRUE(sunk.damage(vector3t<double>(), 100));
 	EXPECT_EQ(100u, sunk.calc_damage());

@@ -9,6 +9,8 @@
 #include "support/exception_text.h"
 #include "support/world_fixture.h"
 #include "vessels/airplane.h"
+#include "vessels/ship_fixture.h"
+#include "vessels/torpedo.h"
 #include "world/ai.h"
 #include "world/convoy.h"
 
@@ -21,6 +23,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -478,6 +481,73 @@ TEST_F(game_io, a_mission_beyond_what_its_vessels_can_do_is_refused_naming_the_f
 		const std::string what = exception_text<error>([&] { file_game g(bad); });
 		EXPECT_NE(what.find(bad), std::string::npos) << to << ": " << what;
 	}
+}
+
+// ---- the game's luck
+
+// The game's generator decides every torpedo's fuse and every hit's damage.
+class game_luck : public game_io
+{
+protected:
+	void SetUp() override
+	{
+		game_io::SetUp();
+		const std::string program_torpedoes = std::string(KELVANE_TEST_DATA_DIR) + "objects/torpedoes/";
+		data.folder.write("objects/torpedoes/fuses.data", scratch_folder::read(program_torpedoes + "fuses.data"));
+		std::string eel = ship_fixture::spec_without_model("torpedoes", "TI");
+		eel.insert(eel.find("<description"), "<mass value=\"1528\"/>");
+		eel_file = data.folder.write("objects/torpedoes/eel.data", eel);
+	}
+
+	// What twenty torpedoes of the first war years do to the merchants they strike in `g`:
+	// 'd' a dud, 'h' a hit that leaves the ship afloat, 's' a hit that sinks it (the next one
+	// strikes a fresh ship).
+	std::string twenty_strikes(game& g) const
+	{
+		xml_doc eel_doc(eel_file), merchant(data.spec("merchant"));
+		eel_doc.load();
+		merchant.load();
+		const torpedo eel(g, eel_doc.first_child(), torpedo::setup());
+		std::unique_ptr<ship> target;
+		std::string outcomes;
+		for (int i = 0; i < 20; ++i) {
+			if (!target)
+				target = std::make_unique<ship>(g, merchant.first_child());
+			if (!eel.test_contact_fuse()) {
+				outcomes += 'd';
+			} else if (target->damage(target->get_pos(), eel.get_hit_points())) {
+				outcomes += 's';
+				target.reset();
+			} else {
+				outcomes += 'h';
+			}
+		}
+		return outcomes;
+	}
+
+	std::string eel_file;
+};
+
+TEST_F(game_luck, every_new_game_draws_its_own_luck_and_a_saved_game_keeps_its_own)
+{
+	built_game other;
+	EXPECT_NE(twenty_strikes(gm), twenty_strikes(other)) << "two new games";
+
+	build_game();
+	const std::string saved = data.folder.path("luck.xml");
+	gm.save(saved, "luck");
+	{
+		// A mission keeps no luck of its own: each game of it draws its own.
+		std::string text = scratch_folder::read(saved);
+		const std::size_t at = text.find(" random_state=\"");
+		ASSERT_NE(at, std::string::npos);
+		text.erase(at, text.find('"', at + 16) + 1 - at);
+		const std::string mission = data.folder.write("luck_mission.xml", text);
+		file_game first(mission), second(mission);
+		EXPECT_NE(twenty_strikes(first), twenty_strikes(second)) << "two games of one mission";
+	}
+	file_game loaded(saved);
+	EXPECT_EQ(twenty_strikes(gm), twenty_strikes(loaded)) << "a saved game and the game it was saved from";
 }
 
 // ---- the game's hand-written data

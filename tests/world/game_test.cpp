@@ -407,9 +407,7 @@ TEST_F(game_test, listening_sums_the_sea_the_own_noise_and_the_vessels_on_the_li
 
 TEST(game, the_simple_services)
 {
-	test_game a, b;
-	for (int i = 0; i < 3; ++i)
-		EXPECT_EQ(a.get_random_generator().rnd(), b.get_random_generator().rnd());
+	test_game a;
 	EXPECT_EQ(1.0, a.get_depth_factor(vector3t<double>(5, 5, 0)));
 	EXPECT_EQ(1.5, a.get_depth_factor(vector3t<double>(5, 5, -400)));
 	EXPECT_EQ(0.0, a.compute_water_height(vector2t<double>(123, -456)));
