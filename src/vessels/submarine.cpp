@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <set>
 
 namespace {
 
@@ -457,6 +458,19 @@ void submarine::load(const xml_elem& parent)
 	if (loaded.size() != places)
 		throw error("stored torpedoes: " + std::to_string(loaded.size()) + " of " + std::to_string(places) +
 			    " places in " + file);
+	// The game fires whatever a boat holds: a file may load it only with torpedoes that exist
+	// on the game's date.
+	std::set<std::string> checked;
+	for (const stored_torpedo& t : loaded)
+		if (t.status != stored_torpedo::st_empty && checked.insert(t.specfilename).second) {
+			xml_doc spec(data_file_handler::instance().get_filename(t.specfilename));
+			spec.load();
+			const date first_day = torpedo::available_from(spec.first_child());
+			if (gm.get_equipment_date() < first_day)
+				throw error("stored torpedo of type \"" + t.specfilename + "\" exists only from " +
+					    first_day.to_str() + ", the equipment date is " +
+					    gm.get_equipment_date().to_str() + ", in " + file);
+		}
 	stored_torpedoes = std::move(loaded);
 
 	const xml_elem ss = parent.child("sub_state");

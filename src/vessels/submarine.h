@@ -287,7 +287,8 @@ protected:
 	std::pair<unsigned, unsigned> group_range(unsigned group) const;
 	/// The automatic computer's true data of the target: speed, range, bearing and course.
 	void feed_tdc_target();
-	/// A torpedo of the place's type and settings, not yet launched.
+	/// A torpedo of the place's type and settings, not yet launched; whatever the boat holds
+	/// leaves its tube, whatever the game's date (files are checked when loaded).
 	std::unique_ptr<torpedo> make_torpedo(const stored_torpedo& st);
 	/// The computer's torpedo data from `t`; whether they changed.
 	bool aim_tdc_with(const torpedo& t);

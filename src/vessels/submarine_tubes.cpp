@@ -118,7 +118,7 @@ std::unique_ptr<torpedo> submarine::make_torpedo(const stored_torpedo& st)
 {
 	xml_doc doc(data_file_handler::instance().get_filename(st.specfilename));
 	doc.load();
-	return std::make_unique<torpedo>(gm, doc.first_child(), st.setup);
+	return std::make_unique<torpedo>(gm, doc.first_child(), st.setup, torpedo::supply::aboard);
 }
 
 bool submarine::aim_tdc_with(const torpedo& t)

@@ -131,7 +131,12 @@ void torpedo::setup::save(xml_elem& parent) const
 
 // ---- construction
 
-torpedo::torpedo(game& gm_, const xml_elem& spec, const setup& launch_settings)
+date torpedo::available_from(const xml_elem& spec)
+{
+	return parse_day(spec.child("availability"), "date");
+}
+
+torpedo::torpedo(game& gm_, const xml_elem& spec, const setup& launch_settings, supply source)
 	: ship(gm_, spec), launch_setup(launch_settings)
 {
 	const std::string file = spec.doc_name();
@@ -141,10 +146,13 @@ torpedo::torpedo(game& gm_, const xml_elem& spec, const setup& launch_settings)
 	dive_planes.max_angle = rudder_max_angle_deg;
 	dive_planes.area = dive_planes_area_m2;
 	dive_planes.max_turn_speed = rudder_turn_speed_deg_s;
-	const date equipment = gm.get_equipment_date();
-
-	if (equipment < parse_day(spec.child("availability"), "date"))
-		throw xml_error("torpedo type not available at this date!", file);
+	const date first_day = available_from(spec);
+	date equipment = gm.get_equipment_date();
+	if (equipment < first_day) {
+		if (source == supply::from_file)
+			throw xml_error("torpedo type not available at this date!", file);
+		equipment = first_day;
+	}
 
 	set_skin_layout(model::default_layout);
 

@@ -70,10 +70,22 @@ public:
 		void save(xml_elem& parent) const;
 	};
 
+	/// Where a torpedo comes from, which decides whether the game's date may refuse it.
+	enum class supply {
+		// Named by a file (a saved game's running torpedo): refused before its type exists.
+		from_file,
+		// Out of a boat's tube, where the game put it: never refused for the date. Before
+		// its type's first day (the mission editor may move the date back under a loaded
+		// boat) it is the torpedo of that first day.
+		aboard
+	};
+
 	/// From the first element of a specification file, with the tube's settings. `xml_error`
 	/// naming the file for every specification fault; settings outside their ranges (a
 	/// torpspeed above 2, a negative run depth) are refused the same way, never clamped.
-	torpedo(game& gm, const xml_elem& spec, const setup& launch_settings);
+	torpedo(game& gm, const xml_elem& spec, const setup& launch_settings, supply source = supply::from_file);
+	/// The first equipment date on which the type of the specification exists.
+	static date available_from(const xml_elem& spec);
 	~torpedo() override;
 
 	// ---- run (torpedo_run.cpp)

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +96,13 @@ public:
 	using submarine::flooding;
 };
 
+// The boats' game, whose equipment date a test sets.
+class dated_game : public ship_fixture::ship_game
+{
+public:
+	void set_equipment_date(const date& d) { equipment_date = d; }
+};
+
 class submarine_test : public ::testing::Test
 {
 protected:
@@ -159,7 +167,7 @@ protected:
 	}
 
 	xml_files files;
-	ship_fixture::ship_game gm;
+	dated_game gm;
 	unsigned nr = 0;
 };
 
@@ -647,6 +655,74 @@ TEST_F(submarine_test, a_launch_needs_a_loaded_tube_a_target_and_a_valid_solutio
 	set_data_dir(program_data);
 	ASSERT_TRUE(astern);
 	EXPECT_EQ(0u, b.get_torpedoes()[4].status);
+}
+
+// Whatever a boat of any type sails with in any month of the war, in its tubes or as a
+// reload, exists in that month (a saved game of it loads again) and leaves the tube.
+TEST_F(submarine_test, every_torpedo_a_boat_sails_with_can_be_fired_in_every_month_of_the_war)
+{
+	std::vector<boat*> boats;
+	for (const std::string& name : boat_names())
+		boats.push_back(&make(name, true));
+	boat& shooter = *boats[0];
+	boat& target = make("submarine_IIa", true);
+	target.position = vector3t<double>(300, 1500, 0);
+	shooter.set_target(&target);
+	const std::string program_data = use_torpedoes_without_models();
+	std::srand(7);
+	for (unsigned month = 1939 * 12 + 8; month <= 1945 * 12 + 4; ++month) {
+		const date day(month / 12, month % 12 + 1, 1);
+		gm.set_equipment_date(day);
+		std::set<std::string> aboard;
+		for (boat* b : boats) {
+			b->init_fill_torpedo_tubes(day);
+			for (const auto& place : b->get_torpedoes())
+				aboard.insert(place.specfilename);
+			xml_elem saved = files.fresh("month.xml", "submarine");
+			saved.set_attr(b->get_specfilename(), "type");
+			b->save(saved);
+			EXPECT_NO_THROW(b->load(saved)) << day.to_str();
+		}
+		for (const std::string& type : aboard) {
+			shooter.stored_torpedoes[0] = submarine::stored_torpedo(gm, type);
+			shooter.TDC.valid_solution = true;
+			bool fired = false;
+			EXPECT_NO_THROW(fired = shooter.launch_torpedo(0, &target)) << type << " on " << day.to_str();
+			EXPECT_TRUE(fired) << type << " on " << day.to_str();
+		}
+	}
+	set_data_dir(program_data);
+}
+
+// A saved game or mission may put aboard only torpedoes that exist on its date; a torpedo
+// aboard leaves its tube whatever the date, also one the mission editor moved back.
+TEST_F(submarine_test, a_file_cannot_load_a_torpedo_before_its_day_but_what_is_aboard_fires)
+{
+	const date late(1945, 4, 1), early(1940, 9, 14);
+	gm.set_equipment_date(late);
+	boat& b = make("submarine_VIIc", true);
+	b.init_fill_torpedo_tubes(late);
+	ASSERT_EQ("TXI", b.get_torpedoes()[4].specfilename);
+	xml_elem saved = files.fresh("late.xml", "submarine");
+	saved.set_attr(b.get_specfilename(), "type");
+	b.save(saved);
+	boat& reloaded = make("submarine_VIIc", true);
+	EXPECT_NO_THROW(reloaded.load(saved));
+
+	gm.set_equipment_date(early);
+	const std::string what = exception_text<error>([&] { reloaded.load(saved); });
+	EXPECT_NE(what.find("\"TXI\""), std::string::npos) << what;
+	EXPECT_NE(what.find(files.folder.path("late.xml")), std::string::npos) << what;
+
+	boat& target = make("submarine_IIa", true);
+	target.position = vector3t<double>(0, -1500, 0);
+	b.set_target(&target);
+	b.TDC.valid_solution = true;
+	const std::string program_data = use_torpedoes_without_models();
+	bool fired = false;
+	EXPECT_NO_THROW(fired = b.launch_torpedo(4, &target));
+	set_data_dir(program_data);
+	EXPECT_TRUE(fired);
 }
 
 // ---- battery, fuel, damage, signatures

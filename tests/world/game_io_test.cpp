@@ -356,7 +356,7 @@ TEST_F(game_io, a_saved_state_with_an_absurd_number_is_refused_naming_the_file_a
 	std::string tubed = vessel_spec("submarine", "<sensor type=\"lookout\"/>", "", "boat");
 	tubed.replace(tubed.find("<tubes/>"), 8, "<tubes bow=\"1\"/>");
 	data.write_spec("submarines", "boat", tubed);
-	data.write_spec("torpedoes", "eel", vessel_spec("torpedo", "", "", "eel"));
+	data.write_spec("torpedoes", "eel", vessel_spec("torpedo", "", "<availability date=\"1939/01/01\"/>", "eel"));
 	data.open();
 	build_game();
 	const std::string f = data.folder.path("sound.xml");
