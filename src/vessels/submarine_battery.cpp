@@ -2,6 +2,7 @@
 // vessels' sensors see and hear of the boat, and the damage a depth charge does to it.
 #include "vessels/submarine.h"
 
+#include "foundation/log.h"
 #include "resources/model.h"
 #include "vessels/depth_charge.h"
 #include "world/events.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -134,6 +136,10 @@ void submarine::explosion_at(const vector3t<double>& where_charge)
 	const double rk = lethal_radius(z), rd = damage_radius(z);
 	const double d = where_charge.distance(position);
 	if (d <= rk) {
+		if (is_alive())
+			log::instance().append(log::level_warning, "submarine lost: depth charge exploded " +
+								   std::to_string(long(d)) + " m away at " +
+								   std::to_string(long(-z)) + " m");
 		kill();
 		return;
 	}

@@ -127,6 +127,7 @@ void game::simulate_sub_step(double delta_t)
 		if (ships.empty() && torpedoes.empty() && depth_charges.empty() && airplanes.empty() &&
 		    gun_shells.empty()) {
 			run_state = no_targets_left;
+			log::instance().append(log::level_info, "no targets left: nothing but submarines is left at sea");
 			return;
 		}
 	}
@@ -151,8 +152,12 @@ void game::simulate_sub_step(double delta_t)
 	time += delta_t;
 	pings.remove_if([this](const ping& p) { return time - p.time > ping_lifetime_s; });
 
-	if (!is_editor() && nearest > contact_lost_distance_m)
+	if (!is_editor() && nearest > contact_lost_distance_m) {
 		run_state = contact_lost;
+		log::instance().append(log::level_info, "contact lost: no other vessel is left within " +
+								std::to_string(long(contact_lost_distance_m / 1000)) +
+								" km of the player");
+	}
 }
 
 void game::simulate_objects_mt(double delta_t, unsigned first, unsigned step, bool record_trail,

@@ -6,6 +6,7 @@
 
 #include "foundation/date.h"
 #include "foundation/error.h"
+#include "foundation/log.h"
 #include "foundation/xml.h"
 #include "math/rnd.h"
 #include "render/picture_fixture.h"
@@ -799,8 +800,12 @@ TEST_F(submarine_test, depth_charges_kill_inside_the_lethal_radius_and_hurt_part
 		SCOPED_TRACE(r.distance);
 		boat& b = make("submarine_VIIc");
 		b.position = vector3t<double>(0, 0, -150);
+		log::instance().append(log::level_debug, "a charge goes off");
 		b.explosion_at(vector3t<double>(r.distance, 0, -150));
 		EXPECT_EQ(r.killed, !b.is_alive());
+		// What ended the boat stands in the log, as a crush does.
+		const std::string logged = log::instance().get_last_n_lines(1);
+		EXPECT_EQ(r.killed, logged.find("submarine lost: depth charge") != std::string::npos) << logged;
 		double worst = 0;
 		for (const auto& p : b.get_damage_status())
 			worst = std::max(worst, p.status);

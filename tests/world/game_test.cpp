@@ -1,6 +1,7 @@
 #include "world/game.h"
 
 #include "foundation/error.h"
+#include "foundation/log.h"
 #include "foundation/texts.h"
 #include "ocean/particle.h"
 #include "support/exception_text.h"
@@ -166,6 +167,7 @@ TEST_F(game_test, the_game_ends_when_no_ship_is_left_before_anything_moves)
 	player->manipulate_speed(5);
 	gm.simulate(0.02);
 	EXPECT_EQ(game::no_targets_left, gm.get_run_state());
+	EXPECT_NE(log::instance().get_last_n_lines(1).find("no targets left"), std::string::npos) << "the log says why";
 	EXPECT_EQ(0.0, gm.get_time());
 	EXPECT_EQ(vector3t<double>(), player->get_pos());
 	// It stays ended.
@@ -196,6 +198,7 @@ TEST_F(game_test, contact_is_lost_beyond_fifty_kilometres)
 	s->manipulate_position(player->get_pos() + vector3t<double>(0, 50000.1, 0));
 	gm.simulate(0.02);
 	EXPECT_EQ(game::contact_lost, gm.get_run_state());
+	EXPECT_NE(log::instance().get_last_n_lines(1).find("contact lost"), std::string::npos) << "the log says why";
 	EXPECT_DOUBLE_EQ(0.04, gm.get_time()) << "the sub-step ran to its end";
 }
 
