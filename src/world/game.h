@@ -136,8 +136,15 @@ public:
 	/// short of it: a game stops there, and no save or mission lies at or beyond it.
 	static double calendar_end_s();
 
+	/// The most vessels (ships, submarines, airplanes and running torpedoes together) a saved
+	/// game or mission may hold: ten times the largest convoy battle (84 merchants, 15
+	/// escorts and the boat). Every vessel keeps the list of those it sees, so a step's time
+	/// and memory grow with the square of their number; far more would stall every step.
+	static constexpr unsigned max_vessels = 1000;
+
 	/// A game from a saved game or a mission file (any root element name). Every failure is
-	/// an `error` naming the file and the element at fault; no half-built game results.
+	/// an `error` naming the file and the element at fault; no half-built game results. The
+	/// player's object must be a submarine, and the vessels at most max_vessels.
 	explicit game(const std::string& filename);
 	/// A random convoy battle: one generated convoy at the origin and `nr_of_players` boats
 	/// of the specification `subtype` on a random bearing, each at the range where its

@@ -199,6 +199,18 @@ void game::load_document(const std::string& filename)
 			within(filename, element_name(list, item, ++index, e.attr("type")), [&] { make(e); });
 		}
 	};
+	// Counted before any is built: a file far beyond any battle is refused at once.
+	within(filename, "(the vessels)", [&] {
+		std::size_t n = 0;
+		for (const auto& [list, item] : {std::pair{"ships", "ship"}, std::pair{"submarines", "submarine"},
+						 std::pair{"airplanes", "airplane"}, std::pair{"torpedoes", "torpedo"}})
+			if (root.has_child(list))
+				for (auto it = root.child(list).iterate(item); !it.end(); it.next())
+					++n;
+		if (n > max_vessels)
+			throw error(std::to_string(n) + " ships, submarines, airplanes and torpedoes, more than the " +
+				    std::to_string(max_vessels) + " a game can step");
+	});
 	create("ships", "ship", true, [&](const xml_elem& e) {
 		specification spec(e.attr("type"), data_file_handler::instance().ships, "ships");
 		ships.push_back(new ship(*this, spec.root()));
@@ -255,6 +267,10 @@ void game::load_document(const std::string& filename)
 		// A game without a player cannot be stepped: refuse it here, not in the first step.
 		if (!player)
 			throw error("the player's reference is 0");
+		// Every step and every station reads the player's boat: a ship or an airplane as
+		// the player would end the first step.
+		if (!dynamic_cast<const submarine*>(player))
+			throw error("the player's object (number " + std::to_string(p.attru("ref")) + ") is not a submarine");
 	});
 	within(filename, "sunken_ships", [&] {
 		const xml_elem sunk = root.child("sunken_ships");

@@ -332,6 +332,47 @@ TEST_F(game_io, a_mission_places_new_vessels_from_their_attributes)
 	EXPECT_EQ(again.get_ships().size(), 2u);
 }
 
+// A file the game could read but not step: a player that is no boat (every step and every
+// station reads the player's boat), or vessels far beyond any battle (each keeps the list of
+// those it sees, which grows with the square of their number). Refused when read.
+TEST_F(game_io, a_file_the_game_cannot_step_is_refused_naming_the_file_and_the_fault)
+{
+	build_game();
+	const std::string f = data.folder.path("good.xml");
+	gm.save(f, "good");
+	const std::string good = scratch_folder::read(f);
+	// The saved boat and three ships, with merchants placed after the ships.
+	auto with_merchants = [&](unsigned n) {
+		std::string placed;
+		for (unsigned i = 0; i < n; ++i)
+			placed += "<ship type=\"merchant\"/>";
+		std::string text = good;
+		return text.insert(text.find("</ships>"), placed);
+	};
+	struct refusal
+	{
+		const char* what;
+		std::string text;
+		const char* element;
+		std::string fault;
+	};
+	const refusal cases[] = {
+		{"a merchant as the player", std::string(good).replace(good.find("<player ref=\"1\""), 15, "<player ref=\"2\""),
+		 "player", "the player's object (number 2) is not a submarine"},
+		{"one vessel too many", with_merchants(game::max_vessels - 3), "(the vessels)",
+		 std::to_string(game::max_vessels + 1) + " ships, submarines, airplanes and torpedoes, more than the " +
+			 std::to_string(game::max_vessels)},
+	};
+	for (const refusal& c : cases) {
+		const std::string bad = data.folder.write("bad.xml", c.text);
+		const std::string what = exception_text<error>([&] { file_game g(bad); });
+		EXPECT_NE(what.find("can't load " + bad + ", element " + c.element), std::string::npos) << c.what << ": " << what;
+		EXPECT_NE(what.find(c.fault), std::string::npos) << c.what << ": " << what;
+	}
+	const file_game at_limit(data.folder.write("limit.xml", with_merchants(game::max_vessels - 4)));
+	EXPECT_EQ(at_limit.get_ships().size() + at_limit.get_submarines().size(), game::max_vessels);
+}
+
 // The attribute `attr` of the first element `tag` set to `value` (added when missing).
 std::string with_attr(std::string text, const std::string& tag, const std::string& attr, const std::string& value)
 {
