@@ -116,9 +116,11 @@ std::unique_ptr<widget> build_halloffame_screen(const highscorelist& list)
 	return screen;
 }
 
-void show_halloffame(const highscorelist& list)
+void show_halloffame(const highscorelist& list, const std::function<void(widget&)>& on_open)
 {
 	const std::unique_ptr<widget> screen = build_halloffame_screen(list);
+	if (on_open)
+		on_open(*screen);
 	run_screen(*screen, "hall of fame");
 }
 
@@ -127,7 +129,7 @@ void show_halloffame_mission()
 	show_halloffame(hsl_mission);
 }
 
-void show_halloffame_career()
+void show_halloffame_career(const std::function<void(widget&)>& on_open)
 {
-	show_halloffame(hsl_career);
+	show_halloffame(hsl_career, on_open);
 }

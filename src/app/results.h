@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,7 +36,8 @@ void check_for_highscore(const game& gm);
 /// The hall-of-fame screen of a list; names too wide for their column are cut, and
 /// control characters (from a damaged file) shown as blanks.
 std::unique_ptr<widget> build_halloffame_screen(const highscorelist& list);
-void show_halloffame(const highscorelist& list);
+/// on_open gets the screen before it runs (a test adds its input script there).
+void show_halloffame(const highscorelist& list, const std::function<void(widget&)>& on_open = {});
 void show_halloffame_mission();
 /// The career list's hall of fame; no screen of the program opens it.
-void show_halloffame_career();
+void show_halloffame_career(const std::function<void(widget&)>& on_open = {});

@@ -318,15 +318,19 @@ TEST_F(results_screens, the_hall_of_fame_lays_its_rows_out_on_the_screen_by_the_
 {
 	hsl_career = highscorelist(3);
 	hsl_career.record(31000, "Kptlt. Albrecht");
+	hsl_mission.record(500, "Oblt. Brandt");
 	const int h = int(menu_font->get_height()), w = menu_font->get_size("0000000").x;
-	const std::unique_ptr<widget> screen = build_halloffame_screen(hsl_career);
 	// Titles, then per place its points and its name, all children of the screen at (0, 0).
-	std::vector<std::pair<vector2t<int>, std::string>> labels;
-	for (const widget* c : screen->get_children())
-		if (dynamic_cast<const widget_text*>(c))
-			labels.emplace_back(c->get_pos(), c->get_text());
-	std::vector<std::pair<vector2t<int>, std::string>> expected = {{{w / 2, 2 * h}, texts::get(202)},
-								       {{2 * w, 2 * h}, texts::get(203)}};
+	using labels_t = std::vector<std::pair<vector2t<int>, std::string>>;
+	auto labels_of = [](const widget& screen) {
+		labels_t labels;
+		for (const widget* c : screen.get_children())
+			if (dynamic_cast<const widget_text*>(c))
+				labels.emplace_back(c->get_pos(), c->get_text());
+		return labels;
+	};
+	const labels_t labels = labels_of(*build_halloffame_screen(hsl_career));
+	labels_t expected = {{{w / 2, 2 * h}, texts::get(202)}, {{2 * w, 2 * h}, texts::get(203)}};
 	const char* const rows[][2] = {{"31000", "Kptlt. Albrecht"}, {"0", "--------"}, {"0", "--------"}};
 	for (int i = 0; i < 3; ++i) {
 		const int y = 4 * h + i * (3 * h / 2);
@@ -335,11 +339,16 @@ TEST_F(results_screens, the_hall_of_fame_lays_its_rows_out_on_the_screen_by_the_
 	}
 	EXPECT_EQ(labels, expected);
 
-	// The career list has its own hall of fame, with the same frame.
-	{
-		screen_closer closer({"hall of fame"});
-		show_halloffame_career();
-	}
+	// The career list has its own hall of fame, with the same frame: shown once, with the
+	// career's rows, not the mission list's.
+	unsigned shown = 0;
+	show_halloffame_career(scripts_in_order({{{1, [&](widget& top) {
+		++shown;
+		EXPECT_EQ(top.get_text(), texts::get(197));
+		EXPECT_EQ(labels_of(top), expected);
+		return close_click;
+	}}}}));
+	EXPECT_EQ(shown, 1u);
 	EXPECT_EQ(hsl_career.get_entries()[0].points, 31000u);
 	hsl_career = highscorelist(10);
 }
