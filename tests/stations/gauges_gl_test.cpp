@@ -198,6 +198,27 @@ TEST_F(control_gl, clicks_on_the_telegraph_depth_gauge_and_compass_give_orders)
 	for (int frame = 0; frame < 130; ++frame)
 		d.display(w.gm);
 	shoot(d, "gauges_orders");
+
+	// The telegraph's needle moved 40 units right takes its clicks along: its square and its
+	// centre (214, 179) answer, not the instrument's place (centre 174, 179). (Entering the
+	// screen again cuts every needle anew.)
+	const_cast<gauges::indicator*>(d.get_indicator(gauges::telegraph))->x += 40;
+	struct moved_case
+	{
+		const char* what;
+		int x, y;
+		int throttle;
+	};
+	const moved_case moved[] = {
+		{"below the needle's centre: stop (a gap from the old centre)", 214, 239, 0},
+		{"right of the old square: slow astern", 284, 179, -7},
+		{"left in the old square, off the needle: nothing", 100, 179, -2},
+	};
+	for (const moved_case& c : moved) {
+		boat->set_throttle(-2);
+		send(d, {press(c.x, c.y)});
+		EXPECT_EQ(c.throttle, boat->get_throttle()) << c.what;
+	}
 	d.leave();
 }
 
