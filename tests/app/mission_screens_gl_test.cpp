@@ -1,8 +1,9 @@
 // The screens that start a single mission, built for real over the menu look and driven
 // with events through SDL's queue: pictures of each screen in English and German, a convoy
 // battle of every boat type, the player's record taken into the battle's game, a historical
-// mission chosen from the list and a saved game chosen in the load dialogue. The games are
-// built as the program builds them and handed to the test instead of being played.
+// mission chosen from the list and a saved game chosen in the load dialogue, or refused there
+// with a notice. The games are built as the program builds them and handed to the test
+// instead of being played.
 #include "app/loadsavequit_dialogue.h"
 #include "app/mission_screens.h"
 #include "app/player_info.h"
@@ -336,6 +337,45 @@ TEST_F(mission_screens, a_saved_game_chosen_in_the_dialogue_builds_the_saved_gam
 	EXPECT_EQ(played[0].player_spec, "submarine_VIIc");
 	EXPECT_EQ(played[0].info.name, "Walter Kessler");
 	EXPECT_EQ(played[0].day, date(1940, 9, 14).get_linear_time() / 86400);
+}
+
+TEST_F(mission_screens, a_saved_game_the_game_cannot_step_is_refused_with_a_notice_and_kept)
+{
+	scratch_folder folder;
+	std::optional<savegame_folder_override> saves(std::in_place, folder.dir());
+	const std::string file = folder.dir() + savegame_file_name(1);
+	std::string ship_number;
+	{
+		mission_game first(get_data_dir() + "missions/biscay_1940.xml");
+		first.save(file, "Biscay patrol");
+		ship_number = std::to_string(first.get_submarines().size() + 1);
+	}
+	// The first ship as the player.
+	std::string text = scratch_folder::read(file);
+	const auto at = text.find("<player ref=\"1\"");
+	ASSERT_NE(at, std::string::npos);
+	text.replace(at, 15, "<player ref=\"" + ship_number + "\"");
+	scratch_folder::store(file, text);
+	std::string notice;
+	choose_saved_game(hooks_with({
+		{{1, [this](widget& top) {
+			  auto& d = dynamic_cast<loadsavequit_dialogue&>(top);
+			  return then(click_at(line(d.get_gamelist(), 0)), click(*d.get_button_load()));
+		  }},
+		 answer(widget::text_ok)},
+		{{1, [&](widget& top) {
+			for (const widget* c : top.get_children())
+				notice += c->get_text() + "\n";
+			// Drawn already: the script is the notice's last child.
+			widget_fixture::save_frame("saved_game_refused.png");
+			return click(*find_button(top, widget::text_ok));
+		}}},
+	}));
+	saves.reset();
+	EXPECT_TRUE(played.empty());
+	EXPECT_NE(notice.find(file), std::string::npos) << notice;
+	EXPECT_NE(notice.find("is not a submarine"), std::string::npos) << notice;
+	EXPECT_EQ(scratch_folder::read(file), text) << "the save is left as it was";
 }
 
 TEST_F(mission_screens, cancelling_the_saved_game_choice_builds_nothing)
