@@ -11,7 +11,6 @@
 #include "interface/user_popup.h"
 #include "land/coastmap.h"
 #include "land/geoclipmap.h"
-#include "math/frustum.h"
 #include "math/matrix4.h"
 #include "math/vector4.h"
 #include "ocean/caustics.h"
@@ -335,16 +334,8 @@ void user_interface::show_target(double x, double y, double w, double h, const v
 
 void user_interface::draw_terrain(const vector3t<double>& viewpos, bool mirrored, int side, double hidden_below) const
 {
-	if (!mygeoclipmap)
-		return;
-	frustum f = frustum::from_opengl();
-	glPushMatrix();
-	if (mirrored)
-		glScalef(1, 1, -1);
-	f.translate(viewpos);
-	mygeoclipmap->set_viewerpos(viewpos);
-	mygeoclipmap->display(f, -viewpos, mirrored, side, hidden_below);
-	glPopMatrix();
+	if (mygeoclipmap)
+		mygeoclipmap->draw_from(viewpos, mirrored, side, hidden_below);
 }
 
 // ---- time, pause, messages, sound

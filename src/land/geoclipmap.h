@@ -67,12 +67,21 @@ public:
 	/// it was on). Leaves texture unit 1 active and the pass's shader in use.
 	void display(const frustum& viewfrustum, const vector3t<double>& view_delta, bool mirrored, int above_water,
 		     double hidden_below = -std::numeric_limits<double>::infinity()) const;
+	/// The terrain seen from `eye` (metres, world) under the current GL matrices, the
+	/// model-view current and holding the view's rotation alone: set_viewerpos(eye), then
+	/// display culled by the current frustum. mirrored: the reflection pass, drawn mirrored
+	/// in z (the model-view is restored afterwards); above_water and hidden_below as for
+	/// display.
+	void draw_from(const vector3t<double>& eye, bool mirrored, int above_water,
+		       double hidden_below = -std::numeric_limits<double>::infinity());
 
 	unsigned get_nr_of_levels() const { return unsigned(levels.size()); }
 	const level& get_level(unsigned i) const { return *levels.at(i); }
 	level& get_level(unsigned i) { return *levels.at(i); }
 	const vector2t<double>& get_base_pos() const { return base_pos; }
 	unsigned get_buffer_side() const { return buffer_side; }
+	/// The ground it draws (not owned).
+	height_generator& get_height_generator() const { return gen; }
 
 	bool wireframe = false;	///< draw the triangles as lines (the free view toggles it)
 

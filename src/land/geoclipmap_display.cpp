@@ -39,6 +39,18 @@ double frac(double v)
 
 }
 
+void geoclipmap::draw_from(const vector3t<double>& eye, bool mirrored, int above_water, double hidden_below)
+{
+	frustum f = frustum::from_opengl();
+	glPushMatrix();
+	if (mirrored)
+		glScalef(1, 1, -1);
+	f.translate(eye);
+	set_viewerpos(eye);
+	display(f, -eye, mirrored, above_water, hidden_below);
+	glPopMatrix();
+}
+
 void geoclipmap::display(const frustum& viewfrustum, const vector3t<double>& view_delta, bool mirrored,
 			 int above_water, double hidden_below) const
 {
