@@ -203,6 +203,12 @@ const sea_object* freeview_display::get_carrier(game& gm) const
 	return gm.get_player();
 }
 
+void freeview_display::draw_terrain(const vector3t<double>& viewpos, bool mirrored, int side,
+				    double hidden_below) const
+{
+	ui.draw_terrain(viewpos, mirrored, side, hidden_below);
+}
+
 void freeview_display::load_view_rotation(double tilt_deg, double bearing_deg, const sea_object* carrier)
 {
 	glLoadIdentity();
@@ -378,7 +384,7 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 	// can show through it.
 	const double hidden_below = side > 0 && w ? double(w->get_wave_extent().low)
 						  : -std::numeric_limits<double>::infinity();
-	ui.draw_terrain(viewpos, false, side, hidden_below);
+	draw_terrain(viewpos, false, side, hidden_below);
 	pass_done(land);
 	draw_objects(gm, viewpos, objs, extras, light.color, side < 0, false);
 
@@ -436,7 +442,7 @@ void freeview_display::draw_reflection(game& gm, const vector3t<double>& viewpos
 	const GLdouble sea_surface[4] = {0, 0, -1, -viewpos.z};
 	glClipPlane(GL_CLIP_PLANE0, sea_surface);
 	glEnable(GL_CLIP_PLANE0);
-	ui.draw_terrain(mirrored_eye, true, side);
+	draw_terrain(mirrored_eye, true, side);
 	glDisable(GL_CLIP_PLANE0);
 
 	std::vector<sea_object*> near;

@@ -22,6 +22,7 @@
 #include "math/vector3.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,10 @@ protected:
 	/// The vessel the view rides on when `aboard` (its orientation turns the view and it is
 	/// not drawn): the player here.
 	virtual const sea_object* get_carrier(game& gm) const;
+	/// The terrain seen from viewpos under the current matrices (see
+	/// user_interface::draw_terrain): the interface's, which the views share.
+	virtual void draw_terrain(const vector3t<double>& viewpos, bool mirrored, int side,
+				  double hidden_below = -std::numeric_limits<double>::infinity()) const;
 
 	/// Loads the view's rotation alone: tilt_deg about the x axis, then bearing_deg about the
 	/// z axis, then, with a carrier, the inverse of its orientation (the view turns with it).

@@ -5,11 +5,14 @@
 #include "interface/freeview_display.h"
 #include "interface/torpedo_camera_display.h"
 #include "interface/user_interface.h"
+#include "land/geoclipmap.h"
+#include "stations/sub_periscope_display.h"
 
 #include "ocean/scene_shot.h"
 #include "support/scene_page.h"
 #include "support/world_fixture.h"
 
+#include "foundation/cfg.h"
 #include "foundation/datadirs.h"
 #include "foundation/xml.h"
 #include "render/shader.h"
@@ -315,6 +318,75 @@ TEST_F(freeview_gl, the_torpedo_camera_rides_a_torpedo_to_its_hit_in_the_bottom_
 	page->run(0.5);
 	frame(outside);
 	save_picture("freeview_torpedo_hit");
+}
+
+/// The share of the window rectangle's pixels (x, y, w, h, y from the bottom) whose depth
+/// lies nearer than `metres` from the eye, under a perspective from near_m to far_m.
+double share_nearer(int x, int y, int w, int h, double near_m, double far_m, double metres)
+{
+	std::vector<float> depth(size_t(w) * h);
+	glReadPixels(x, y, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+	size_t nearer = 0;
+	for (float d : depth)
+		if (near_m * far_m / (far_m - d * (far_m - near_m)) < metres)
+			++nearer;
+	return double(nearer) / double(depth.size());
+}
+
+TEST_F(freeview_gl, the_torpedo_camera_draws_the_ground_at_its_torpedo_and_leaves_the_views_terrain_at_the_boat)
+{
+	try {
+		cfg::instance().getb("use_hqsfx");
+	} catch (const std::exception&) {
+		cfg::instance().register_option("use_hqsfx", false);
+	}
+	sub_periscope_display periscope(page->get_interface());
+	periscope.enter(true);
+	torpedo_camera_display cam(page->get_interface());
+	const geoclipmap& shared = *page->get_interface().get_geoclipmap();
+	page->set_game_hour(12.0);
+	page->look(0.0, 0.0);
+
+	// Running at 3 m for the cliffs of Groix, kilometres north of the boat: first over the sea
+	// floor 30 m down, then 45 m short of the island's shore. Looking level, the inset's rows
+	// (from its bottom) show ground nearer than `within_m`; without ground they would show
+	// the deep's background at the far plane.
+	const struct
+	{
+		double run_m;
+		unsigned row, rows;
+		double within_m;
+		const char* what;
+	} places[] = {
+		{0.0, 0, 48, 2000.0, "the sea floor below the eye"},
+		{190.0, 88, 16, 200.0, "the island's foot ahead"},
+	};
+	const vector3t<double> off_groix = page->shore_view().eye;
+	torpedo* t = launch_torpedo(gm(), off_groix, off_groix + vector3t<double>(0, 1000, 0));
+	cam.set_tracked_object(t);
+	for (const auto& place : places) {
+		SCOPED_TRACE(place.what);
+		t->manipulate_position(vector3t<double>(off_groix.x, off_groix.y + place.run_m, t->get_pos().z));
+		// The periscope's frame at the boat, then the inset over it, as the game draws them.
+		frame(periscope);
+		const geoclipmap::area at_boat = shared.get_level(0).get_area();
+		cam.display(gm());
+		EXPECT_EQ(shared.get_level(0).get_area(), at_boat) << "the views' terrain stays at the boat";
+
+		ASSERT_NE(cam.get_terrain(), nullptr);
+		const geoclipmap::level& finest = cam.get_terrain()->get_level(0);
+		const vector3t<double> eye = cam.get_viewpos(gm()) / finest.get_spacing();
+		EXPECT_LE(finest.get_area().bl.x, eye.x);
+		EXPECT_GE(finest.get_area().tr.x, eye.x);
+		EXPECT_LE(finest.get_area().bl.y, eye.y);
+		EXPECT_GE(finest.get_area().tr.y, eye.y) << "the inset's terrain follows the torpedo";
+		const freeview_display::projection_data pd = cam.get_projection_data(gm());
+		EXPECT_GT(share_nearer(pd.x, pd.y + int(place.row), int(pd.w), int(place.rows), pd.near_z, pd.far_z,
+				       place.within_m),
+			  0.9);
+	}
+	save_picture("freeview_periscope_with_torpedo_camera");
+	periscope.leave();
 }
 
 }
