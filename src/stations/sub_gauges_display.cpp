@@ -182,7 +182,7 @@ void sub_gauges_display::enter(bool is_day)
 	const std::string light = light_prefix("", is_day, "daylight", "redlight");
 	background = load_station_image(light + "_typevii_controlscreen_background.jpg");
 	const std::string dir = get_data_dir() + "images/";
-	const sdl_image card(dir + "compass_outer_masked.png");
+	const sdl_image card(dir + light_prefix("compass_outer_masked", is_day, ".png", "_redlight.png"));
 	const sdl_image pointers(dir + light + "_controlscreen_pointers.png");
 	for (unsigned i = 0; i < nr_instruments; ++i) {
 		const rect& r = places[i];

@@ -310,3 +310,29 @@ TEST_F(control_gl, the_picture_pop_ups_change_with_the_light_and_let_clicks_thro
 	EXPECT_TRUE(red_lit(4 + 210, 79 + 40));
 	below.leave();
 }
+
+TEST_F(control_gl, at_night_the_compass_card_is_red_like_every_other_dial)
+{
+	gauges d(*ui);
+	go_night();
+	d.enter(false);
+	shoot(d, "gauges_night_compass");
+	// Every lit pixel of the card (its figures, ticks and rose), away from its brass rim.
+	const std::vector<uint8_t> px = display_fixture::read_window();
+	const gauges::rect& c = gauges::places[gauges::compass];
+	const int cx = int(c.x + c.w / 2), cy = int(c.y + c.h / 2), r = int(c.w / 2) - 20;
+	unsigned lit = 0, red = 0;
+	for (int y = cy - r; y <= cy + r; ++y)
+		for (int x = cx - r; x <= cx + r; ++x) {
+			if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r)
+				continue;
+			const uint8_t* p = &px[(size_t(display_fixture::window_h - 1 - y) * display_fixture::window_w + x) * 3];
+			if (p[0] < 80 && p[1] < 80 && p[2] < 80)
+				continue;
+			++lit;
+			red += p[0] > 2 * p[1] + 10;
+		}
+	ASSERT_GT(lit, 2000u) << "the card's figures and rose are drawn";
+	EXPECT_GT(red, lit * 98 / 100) << red << " of " << lit << " lit pixels of the card are red";
+	d.leave();
+}

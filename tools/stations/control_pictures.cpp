@@ -281,7 +281,8 @@ void gauges_background()
 			 false);
 }
 
-// The compass card on a transparent sheet: the figures turn with it.
+// The compass card on a transparent sheet: the figures turn with it. Under the night's red
+// lamps it is as red as every other dial.
 void compass_card()
 {
 	canvas cv(1024, 768);
@@ -334,7 +335,7 @@ void compass_card()
 	cairo_arc(cr, cx, cy, 10, 0, 2 * M_PI);
 	set_colour(cr, brass_mid);
 	cairo_fill(cr);
-	save_png_lights(cv, "compass_outer_masked.png", "");
+	save_png_lights(cv, "compass_outer_masked.png", "compass_outer_masked_redlight.png");
 }
 
 void pointer_sheet()

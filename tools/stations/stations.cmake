@@ -44,8 +44,8 @@ kelvane_generate(TOOL gen_station_pictures OUTPUTS ${station_pictures}
 # The control room's pictures (control_pictures.cpp): the gauges, damage-control and valves
 # screens by day and in red light, the repair symbols and the three picture pop-ups.
 kelvane_tool(gen_control_pictures stations/control_pictures.cpp)
-set(control_pictures images/compass_outer_masked.png images/damage_screen_backg.jpg
-    images/damage_screen_backg_redlight.jpg images/sub_damage_scheme_all.png
+set(control_pictures images/compass_outer_masked.png images/compass_outer_masked_redlight.png
+    images/damage_screen_backg.jpg images/damage_screen_backg_redlight.jpg images/sub_damage_scheme_all.png
     images/sub_damage_scheme_all_redlight.png)
 foreach(light daylight redlight)
   list(APPEND control_pictures images/${light}_typevii_controlscreen_background.jpg
