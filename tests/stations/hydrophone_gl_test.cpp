@@ -172,6 +172,29 @@ TEST_F(hydrophone_gl, kdb_knobs_are_picked_turned_and_dropped)
 	EXPECT_FLOAT_EQ(360, d.get_knob_angle(1));
 }
 
+TEST_F(hydrophone_gl, nothing_of_the_kdb_knobs_lies_under_the_info_panel)
+{
+	sub_kdb_display d(*ui);
+	d.enter(true);
+	shoot(d, "kdb_knobs");
+	const std::vector<uint8_t> px = display_fixture::read_window();
+	// The panel's strip: the lowest rows of the window. Its brass is the knobs' collars.
+	const struct
+	{
+		const char* knob;
+		int left, right;
+	} knobs[] = {{"turn", 166, 166 + 96}, {"volume", 683, 683 + 128}};
+	for (const auto& k : knobs) {
+		unsigned brass = 0;
+		for (int y = 0; y < user_interface::panel_height; ++y)
+			for (int x = k.left; x < k.right; ++x) {
+				const uint8_t* p = &px[(size_t(y) * display_fixture::window_w + x) * 3];
+				brass += p[0] > p[2] + 25;
+			}
+		EXPECT_EQ(brass, 0u) << "brass of the " << k.knob << " knob under the panel";
+	}
+}
+
 TEST_F(hydrophone_gl, the_pointers_stand_at_half_the_turn_knobs_angle)
 {
 	struct pointer_case

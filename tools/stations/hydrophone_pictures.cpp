@@ -166,11 +166,11 @@ void plate(cairo_t* cr, double cx, double cy, const std::string& s, double size 
 	name_plate(cr, *face, cx, cy, s, size, look);
 }
 
-// A brass collar where a knob of radius r sits, at (cx, cy).
-void knob_seat(cairo_t* cr, double cx, double cy, double r)
+// A brass collar `width` wide where a knob of radius r sits, at (cx, cy), `gap` off the knob.
+void knob_seat(cairo_t* cr, double cx, double cy, double r, double gap = 4, double width = 10)
 {
-	ring(cr, cx, cy, r + 4, 10);
-	cairo_arc(cr, cx, cy, r + 4, 0, 2 * M_PI);
+	ring(cr, cx, cy, r + gap, width);
+	cairo_arc(cr, cx, cy, r + gap, 0, 2 * M_PI);
 	set_colour(cr, dial_black.scaled(1.3));
 	cairo_fill(cr);
 }
@@ -182,6 +182,10 @@ std::string deg_figure(double a)
 }
 
 // ---- the desks -----------------------------------------------------------------------------
+
+// The KDB's knobs, radius in pixels: with their collars (2 off the knob, 6 and 8 wide) within
+// the 54 and 69 rows of their frames.
+constexpr double kdb_turn_knob_r = 17, kdb_volume_knob_r = 22;
 
 void kdb()
 {
@@ -201,16 +205,18 @@ void kdb()
 		ring(cr, 770 + 60 * i, 250, 12, 5);
 	}
 	// The knob frames sit at (166, 682) and (683, 667), 96 x 54 and 128 x 69: they end where
-	// the info panel's strip (the lowest 32 rows) begins, so no knob hides under it.
+	// the info panel's strip (the lowest 32 rows) begins. Each knob's brass collar, drawn
+	// here on the desk, stays within its frame's height too, so that nothing of a knob hides
+	// under the panel.
 	const double tkx = 166 + 48, tky = 682 + 27, vkx = 683 + 64, vky = 667 + 34.5;
-	knob_seat(cr, tkx, tky, 20);
+	knob_seat(cr, tkx, tky, kdb_turn_knob_r, 2, 6);
 	plate(cr, tkx, tky - 45, "DREHUNG", 12);
-	knob_seat(cr, vkx, vky, 24);
+	knob_seat(cr, vkx, vky, kdb_volume_knob_r, 2, 8);
 	set_colour(cr, figure_white);
 	for (int i = 0; i <= 10; ++i) {
 		double x0, y0, x1, y1;
-		polar(vkx, vky, 37, -120 + 24 * i, x0, y0);
-		polar(vkx, vky, 44, -120 + 24 * i, x1, y1);
+		polar(vkx, vky, 35, -120 + 24 * i, x0, y0);
+		polar(vkx, vky, 42, -120 + 24 * i, x1, y1);
 		cairo_set_line_width(cr, i % 5 ? 1.5 : 3);
 		cairo_move_to(cr, x0, y0);
 		cairo_line_to(cr, x1, y1);
@@ -221,8 +227,8 @@ void kdb()
 	// left 323, top 122, pivot (377, 373): texel (54, 251)
 	pointer_picture("KDB", 108, 300, 54, 251, 210, 9);
 	// turn knob: 7.5 degrees a frame, repeating every 45; volume: 30 a frame, every 180
-	knob_frames("KDB", "_gauge", 96, 54, 20, 45, false);
-	knob_frames("KDB", "_knob", 128, 69, 24, 180, true);
+	knob_frames("KDB", "_gauge", 96, 54, kdb_turn_knob_r, 45, false);
+	knob_frames("KDB", "_knob", 128, 69, kdb_volume_knob_r, 180, true);
 }
 
 void bg()
