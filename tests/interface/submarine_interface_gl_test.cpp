@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,12 @@ double share_of(const std::vector<uint8_t>& px, int x0, int y0, int w, int h, F 
 bool tower_grey(int r, int g, int b)
 {
 	return std::abs(r - g) < 14 && std::abs(g - b) < 14 && std::abs(r - b) < 18;
+}
+
+/// Dark grey: the shade of a fitting's steel, or of tower in shadow.
+bool flat_dark(int r, int g, int b)
+{
+	return std::max({r, g, b}) < 100 && tower_grey(r, g, b);
 }
 
 /// Sea or sky: blue well above red.
@@ -228,6 +235,11 @@ TEST_F(lookout_mission_gl, the_bridge_view_stands_inside_the_tower_whatever_the_
 		// the picture, the sea and the sky its middle, above the breastwork's rim.
 		EXPECT_GT(share_of(px, 0, 0, 1024, 120, tower_grey), 0.6) << "the tower around the eye, heading " << h;
 		EXPECT_GT(share_of(px, 256, 330, 512, 200, sea_or_sky), 0.8) << "a free view over the bow, heading " << h;
+		// Looking north, the noon sun behind the lookout lights the breastwork ahead: the
+		// middle of the lower half is sunlit tower and sea, no dark fitting in front of him.
+		if (heading == 0.0) {
+			EXPECT_LT(share_of(px, 341, 0, 342, 384, flat_dark), 0.1) << "the view ahead is open";
+		}
 	}
 }
 

@@ -13,6 +13,11 @@ namespace {
 constexpr unsigned stations = 40, below_points = 8, above_points = 4;
 /// The bridge's breastwork over its floor, and a lookout's eye over the floor, m.
 constexpr float breastwork_m = 1.2f, eye_height_m = 1.6f;
+/// The breastwork's thickness, and the radius of a periscope standard at the bridge floor, m.
+constexpr float breastwork_thickness_m = 0.1f, standard_r_m = 0.3f;
+/// The lookout stands this far ahead of the forward periscope standard (m), and out from the
+/// centre line by this share of the bridge's half breadth there.
+constexpr float lookout_clearance_m = 0.3f, lookout_out_share = 0.5f;
 /// Dive planes turn this far either way, degrees.
 constexpr float plane_limit_deg = 35;
 
@@ -208,7 +213,18 @@ sub_form read_form(const vessel_description& d)
 /// The conning tower's place, kept from its line for the parts that hang on it.
 struct tower_place
 {
-	float y = 0, l = 6, w = 2.5f, e = 3, taper = 0.5f, deck = 0, floor = 0;
+	float y = 0, l = 6, w = 2.5f, e = 3, taper = 0.5f, top = 0.96f, deck = 0, floor = 0;
+
+	/// Half the bridge well's breadth inside the breastwork at y, 0 beyond its ends.
+	float well_half_breadth(float at) const
+	{
+		const float rx = w / 2 * top - breastwork_thickness_m, ry = l / 2 * top - breastwork_thickness_m;
+		const float s = std::fabs(at - y) / ry;
+		if (s >= 1)
+			return 0;
+		const float x = rx * std::pow(1 - std::pow(s, e), 1 / e);
+		return at < y ? x * (1 - taper * std::pow(s, 1.5f)) : x;
+	}
 };
 
 /// The parts above the casing, one shape per material. With `bridge_only` only what the
@@ -224,6 +240,8 @@ public:
 	std::map<std::string, shape> parts;
 	tower_place tower;
 	bool has_tower = false;
+	float forward_standard_y = 0;	///< the forward periscope standard's place, when has_scopes
+	bool has_scopes = false;
 
 private:
 	float deck_at(float y, float len) const
@@ -267,10 +285,10 @@ void sub_builder::add(const description_line& l)
 		auto& s = parts["super"];
 		const float z0 = bridge ? tower.deck - 0.2f : tower.deck - 0.6f;
 		// A streamlined tower narrows upwards more than a plain one.
-		const float top = d.number(l, "top", 0.96f);
+		const float top = tower.top = d.number(l, "top", 0.96f);
 		rounded_prism(s, 0, y, tower.w / 2, tower.l / 2, tower.e, z0, tower.floor, top, tower.taper);
-		rounded_wall(s, 0, y, tower.w / 2 * top, tower.l / 2 * top, tower.e, 0.1f, tower.floor - 0.05f,
-			     tower.floor + breastwork_m, tower.taper);
+		rounded_wall(s, 0, y, tower.w / 2 * top, tower.l / 2 * top, tower.e, breastwork_thickness_m,
+			     tower.floor - 0.05f, tower.floor + breastwork_m, tower.taper);
 		// The hatch down into the boat, in the floor of the bridge.
 		parts["dark"].cylinder(vector3f(0, y - tower.l * 0.05f, tower.floor - 0.02f), vector3f(0, y - tower.l * 0.05f, tower.floor + 0.12f),
 				       0.36f, 0.36f, 10, uv_mapping::none, uv_mapping::none);
@@ -283,9 +301,12 @@ void sub_builder::add(const description_line& l)
 	} else if (k == "scopes") {
 		// Attack and sky periscope in their standards behind the hatch, retracted.
 		const float h = d.number(l, "h", 2.2f), lean = d.number(l, "lean", 0);
+		forward_standard_y = y;
+		has_scopes = true;
 		for (float dy : {0.0f, -1.1f}) {
 			const float ys = y + dy, top = tower.floor + h + dy * 0.3f;
-			parts["super"].cylinder(vector3f(0, ys, tower.floor - 0.1f), vector3f(0, ys - lean, top), 0.3f, 0.22f, 8);
+			parts["super"].cylinder(vector3f(0, ys, tower.floor - 0.1f), vector3f(0, ys - lean, top), standard_r_m,
+						0.22f, 8);
 			parts["steel"].cylinder(vector3f(0, ys - lean, top - 0.05f), vector3f(0, ys - lean * 1.2f, top + 0.7f), 0.1f, 0.08f,
 						6, uv_mapping::none, uv_mapping::none);
 		}
@@ -445,7 +466,10 @@ std::unique_ptr<model> build_conning_tower(const vessel_description& d, vessel_f
 		b.add(l);
 	if (!b.has_tower)
 		throw error(d.filename + ": no \"tower\" line");
-	eye = vector3f(0, b.tower.y, b.tower.floor + eye_height_m);
+	// A lookout at the bridge's forward port quarter: the sight's post at the front of the
+	// bridge stands to one side of his view over the bow, not in the middle of it.
+	const float eye_y = b.has_scopes ? b.forward_standard_y + standard_r_m + lookout_clearance_m : b.tower.y;
+	eye = vector3f(-lookout_out_share * b.tower.well_half_breadth(eye_y), eye_y, b.tower.floor + eye_height_m);
 
 	built out{std::make_unique<model>(model::no_render), {}, {h.y_stern(), h.y_bow(), form.beam / 2}};
 	out.materials = add_materials(*out.m, d, sub);
