@@ -25,6 +25,9 @@ varying vec4 screen_coord;
 varying float wave_foam;
 varying float height;
 
+// share of the light that foam sends back
+const float foam_albedo = 0.75;
+
 void main()
 {
 	vec3 r0 = texture2D(tex_normal, ripple_0).xyz * 2.0 - 1.0;
@@ -60,7 +63,10 @@ void main()
 	float amount = clamp(wave_foam * 1.6 + ships, 0.0, 1.0);
 	float pattern = texture2D(tex_foam, foam_coord).r;
 	float cover = clamp(amount * (0.35 + 1.3 * pattern), 0.0, 1.0);
-	vec3 foam_col = gl_LightSource[0].diffuse.rgb * 0.8 + gl_LightSource[0].ambient.rgb;
+	// Foam sends back most of the light that falls on it, no more: in full sun it is bright,
+	// never a blank white.
+	vec3 falling = gl_LightSource[0].diffuse.rgb * max(dot(N, light_dir), 0.0) + gl_LightSource[0].ambient.rgb;
+	vec3 foam_col = falling * foam_albedo;
 	col = mix(col, foam_col, cover);
 
 	gl_FragColor = vec4(col, 1.0);

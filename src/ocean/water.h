@@ -77,6 +77,7 @@ public:
 		/// hides but for its rim. Off for the vessel a view rides on: its hull is not drawn,
 		/// and the disc would lie bare under the eye.
 		bool hull = true;
+		double speed = 0;  ///< forward speed, m/s: the hull's foam comes from its way
 	};
 
 	/// Builds the sea for the game time from the options registered in cfg; adds three lines
@@ -105,7 +106,7 @@ public:
 	void refltex_render_unbind() const;
 	/// Draws the ships' hull and wake foam, as seen from the eye, into the foam-amount
 	/// texture. Needs the view's projection and model-view; outside the reflection pass,
-	/// before display().
+	/// before display(). Leaves the blend function (source alpha, one minus source alpha).
 	void compute_amount_of_foam_texture(double game_time, const vector3t<double>& viewer,
 					    const std::vector<ship_foam>& ships) const;
 	/// One ship's part of compute_amount_of_foam_texture.
@@ -155,6 +156,10 @@ public:
 	/// vertices from the bow back along the trail, relative to the viewer at sea level,
 	/// white fading out with age, widening with speed.
 	static primitives_plain wake_strip(double game_time, const ship_foam& ship, const vector3t<double>& viewer);
+	/// How much foam a hull throws up (0 to 1): none lying still, growing with its way to
+	/// the whole disc at hull_foam_full_speed_ms, ahead or astern.
+	static float hull_foam_amount(const ship_foam& ship);
+	static constexpr double hull_foam_full_speed_ms = 7.0;
 	/// The hull foam quad's corners: bow starboard, bow port, stern port, stern starboard.
 	static std::vector<vector3t<float>> hull_foam_corners(const ship_foam& ship, const vector3t<double>& viewer);
 	/// The hull foam texture's pixels: 256 x 256 luminance-alpha, a disc of radius 96

@@ -54,6 +54,11 @@ std::vector<vector3t<float>> water::hull_foam_corners(const ship_foam& s, const 
 	return {at(bow + side), at(bow - side), at(stern - side), at(stern + side)};
 }
 
+float water::hull_foam_amount(const ship_foam& s)
+{
+	return float(std::clamp(std::fabs(s.speed) / hull_foam_full_speed_ms, 0.0, 1.0));
+}
+
 primitives_plain water::wake_strip(double game_time, const ship_foam& s, const vector3t<double>& viewer)
 {
 	const size_t n = s.trail.size();
@@ -91,9 +96,12 @@ primitives_plain water::wake_strip(double game_time, const ship_foam& s, const v
 
 void water::draw_foam_for_ship(double game_time, const ship_foam& s, const vector3t<double>& viewer) const
 {
-	if (s.hull) {
+	const float hull_amount = s.hull ? hull_foam_amount(s) : 0.0f;
+	if (hull_amount > 0) {
 		const std::vector<vector3t<float>> c = hull_foam_corners(s, viewer);
-		primitives::textured_quad(c[0], c[1], c[2], c[3], *foamperimetertex).render();
+		primitives::textured_quad(c[0], c[1], c[2], c[3], *foamperimetertex, vector2t<float>(0, 0),
+					  vector2t<float>(1, 1), colorf(1, 1, 1, hull_amount))
+			.render();
 	}
 	if (s.trail.empty())
 		return;
@@ -116,13 +124,18 @@ void water::compute_amount_of_foam_texture(double game_time, const vector3t<doub
 	glClearColor(0, 0, 0, 0);
 	glClear(GL_COLOR_BUFFER_BIT);
 	glDisable(GL_DEPTH_TEST);
-	// Wakes turn with the ships: draw both faces.
-	const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+	// Wakes turn with the ships: draw both faces. Foam fades by its alpha (the wake with age,
+	// the hull with the ship's way), blended over what is there.
+	const GLboolean culling = glIsEnabled(GL_CULL_FACE), blending = glIsEnabled(GL_BLEND);
 	glDisable(GL_CULL_FACE);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	for (const ship_foam& s : ships)
 		draw_foam_for_ship(game_time, s, viewer);
 	if (culling)
 		glEnable(GL_CULL_FACE);
+	if (!blending)
+		glDisable(GL_BLEND);
 	if (amount_of_foam_fbo) {
 		amount_of_foam_fbo->unbind();
 	} else {

@@ -166,6 +166,7 @@ water::ship_foam ship::get_foam() const
 	f.heading = heading.value();
 	f.length = get_length();
 	f.width = get_width();
+	f.speed = get_speed();
 	f.trail.reserve(previous_positions.size());
 	for (const prev_pos& p : previous_positions)
 		f.trail.push_back({p.pos, p.dir, p.time, p.speed});

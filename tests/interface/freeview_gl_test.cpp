@@ -58,6 +58,19 @@ double mean_brightness()
 	return mean_brightness(0, 0, int(display_fixture::window_w), int(display_fixture::window_h));
 }
 
+/// How many pixels of the window rectangle x, y, w, h (y from the bottom) are a blank white.
+unsigned blank_white(int x, int y, int w, int h)
+{
+	std::vector<uint8_t> px(size_t(w) * h * 3);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+	glPixelStorei(GL_PACK_ALIGNMENT, 4);
+	unsigned n = 0;
+	for (size_t i = 0; i < px.size(); i += 3)
+		n += px[i] >= 250 && px[i + 1] >= 250 && px[i + 2] >= 250;
+	return n;
+}
+
 pixel_rgb rgb_at(int x, int y)
 {
 	const auto c = display_fixture::read_pixel(x, y);
@@ -147,6 +160,9 @@ TEST_F(freeview_gl, shows_the_convoy_at_noon_dusk_night_and_from_below_and_flies
 	const double noon = mean_brightness();
 	const double boat = mean_brightness(412, 250, 200, 110);
 	EXPECT_GT(std::abs(boat - mean_brightness(412, 60, 200, 110)), 3.0) << "the hull differs from the open sea";
+	// The sea below the horizon, the foam along the boat's hull and the convoy's wakes with
+	// it: bright in the sun, but nowhere a blank white.
+	EXPECT_LT(blank_white(0, 0, int(display_fixture::window_w), 440), 10u) << "white pixels on the sea";
 
 	page->look(300.0, 0.0);
 	page->set_game_hour(19.7);

@@ -111,6 +111,7 @@ water::ship_foam steaming_ship(double now)
 	s.heading = 45;
 	s.length = 80;
 	s.width = 10;
+	s.speed = 8;
 	const vector2t<double> dir(std::sqrt(0.5), std::sqrt(0.5));
 	s.pos = dir * 60.0;
 	for (int i = 0; i < 30; ++i) {
@@ -293,6 +294,7 @@ TEST_F(water_gl, ship_foam_lands_in_the_foam_amount_texture)
 	water::ship_foam ship;
 	ship.length = 60;
 	ship.width = 12;
+	ship.speed = water::hull_foam_full_speed_ms;
 	w->compute_amount_of_foam_texture(0.0, viewer, {});
 	std::vector<uint8_t> texels = display_fixture::read_texture(w->get_foam_amount_texture(), GL_RGB);
 	EXPECT_EQ(texels[3 * (128 * 256 + 128)], 0) << "no ships, no foam";
@@ -301,6 +303,10 @@ TEST_F(water_gl, ship_foam_lands_in_the_foam_amount_texture)
 	EXPECT_GT(texels[3 * (128 * 256 + 128)], 240) << "hull foam under the camera";
 	EXPECT_EQ(texels[3 * (128 * 256 + 5)], 0) << "nothing beside the ship";
 	EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
+	ship.speed = 0;
+	w->compute_amount_of_foam_texture(0.0, viewer, {ship});
+	texels = display_fixture::read_texture(w->get_foam_amount_texture(), GL_RGB);
+	EXPECT_EQ(texels[3 * (128 * 256 + 128)], 0) << "a hull lying still throws up no foam";
 }
 
 TEST_F(water_gl, surface_is_drawn_from_above_and_below)
