@@ -35,8 +35,9 @@ constexpr double deg2rad = std::numbers::pi / 180.0;
 // The fog of every 3D view: exponential, thickening over the last quarter of the visual range.
 constexpr float fog_density = 0.0005f;
 constexpr double fog_start_share = 0.75;
-// What the clear leaves where nothing is drawn (night sky, deep water).
-constexpr float clear_color[4] = {0.015f, 0.01f, 0.055f, 0.0f};
+// What the clear leaves where nothing is drawn: the night sky behind the stars, once the
+// day's sky has faded, as an eye used to the dark sees it, a dark blue grey.
+constexpr float clear_color[4] = {0.045f, 0.055f, 0.1f, 0.0f};
 // The far window's corners: just short of the far plane, so the background polygon lies
 // behind everything else without being clipped by it.
 constexpr double background_ndc_z = 0.99;
@@ -57,13 +58,17 @@ void translate(const vector3t<double>& d)
 	glTranslated(d.x, d.y, d.z);
 }
 
-/// Light 0's position (directional) and colours for the light colour c with the sun (or
-/// moon) toward dir: ambient from a twentieth at night to about a third with the sun overhead.
+/// Light 0's position (directional) and colours for the light colour c from dir (see
+/// sky::light_direction): ambient from a twentieth of c at night to about a third with the sun
+/// overhead, but never below the night sky's share of the night light.
 void set_light(const vector3t<double>& sun_dir, const vector3t<double>& dir, const colorf& c)
 {
 	const double a = (std::max(sun_dir.z, -0.25) + 0.25) * 0.3 / 1.25 + 0.05;
+	const colorf& n = freeview_display::night_light;
+	const double s = freeview_display::night_ambient_share;
 	const GLfloat pos[4] = {GLfloat(dir.x), GLfloat(dir.y), GLfloat(dir.z), 0};
-	const GLfloat ambient[4] = {GLfloat(a * c.r), GLfloat(a * c.g), GLfloat(a * c.b), 1};
+	const GLfloat ambient[4] = {GLfloat(std::max(a * c.r, s * n.r)), GLfloat(std::max(a * c.g, s * n.g)),
+				    GLfloat(std::max(a * c.b, s * n.b)), 1};
 	const GLfloat diffuse[4] = {c.r, c.g, c.b, 1};
 	glLightfv(GL_LIGHT0, GL_POSITION, pos);
 	glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
@@ -274,11 +279,10 @@ void freeview_display::draw_view(game& gm, const vector3t<double>& viewpos) cons
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-	// Sky colours and light. The light comes from the sun while it is up, else from the
-	// moon, as the sky points it in its own passes.
+	// Sky colours and light, pointed as the sky points it in its own passes.
 	const scene_light light = compute_light(gm, viewpos);
 	const vector3t<double> sun_dir = light.sun.normal();
-	const vector3t<double> light_dir = sun_dir.z > 0 ? sun_dir : light.moon.normal();
+	const vector3t<double> light_dir = sky::light_direction(sun_dir, light.moon.normal());
 	color horizon(0, 0, 0, 0);
 	if (mysky) {
 		mysky->rebuild_colors(light.sun, light.moon, viewpos);
@@ -421,7 +425,7 @@ void freeview_display::draw_reflection(game& gm, const vector3t<double>& viewpos
 	w.refltex_render_bind(view_w, view_h);
 	const vector3t<double> mirrored_eye(viewpos.x, viewpos.y, -viewpos.z);
 	const vector3t<double> sun_dir = light.sun.normal();
-	const vector3t<double> light_dir = sun_dir.z > 0 ? sun_dir : light.moon.normal();
+	const vector3t<double> light_dir = sky::light_direction(sun_dir, light.moon.normal());
 
 	glPushMatrix();
 	glScalef(1, 1, -1);

@@ -127,8 +127,12 @@ public:
 	static constexpr double mouse_turn_deg = 0.5;
 	/// Vessels farther than this from the eye are left out of the reflection, m.
 	static constexpr double mirrored_objects_max_dist_m = 1000.0;
-	/// The least light of the scene: moon and starlight once the sun's has gone.
-	static constexpr colorf night_light{0.22f, 0.26f, 0.36f, 1.0f};
+	/// The least light of the scene: moon and starlight once the sun's has gone, as an eye
+	/// used to the dark sees them, in the blue of night vision.
+	static constexpr colorf night_light{0.30f, 0.35f, 0.48f, 1.0f};
+	/// At night the light comes from the whole sky, not from the moon alone: at least this
+	/// share of the night light falls on every surface, turned toward the moon or not.
+	static constexpr double night_ambient_share = 0.5;
 
 protected:
 	/// Where the scene's light comes from, relative to the eye.

@@ -289,6 +289,13 @@ sky::sky(double tm, unsigned sectors_h, unsigned sectors_v) : mytime(tm)
 
 sky::~sky() = default;
 
+vector3 sky::light_direction(const vector3& sun_dir, const vector3& moon_dir)
+{
+	if (sun_dir.z > 0.0)
+		return sun_dir;
+	return moon_dir.z > 0.0 ? moon_dir : vector3(0, 0, 1);
+}
+
 // ---- colours
 
 void sky::rebuild_colors(const vector3& sun, const vector3& moon_pos, const vector3& /*viewpos*/) const
@@ -368,8 +375,7 @@ void sky::display(const colorf& lightcolor, const vector3& viewpos, double max_v
 	mymoon->display(moonpos, sunpos, max_view_dist);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-	// the sun lights the world by day, the moon by night
-	const vector3& ldir = sundir.z > 0.0 ? sundir : moondir;
+	const vector3 ldir = light_direction(sundir, moondir);
 	const GLfloat lightpos[4] = {GLfloat(max_view_dist * ldir.x), GLfloat(max_view_dist * ldir.y),
 				     GLfloat(max_view_dist * ldir.z), 0.0f};
 	glLightfv(GL_LIGHT0, GL_POSITION, lightpos);

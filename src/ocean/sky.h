@@ -1,8 +1,8 @@
 // The background of every 3D view: a dome of coloured vertices over the viewer whose colours
 // come from the daylight sky model, the star field and the moon behind it, a glow at the
 // sun, and a cloud layer that slowly morphs from one random pattern to the next once per
-// game hour. It points OpenGL light 0 at the sun, or at the moon while the sun is down, and
-// gives the horizon colour with which the views clear the screen.
+// game hour. It points OpenGL light 0 at the sun, or at the moon while the sun is down (the
+// zenith when both are), and gives the horizon colour with which the views clear the screen.
 //
 // Per frame the interface calls set_time with the game time; a 3D view then calls
 // rebuild_colors with the sun and moon positions relative to the viewer, and display once
@@ -71,6 +71,11 @@ public:
 	const texture& get_cloud_texture() const { return *clouds; }
 
 	// ---- the pieces, usable without OpenGL
+
+	/// Toward the scene's light, from unit directions toward sun and moon: the sun while it
+	/// is up, else the moon while it is up, else straight up, where the night sky's own
+	/// glow lights the world from.
+	static vector3 light_direction(const vector3& sun_dir, const vector3& moon_dir);
 
 	/// One noise map of a cloud level: S x S bytes, row by row.
 	using bytemap = std::vector<std::uint8_t>;

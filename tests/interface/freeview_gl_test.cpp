@@ -176,8 +176,11 @@ TEST_F(freeview_gl, shows_the_convoy_at_noon_dusk_night_and_from_below_and_flies
 	save_picture("freeview_night");
 	const double night = mean_brightness();
 	EXPECT_LT(night, 0.4 * noon);
-	// Dark, but moon and starlight keep the boat and the sea readable.
-	EXPECT_GT(night, 8.0) << "the night scene is not black";
+	// Dark, but moon and starlight keep the boat and the sea readable, as an eye used to the
+	// dark sees them.
+	EXPECT_GT(night, 16.0) << "the night scene is not black";
+	EXPECT_GT(mean_brightness(412, 250, 200, 110) - mean_brightness(412, 60, 200, 110), 8.0)
+		<< "the boat stands out from the sea by night";
 	EXPECT_LT(dusk, noon);
 	EXPECT_GT(boat, 0.0);
 

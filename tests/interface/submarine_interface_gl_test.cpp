@@ -6,6 +6,7 @@
 
 #include "render/display_fixture.h"
 #include "support/game_options.h"
+#include "support/scratch_folder.h"
 #include "widgets/widget_fixture.h"
 
 #include "foundation/cfg.h"
@@ -41,6 +42,18 @@ double share_of(const std::vector<uint8_t>& px, int x0, int y0, int w, int h, F 
 			n += is(int(p[0]), int(p[1]), int(p[2]));
 		}
 	return double(n) / (double(w) * h);
+}
+
+/// The mean of the channels (0 to 255) over the window rectangle (x, y from the bottom left,
+/// w x h).
+double mean_of(const std::vector<uint8_t>& px, int x0, int y0, int w, int h)
+{
+	double sum = 0;
+	for (int y = y0; y < y0 + h; ++y)
+		for (int x = x0; x < x0 + w; ++x)
+			for (int c = 0; c < 3; ++c)
+				sum += px[(size_t(y) * display_fixture::window_w + x) * 3 + c];
+	return sum / (3.0 * w * h);
 }
 
 /// The tower's grey paint: its channels within a few steps of each other. Sea and sky are
@@ -257,6 +270,39 @@ TEST_F(lookout_mission_gl, periscope_and_binoculars_look_over_the_bow_without_it
 		const std::vector<uint8_t> px = frame_pixels(std::string("range_") + v.name);
 		// The boat's own hull is not drawn aboard; nor may the foam that lies under it.
 		EXPECT_LT(share_of(px, v.x, v.y, v.w, v.h, foam_light), 0.02) << v.name;
+	}
+}
+
+/// The firing range half an hour after midnight, the moon below the horizon: only the
+/// night sky lights the sea.
+class night_range_gl : public lookout_mission_gl
+{
+protected:
+	std::string mission() const override
+	{
+		std::string m = scratch_folder::read(lookout_mission_gl::mission());
+		m.replace(m.find("12:00:00"), 8, "00:30:00");
+		return folder.write("night_range.xml", m);
+	}
+
+	scratch_folder folder;
+};
+
+TEST_F(night_range_gl, the_free_view_shows_the_boat_by_night_surfaced_and_at_periscope_depth)
+{
+	ASSERT_LT(gm->compute_moon_pos(boat().get_pos()).z, 0.0) << "a night without the moon";
+	ui->set_current_display(submarine_interface::display_freeview);
+	const vector3t<double> surfaced = boat().get_pos();
+	for (const double depth : {0.0, boat().get_periscope_depth()}) {
+		boat().manipulate_position(surfaced - vector3t<double>(0, 0, depth));
+		const std::string d = std::to_string(int(depth));
+		const std::vector<uint8_t> px = frame_pixels("night_freeview_" + d + "m");
+		// Dark, as night is, but what an eye used to the dark sees: the boat seen from
+		// behind, lit by the night sky, stands out from the water beside it.
+		const double mean = mean_of(px, 0, 0, 1024, 768);
+		EXPECT_GT(mean, 15.0) << "at " << d << " m";
+		EXPECT_LT(mean, 60.0) << "at " << d << " m";
+		EXPECT_GT(mean_of(px, 492, 8, 40, 200) - mean_of(px, 300, 8, 40, 200), 15.0) << "the boat at " << d << " m";
 	}
 }
 

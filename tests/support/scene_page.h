@@ -94,7 +94,7 @@ public:
 	/// Toward the moon, which stands opposite the sun, half as high as the sun is low.
 	static vector3 moon_direction(double hour);
 	/// The light's colour when the sun's is gone: moon and starlight.
-	static constexpr colorf night_light{0.22f, 0.26f, 0.36f, 1.0f};
+	static constexpr colorf night_light = freeview_display::night_light;
 	/// The light colour for a sun direction: white by day, reddened when low, never darker
 	/// than night_light.
 	static colorf light_color(const vector3& sun_dir);
