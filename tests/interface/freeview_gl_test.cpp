@@ -40,13 +40,20 @@ std::string save_picture(const std::string& name)
 	return path;
 }
 
-/// The mean brightness (0 to 255) of the window rectangle x, y, w, h (y from the bottom).
-double mean_brightness(int x, int y, int w, int h)
+/// The RGB bytes of the window rectangle x, y, w, h (y from the bottom), row by row.
+std::vector<uint8_t> read_rect(int x, int y, int w, int h)
 {
 	std::vector<uint8_t> px(size_t(w) * h * 3);
 	glPixelStorei(GL_PACK_ALIGNMENT, 1);
 	glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
 	glPixelStorei(GL_PACK_ALIGNMENT, 4);
+	return px;
+}
+
+/// The mean brightness (0 to 255) of the window rectangle x, y, w, h (y from the bottom).
+double mean_brightness(int x, int y, int w, int h)
+{
+	const std::vector<uint8_t> px = read_rect(x, y, w, h);
 	double sum = 0;
 	for (uint8_t v : px)
 		sum += v;
@@ -61,10 +68,7 @@ double mean_brightness()
 /// How many pixels of the window rectangle x, y, w, h (y from the bottom) are a blank white.
 unsigned blank_white(int x, int y, int w, int h)
 {
-	std::vector<uint8_t> px(size_t(w) * h * 3);
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-	glPixelStorei(GL_PACK_ALIGNMENT, 4);
+	const std::vector<uint8_t> px = read_rect(x, y, w, h);
 	unsigned n = 0;
 	for (size_t i = 0; i < px.size(); i += 3)
 		n += px[i] >= 250 && px[i + 1] >= 250 && px[i + 2] >= 250;
