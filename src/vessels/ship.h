@@ -148,6 +148,9 @@ public:
 	/// Turns to a course: direction < 0 to port, > 0 to starboard, 0 the shorter way; hard
 	/// is full rudder.
 	virtual void head_to_course(const angle& course, int direction = 0, bool hard = false);
+	/// When no course is held, takes up the last ordered course (after placing, the heading
+	/// the ship was placed on) the shorter way with half rudder; a held course stays as it is.
+	void hold_course();
 	/// Manual rudder: +-1 half, +-2 full, 0 amidships; ends any held course.
 	virtual void set_rudder(double order);
 	virtual void set_throttle(int thr) { throttle = thr; }

@@ -11,7 +11,8 @@ namespace {
 constexpr double rudder_return_share = 0.1;
 // Course error (degrees) that asks for the full allowed rudder.
 constexpr double full_rudder_error_deg = 5.0;
-// The controller is done within this course error and rudder angle, degrees.
+// Within this course error and rudder angle (degrees) the ship is on its course: the rudder
+// goes amidships, and the controller goes on watching the heading.
 constexpr double course_reached_deg = 0.25;
 constexpr double rudder_amidships_deg = 1.0;
 
@@ -165,10 +166,18 @@ void ship::steering_logic()
 	rudder.to_angle = c * a;
 	head_to_fixed = (c < 0 ? turn_port : turn_starboard) | (head_to_fixed & full_rudder);
 
-	if (std::fabs(d) <= course_reached_deg && std::fabs(r) < rudder_amidships_deg) {
-		head_to_fixed = 0;
+	// On course the rudder stands amidships, but the course stays held: on waves a hull with
+	// its rudder amidships does not keep its heading (the rolling turns it), so the
+	// controller takes the rudder again as soon as the heading leaves the course, as a
+	// helmsman would. Only a new order, a rudder order or placing the ship ends it.
+	if (std::fabs(d) <= course_reached_deg && std::fabs(r) < rudder_amidships_deg)
 		rudder.to_angle = 0;
-	}
+}
+
+void ship::hold_course()
+{
+	if (head_to_fixed == 0)
+		head_to_course(head_to, 0, false);
 }
 
 void ship::manipulate_heading(angle hdg)

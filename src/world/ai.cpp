@@ -148,6 +148,12 @@ void ai::act(game& gm, double delta_t)
 		if (zigzagstate > zigzag_cycle)
 			zigzagstate = 1;
 	}
+
+	// A ship given no course yet (one placed on its heading without waypoints or an object
+	// to follow) keeps the heading it was placed on: left with its rudder amidships, the
+	// waves would turn it. A sinking ship steers no more.
+	if (parent->is_alive())
+		parent->hold_course();
 }
 
 void ai::follow_waypoints(bool cycle)

@@ -74,7 +74,7 @@ TEST_P(convoy_ship_test, reaches_its_maximum_speed_at_flank)
 	EXPECT_NEAR(0.0, s.get_heading().value_signed(), 0.5) << "it runs straight";
 }
 
-TEST_P(convoy_ship_test, turns_from_350_to_starboard_and_stops_on_course_10)
+TEST_P(convoy_ship_test, turns_from_350_to_starboard_and_comes_to_rest_on_course_10)
 {
 	convoy_ship& s = *world->s;
 	world->run(30);	// settle first
@@ -85,12 +85,13 @@ TEST_P(convoy_ship_test, turns_from_350_to_starboard_and_stops_on_course_10)
 	double lowest = 0;	// most negative signed turn from 350
 	const bool reached = world->run_until(900, [&] {
 		lowest = std::min(lowest, (s.get_heading() - angle(350)).value_signed());
-		return s.head_to_fixed == 0;
+		return std::fabs((s.get_heading() - angle(10)).value_signed()) <= 0.25 && s.rudder.to_angle == 0.0 &&
+		       std::fabs(s.rudder.angle) < 1.0;
 	});
 	ASSERT_TRUE(reached) << "heading " << s.get_heading().value();
 	EXPECT_GT(lowest, -1.0) << "it turned to port";
 	EXPECT_NEAR(0.0, (s.get_heading() - angle(10)).value_signed(), 0.25);
-	EXPECT_EQ(0.0, s.rudder.to_angle);
+	EXPECT_NE(0, s.head_to_fixed) << "the course stays held";
 }
 
 TEST_P(convoy_ship_test, floods_after_sinking_and_dies_below_200_metres)

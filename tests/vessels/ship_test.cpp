@@ -224,15 +224,29 @@ TEST_F(ship_test, the_controller_turns_the_shorter_way_or_holds_the_ordered_side
 	EXPECT_EQ(-40.0, s.rudder.to_angle);
 }
 
-TEST_F(ship_test, the_controller_stops_only_on_course_with_the_rudder_amidships)
+TEST_F(ship_test, on_course_with_the_rudder_amidships_the_controller_holds_the_course_until_a_rudder_order)
 {
 	auto& s = make();
 	s.manipulate_heading(angle(45));
 	s.head_to_course(angle(45.2));
 	s.rudder.angle = 5;	// still swinging back
 	s.steering_logic();
-	EXPECT_NE(0, s.head_to_fixed);
+	EXPECT_NE(0.0, s.rudder.to_angle) << "not yet on course";
 	s.rudder.angle = 0.5;
+	s.steering_logic();
+	EXPECT_EQ(0.0, s.rudder.to_angle) << "on course: amidships";
+	EXPECT_NE(0, s.head_to_fixed) << "the course stays held";
+
+	// The sea turns the ship 3 degrees off (placing it would drop the order): the
+	// controller takes the rudder again, to starboard.
+	s.sea_object::manipulate_heading(angle(42));
+	s.rudder.angle = 0;
+	s.steering_logic();
+	EXPECT_GT(s.rudder.to_angle, 0.0);
+	EXPECT_NEAR(45.2, s.head_to.value(), 1e-9);
+
+	// A rudder order ends the held course: the ship is left where the rudder takes it.
+	s.set_rudder(0);
 	s.steering_logic();
 	EXPECT_EQ(0, s.head_to_fixed);
 	EXPECT_EQ(0.0, s.rudder.to_angle);

@@ -2,14 +2,18 @@
 // hull as the plane that fits the waves at a coarse grid of points over it, where the plain
 // sum over its voxels gives each voxel the height of the waves below its own centre. The
 // forces of both, and the motion of a ship that floats by either over a minute of waves, must
-// agree. The water is the game's own, so it needs OpenGL.
+// agree. The waves turn a hull whose rudder stands amidships: a ship ordered to a course must
+// hold it all the same. The water is the game's own, so it needs OpenGL.
 #include "display_fixture.h"
 #include "voxel_sum.h"
 
 #include "foundation/cfg.h"
 #include "math/quaternion.h"
 #include "ocean/water.h"
+#include "ocean/water_phases.h"
 #include "support/game_options.h"
+#include "vessels/submarine.h"
+#include "world/ai.h"
 #include "world/game.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,6 +36,15 @@ class wavy_game : public ship_game
 public:
 	wavy_game() { create_water(); }
 	using ship_game::set_player;
+};
+
+// A vessel whose rudder the test reads.
+template <class V>
+class steered_vessel : public on_model<V>
+{
+public:
+	using on_model<V>::on_model;
+	double rudder_angle() const { return this->rudder.angle; }
 };
 
 class ship_waves_gl : public display_fixture::gl_test
@@ -175,5 +190,132 @@ TEST_F(ship_waves_gl, a_ship_heaves_rolls_and_pitches_on_the_waves_as_by_the_vox
 		EXPECT_LT(heel_diff, 0.5 + 0.25 * heel_max) << name;
 		by_plane->kill();
 		by_voxels->kill();
+	}
+}
+
+TEST_F(ship_waves_gl, ships_ordered_to_a_course_hold_it_on_the_waves_for_an_hour)
+{
+	// The played game's sea, at the program's own options.
+	const water_settings sea;
+	cfg& options = cfg::instance();
+	options.register_option("wave_phases", sea.wave_phases);
+	options.register_option("wavetile_length", sea.wavetile_length);
+	options.register_option("wave_fft_res", sea.wave_fft_res);
+	options.register_option("water_detail", sea.water_detail);
+	xml_files files;
+	wavy_game gm;
+
+	struct vessel_kind
+	{
+		const char* folder;
+		const char* name;
+		int throttle;
+		const char* what;
+	};
+	const vessel_kind kinds[] = {
+		{"submarines", "submarine_VIIc", ship::aheadslow, "VIIC slow"},
+		{"submarines", "submarine_VIIc", ship::aheadhalf, "VIIC half"},
+		{"submarines", "submarine_VIIc", ship::aheadfull, "VIIC full"},
+		{"ships", "tanker_small", ship::aheadfull, "merchant"},
+		{"ships", "FlowerCorvette_RN", ship::aheadfull, "escort"},
+	};
+	// Round the compass, none of them along or across the waves' run.
+	const double courses[] = {320, 76, 250, 166};
+	struct held_course
+	{
+		ship* s;
+		std::function<double()> rudder;
+		std::string what;
+		double course;
+		// When the controller reached the course: the heading within a quarter degree of
+		// it and the rudder amidships (s of game time). The signed error summed over the
+		// current minute since; the largest error of a minute's mean, and the largest of all.
+		double reached_s = -1, minute_sum = 0, worst_minute_deg = 0, worst_deg = 0;
+		unsigned minute_steps = 0;
+	};
+	std::vector<held_course> held;
+	const auto spec_of = [&](const vessel_kind& k, const std::string& ai_type) {
+		std::string text = spec_without_model(k.folder, k.name);
+		const std::size_t at = text.find("<ai type=\"");
+		if (at != std::string::npos)
+			text.replace(at, text.find('"', at + 10) + 1 - at, "<ai type=\"" + ai_type + "\"");
+		return files.root(std::string(k.name) + "_" + ai_type + ".data", text);
+	};
+	// One world for all, the vessels so far apart that no two meet within the hour and none
+	// sees another.
+	unsigned place = 0;
+	const auto apart = [](unsigned k) { return vector3t<double>(80000.0 * (k % 5), 80000.0 * (k / 5), 0); };
+	// Ordered as the player's key orders: hard, the shorter way; no AI gives orders of its own.
+	for (const vessel_kind& k : kinds)
+		for (const double c : courses) {
+			const vector3t<double> pos = apart(place);
+			++place;
+			ship* s;
+			std::function<double()> rudder;
+			if (std::string(k.folder) == "submarines") {
+				auto* u = new steered_vessel<submarine>(gm, spec_of(k, "none"), shared_model(k.name));
+				u->manipulate_position(pos);
+				gm.spawn_submarine(u);
+				s = u;
+				rudder = [u] { return u->rudder_angle(); };
+			} else {
+				auto* v = new steered_vessel<ship>(gm, spec_of(k, "none"), shared_model(k.name));
+				v->manipulate_position(pos);
+				gm.spawn_ship(v);
+				s = v;
+				rudder = [v] { return v->rudder_angle(); };
+			}
+			s->set_throttle(k.throttle);
+			s->head_to_course(angle(c), 0, true);
+			held.push_back({s, rudder, k.what, c});
+		}
+	// Lone ships under their AI, placed on their heading without a route or a ship to
+	// follow, beyond the sight of the boats, given no order.
+	for (const double c : {30.0, 200.0}) {
+		const vessel_kind escort = kinds[4];
+		auto* s = new steered_vessel<ship>(gm, spec_of(escort, "escort"), shared_model(escort.name));
+		s->manipulate_position(apart(place++));
+		s->manipulate_heading(angle(c));
+		s->set_throttle(escort.throttle);
+		s->get_ai()->set_zigzag(false);
+		gm.spawn_ship(s);
+		held.push_back({s, [s] { return s->rudder_angle(); }, "escort under its AI", c});
+	}
+	gm.set_player(held.front().s);
+
+	// The waves follow the game time once a frame, as the game loop sets them: every 30
+	// steps, at a time scale of 30.
+	const double step_s = 1.0 / 30, hour_s = 3600;
+	const unsigned minute_steps = 60 * 30;
+	bool all_held = false;
+	for (long i = 0; !all_held; ++i) {
+		if (i % 30 == 0)
+			gm.get_water()->set_time(gm.get_time());
+		gm.simulate(step_s);
+		all_held = true;
+		for (held_course& h : held) {
+			const double error = (h.s->get_heading() - angle(h.course)).value_signed();
+			if (h.reached_s < 0 && std::fabs(error) <= 0.25 && std::fabs(h.rudder()) < 1)
+				h.reached_s = gm.get_time();
+			if (h.reached_s >= 0) {
+				h.worst_deg = std::max(h.worst_deg, std::fabs(error));
+				h.minute_sum += error;
+				if (++h.minute_steps == minute_steps) {
+					h.worst_minute_deg = std::max(h.worst_minute_deg, std::fabs(h.minute_sum / minute_steps));
+					h.minute_sum = 0;
+					h.minute_steps = 0;
+				}
+			}
+			all_held = all_held && h.reached_s >= 0 && gm.get_time() - h.reached_s >= hour_s;
+		}
+		ASSERT_LT(i, long(2 * hour_s / step_s)) << "every vessel reaches its course within an hour";
+	}
+	// A hull that rolls through 30 degrees and more swings its bow to and fro by a few
+	// degrees as it pitches: held is what the ship makes good minute by minute.
+	for (const held_course& h : held) {
+		std::printf("%s, course %.0f: reached after %.0f s; then off by at most %.2f degrees over a minute, "
+			    "%.2f at a moment\n",
+			    h.what.c_str(), h.course, h.reached_s, h.worst_minute_deg, h.worst_deg);
+		EXPECT_LT(h.worst_minute_deg, 2.0) << h.what << ", course " << h.course;
 	}
 }

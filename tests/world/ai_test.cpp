@@ -226,6 +226,22 @@ TEST_F(ai_test, the_zig_zag_holds_45_degrees_to_port_for_6_decisions_and_to_star
 	EXPECT_EQ(2u, a->get_zigzagstate()) << "asked again while it runs: the cycle goes on";
 }
 
+TEST_F(ai_test, a_ship_given_no_course_keeps_the_heading_it_was_placed_on)
+{
+	steered* s = add("merchant", "", "dumb");
+	s->place(vector3t<double>(0, 0, 0), 240);
+	ai& a = *s->get_ai();
+	a.set_zigzag(false);
+	decide(gm, a);
+	EXPECT_NE(0, s->head_to_fixed) << "no route, no ship to follow: it holds its heading";
+	EXPECT_NEAR(240.0, s->head_to.value(), 1e-9);
+	// A course it was ordered stays as ordered.
+	s->head_to_course(angle(100), -1, true);
+	decide(gm, a);
+	EXPECT_NEAR(100.0, s->head_to.value(), 1e-9);
+	EXPECT_EQ(ship::turn_port | ship::hold_side | ship::full_rudder, s->head_to_fixed);
+}
+
 TEST_F(ai_test, a_zig_zagging_merchant_sails_its_legs_for_half_an_hour)
 {
 	ship_fixture::ship_world w("merchant_medium");
