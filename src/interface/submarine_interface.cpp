@@ -455,6 +455,10 @@ bool submarine_interface::process_weapons_key(const SDL_Event& e)
 	}
 	if (is_key(e, KEY_SET_HEADING_TO_VIEW)) {
 		sub.head_to_course(get_absolute_bearing(), 0, true);
+		char course[32];
+		std::snprintf(course, sizeof course, "%.1f", get_absolute_bearing().value());
+		log::instance().append(log::level_debug, std::string("course ordered: ") + course);
+		log::instance().append(log::level_debug, panel_status());
 		return true;
 	}
 	if (is_key(e, KEY_IDENTIFY_TARGET)) {
@@ -512,6 +516,7 @@ bool submarine_interface::process_view_key(const SDL_Event& e)
 		if (time_scale_up()) {
 			post(31);
 			log_time_scale(time_scaling());
+			log::instance().append(log::level_debug, panel_status());
 		}
 		return true;
 	}
@@ -519,6 +524,7 @@ bool submarine_interface::process_view_key(const SDL_Event& e)
 		if (time_scale_down()) {
 			post(32);
 			log_time_scale(time_scaling());
+			log::instance().append(log::level_debug, panel_status());
 		}
 		return true;
 	}

@@ -481,23 +481,39 @@ void user_interface::set_allowed_popup()
 
 // ---- info panel and messages
 
+std::array<std::string, 6> user_interface::panel_values() const
+{
+	std::array<std::string, 6> values;
+	if (const sea_object* p = living_player()) {
+		values[0] = panel_number(whole_degrees(p->get_heading().value()));
+		// Rounded by size, so that going astern reads the same as ahead.
+		values[1] = panel_number(unsigned(std::trunc(std::fabs(p->get_speed()) * 3600.0 / 1852.0 + 0.5)));
+		const double depth = -p->get_pos().z;
+		values[2] = panel_number(depth <= 0 ? 0u : unsigned(std::trunc(depth + 0.5)));
+		values[3] = panel_number(whole_degrees(get_absolute_bearing().value()));
+	}
+	values[4] = panel_number(time_scale);
+	values[5] = get_time_string(mygame->get_time());
+	return values;
+}
+
+std::string user_interface::panel_status() const
+{
+	const std::array<std::string, 6> values = panel_values();
+	std::string course = values[0];
+	course.erase(course.find_last_not_of(' ') + 1);
+	return "panel: course " + course + ", time " + values[5];
+}
+
 void user_interface::draw_infopanel(bool messages_only) const
 {
 	int y0 = screen_h;
 	if (!messages_only) {
 		if (panel_visible && panel) {
-			if (const sea_object* p = living_player()) {
-				const vector3t<double> pos = p->get_pos();
-				panel_valuetexts[0]->set_text(panel_number(whole_degrees(p->get_heading().value())));
-				// Rounded by size, so that going astern reads the same as ahead.
-				panel_valuetexts[1]->set_text(
-					panel_number(unsigned(std::trunc(std::fabs(p->get_speed()) * 3600.0 / 1852.0 + 0.5))));
-				const double depth = -pos.z;
-				panel_valuetexts[2]->set_text(panel_number(depth <= 0 ? 0u : unsigned(std::trunc(depth + 0.5))));
-				panel_valuetexts[3]->set_text(panel_number(whole_degrees(get_absolute_bearing().value())));
-			}
-			panel_valuetexts[4]->set_text(panel_number(time_scale));
-			panel_valuetexts[5]->set_text(get_time_string(mygame->get_time()));
+			const std::array<std::string, 6> values = panel_values();
+			for (unsigned i = 0; i < values.size(); ++i)
+				if (!values[i].empty())
+					panel_valuetexts[i]->set_text(values[i]);
 			panel->draw();
 		}
 		y0 = panel ? panel->get_pos().y : screen_h - panel_height;

@@ -143,6 +143,9 @@ public:
 	/// The panel with its six values and the message lines above it, or (messages_only)
 	/// the message lines alone above the screen's bottom. 2D mode.
 	void draw_infopanel(bool messages_only = false) const;
+	/// The panel's course and time as it shows them now, for whoever watches the program
+	/// from outside: "panel: course 76, time 10:21:33".
+	std::string panel_status() const;
 	/// The game's animated sea; null in a game without one.
 	water* get_water() const;
 
@@ -221,6 +224,9 @@ protected:
 	bool panel_visible = true;
 	std::unique_ptr<widget> panel;
 	std::array<widget_text*, 6> panel_valuetexts{};	// children of panel
+	/// The texts of the panel's six values now; the player's four are empty without a
+	/// living player.
+	std::array<std::string, 6> panel_values() const;
 	std::unique_ptr<widget> screen_selector;
 	bool screen_selector_visible = false;
 	widget_menu* screen_selector_menu = nullptr;	// child of screen_selector

@@ -38,24 +38,10 @@ constexpr unsigned screen_w = 1024, screen_h = 768;
 /// tube, 10 km from the nearest ship.
 constexpr const char* battle_seed = "6";
 
-// Places on the screens, in the 1024 x 768 layout the 2D screens are drawn in.
-// The menus: the main menu's entries from y 172, 8 apart; the single-mission menu's from 224,
-// 16 apart.
-const int single_mission_y = entry_y(172, 1, 8), convoy_battle_y = entry_y(224, 2, 16);
-// The convoy battle's lists (lines 19 high below a frame of 4): the time of day at (760, 90),
-// its line 2 "day"; the periods at (40, 340), line 5 January to May 1943.
-constexpr int day_x = 860, day_y = 90 + 4 + 2 * 19 + 9, period_x = 200, period_y = 340 + 4 + 5 * 19 + 9;
-// The rows of buttons at the foot of the full-screen dialogues (the set-up screens, the
-// load/save/quit dialogue): from x 40, 944 wide, at y 700 and 40 high, 16 apart; n buttons
-// whose labels are short enough share the width equally. The middle of button k (from 0).
-int row_button_x(int n, int k)
-{
-	const int w = (944 - (n - 1) * 16) / n;
-	return 40 + k * (w + 16) + w / 2;
-}
-// The set-up screens' back and start buttons; the player's name field on the record's screen.
-const int back_x = row_button_x(2, 0), start_x = row_button_x(2, 1);
-constexpr int row_y = 700 + 40 / 2, name_x = 290, name_y = 105;
+// Places on the screens, in the 1024 x 768 layout the 2D screens are drawn in (the menus and
+// the convoy battle's set-up in program_fixture.h). The player's name field on the record's
+// screen.
+constexpr int name_x = 290, name_y = 105;
 // The load/save/quit dialogue: the description's field at (200, 40), 684 x 40. From the menu
 // its buttons are load, erase and cancel, of equal width. In a game they are load, save,
 // erase, quit and cancel ("Back to the game"): too long a row for equal buttons, so each is

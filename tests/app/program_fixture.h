@@ -328,4 +328,23 @@ inline int entry_y(int y0, int n, int spacing)
 	return y0 + n * (40 + spacing) + 20;
 }
 
+// Places on the screens, in the 1024 x 768 layout the 2D screens are drawn in.
+// The menus: the main menu's entries from y 172, 8 apart; the single-mission menu's from 224,
+// 16 apart.
+inline const int single_mission_y = entry_y(172, 1, 8), convoy_battle_y = entry_y(224, 2, 16);
+// The convoy battle's lists (lines 19 high below a frame of 4): the time of day at (760, 90),
+// its line 2 "day"; the periods at (40, 340), line 5 January to May 1943.
+inline constexpr int day_x = 860, day_y = 90 + 4 + 2 * 19 + 9, period_x = 200, period_y = 340 + 4 + 5 * 19 + 9;
+// The rows of buttons at the foot of the full-screen dialogues (the set-up screens, the
+// load/save/quit dialogue): from x 40, 944 wide, at y 700 and 40 high, 16 apart; n buttons
+// whose labels are short enough share the width equally. The middle of button k (from 0).
+inline int row_button_x(int n, int k)
+{
+	const int w = (944 - (n - 1) * 16) / n;
+	return 40 + k * (w + 16) + w / 2;
+}
+// The set-up screens' back and start buttons.
+inline const int back_x = row_button_x(2, 0), start_x = row_button_x(2, 1);
+inline constexpr int row_y = 700 + 40 / 2;
+
 }
