@@ -85,10 +85,8 @@ TEST(course, an_ordered_course_reads_the_same_on_the_panel_ten_game_minutes_late
 	user_folders f;
 	f.args.push_back("--nosound");
 	program_run run(f.work.dir(), f.args, false, {{"KELVANE_SEED", battle_seed}});
-	ASSERT_TRUE(run.wait_for_output("screen shown: main menu")) << run.output;
 	x_player x;
-	ASSERT_TRUE(x.find_window(screen_w, screen_h));
-	ASSERT_TRUE(x.wait_until_drawn(screen_w, screen_h));
+	ASSERT_TRUE(main_menu_shown(run, x, screen_w, screen_h)) << run.output;
 	ASSERT_TRUE(click(run, x, 512, single_mission_y, "screen shown: single mission\n")) << run.output;
 	ASSERT_TRUE(click(run, x, 512, convoy_battle_y, "screen shown: convoy battle\n")) << run.output;
 	x.click(day_x, day_y);

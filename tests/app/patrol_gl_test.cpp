@@ -394,10 +394,8 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 	user_folders f;
 	f.args.push_back("--nosound");
 	program_run run(f.work.dir(), f.args, false, {{"KELVANE_SEED", battle_seed}});
-	ASSERT_TRUE(run.wait_for_output("screen shown: main menu")) << run.output;
 	x_player x;
-	ASSERT_TRUE(x.find_window(screen_w, screen_h));
-	ASSERT_TRUE(x.wait_until_drawn(screen_w, screen_h));
+	ASSERT_TRUE(main_menu_shown(run, x, screen_w, screen_h)) << run.output;
 	patrol_player p(run, x);
 	// A picture of what the window shows once two more frames have come (a new screen or
 	// display is announced before its first frame).

@@ -306,6 +306,13 @@ private:
 	int origin_x = 0, origin_y = 0;
 };
 
+/// Waits until the program shows its main menu in its window of w x h, drawn; false when it
+/// doesn't.
+inline bool main_menu_shown(program_run& run, x_player& x, unsigned w, unsigned h)
+{
+	return run.wait_for_output("screen shown: main menu") && x.find_window(w, h) && x.wait_until_drawn(w, h);
+}
+
 /// A fresh working folder with the three user folders, and the program's arguments for it.
 struct user_folders
 {
