@@ -171,6 +171,10 @@ public:
 	virtual double get_alarm_depth() const { return alarm_depth; }
 	/// Automatic diving to d metres; 0 surfaces.
 	virtual void dive_to_depth(unsigned d);
+	/// For a boat put under water when a game is built: it starts as one that dived there,
+	/// submerged on its motors, its ballast flooded to what the hull displaces, holding the
+	/// present depth with level planes. On the surface nothing changes.
+	void start_submerged();
 	/// Floods every ballast tank down to 80 % of the alarm depth (from the surface).
 	virtual void crash_dive();
 	/// Both planes at x of their maximum angle (-1 hard up .. 1 hard down); below 0.001 and

@@ -115,6 +115,36 @@ void submarine::dive_to_depth(unsigned d)
 	depth_held = false;
 }
 
+void submarine::start_submerged()
+{
+	if (position.z >= 0.0)
+		return;
+	dive_state = submerged;
+	electric_engine = !snorkelup;
+	dive_to = position.z;
+	permanent_dive = true;
+	depth_held = true;
+	for (generic_rudder* r : {&bow_depth_rudder, &stern_depth_rudder})
+		r->angle = r->to_angle = 0.0;
+	// The water that makes the boat as heavy as the water it displaces, spread over the
+	// ballast tanks by their volume with the valves shut: the tanks then have nothing to
+	// do until the boat drifts.
+	double ballast_m3 = 0.0, trim_water_m3 = 0.0;
+	for (const tank& t : tanks) {
+		if (t.tank_type == tank::ballast)
+			ballast_m3 += t.volume;
+		else
+			trim_water_m3 += t.fill;
+	}
+	const double needed_m3 = (submerged_displacement_kg() - mass) / water_density_kg_m3 - trim_water_m3;
+	const double share = ballast_m3 > 0.0 ? std::clamp(needed_m3 / ballast_m3, 0.0, 1.0) : 0.0;
+	for (tank& t : tanks)
+		if (t.tank_type == tank::ballast) {
+			t.fill = share * t.volume;
+			t.set_flood_valve(false);
+		}
+}
+
 void submarine::crash_dive()
 {
 	if (dive_state == surfaced) {

@@ -149,8 +149,8 @@ game::game(const std::string& subtype, unsigned cvsize, unsigned cvesc, unsigned
 		place(dist, daylight ? 0.0 : start_depth_m);
 		// Within a quarter turn either side of the course back to the convoy's centre.
 		sub->manipulate_heading(bearing + angle(90.0 + 180.0 * rnd()));
-		if (!daylight)
-			sub->dive_to_depth(unsigned(-start_depth_m));
+		// Out of full daylight the boat waits under water, as one that dived there.
+		sub->start_submerged();
 		submarines.push_back(sub.release());
 	}
 

@@ -321,9 +321,8 @@ void game::place_new_object(sea_object& o, const xml_elem& e, const std::string&
 	if (auto* sub = dynamic_cast<submarine*>(&o)) {
 		sub->set_skin_layout(model::default_layout);
 		sub->init_fill_torpedo_tubes(equipment_date);
-		// A boat placed under water is ordered to hold that depth.
-		if (pos.z < 0.0)
-			sub->dive_to_depth(unsigned(std::lround(-pos.z)));
+		// A boat placed under water starts as one that dived there.
+		sub->start_submerged();
 	} else {
 		o.set_random_skin_name(equipment_date);
 	}
