@@ -312,7 +312,8 @@ protected:
 	/// The hull's displacement when fully submerged, kg.
 	double submerged_displacement_kg() const;
 	/// The z the automatic steering and the tanks aim at (m): the ordered one, a little
-	/// above it for an order to periscope depth, the surface before the boat is under.
+	/// above it for an order to periscope depth (further up while the boat is below the
+	/// periscope's reach), the surface before the boat is under.
 	double steering_target_z() const;
 	/// How much heavier than the water it displaces the tanks make the boat (kg, negative
 	/// lighter) so that it keeps its ordered depth without speed.

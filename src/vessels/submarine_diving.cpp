@@ -32,6 +32,10 @@ constexpr double centre_order = 0.001;
 // An order to periscope depth is kept this far (m) above the depth at which the periscope
 // still reaches out of the water, so that the small swings of the hold never take it under.
 constexpr double periscope_margin_m = 0.5;
+// Below periscope depth a boat ordered there aims this far (m) above it instead, so that it
+// comes up through the last metres briskly, not creeping toward the depth it will hold with
+// the periscope out of reach all the while.
+constexpr double periscope_lead_m = 2.0;
 // Depth keeping by the ballast tanks, which hold the boat where the planes have no speed to
 // work with: the tanks make the boat heavier or lighter than the water it displaces by what
 // gives it the acceleration of a critically damped spring toward its depth, with this
@@ -205,9 +209,10 @@ void submarine::set_stern_depth_rudder(double x)
 void submarine::hold_depth()
 {
 	// Level planes hold a trimmed boat only roughly: the tanks keep it within a few hundred
-	// kilograms of neutral, so it drifts. Once it has drifted away from the depth it settled
-	// at, the automatic steering takes over again.
-	if (depth_held && std::fabs(position.z - dive_to) > resume_steering_m) {
+	// kilograms of neutral, so it drifts. Once it has drifted away from the depth it aims at,
+	// the automatic steering takes over again; at periscope depth that is as soon as it sinks
+	// out of the periscope's reach, where the aim moves up.
+	if (depth_held && std::fabs(position.z - steering_target_z()) > resume_steering_m) {
 		permanent_dive = false;
 		depth_held = false;
 	}
@@ -220,10 +225,12 @@ double submarine::steering_target_z() const
 	if (!ordered_down)
 		return 0.0;
 	// The order to periscope depth is its whole metres: held right there, the boat would be
-	// below the periscope's reach half of the time.
+	// below the periscope's reach half of the time. Aimed at the depth it holds from below,
+	// it would come up the last metre at a few centimetres a second, looking settled on the
+	// gauge while the periscope is still out of reach.
 	const double d = -dive_to;
 	if (d > periscope_depth - periscope_margin_m && d <= periscope_depth)
-		return -(periscope_depth - periscope_margin_m);
+		return -(periscope_depth - (get_depth() > periscope_depth ? periscope_lead_m : periscope_margin_m));
 	return dive_to;
 }
 
