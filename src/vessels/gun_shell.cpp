@@ -158,6 +158,8 @@ void gun_shell::check_collision_voxel(ship& s, const vector3t<float>& a, const v
 		if (m.voxel_data[std::size_t(cell)] == -1)
 			continue;
 		position = s.get_orientation().rotate(vector3t<double>(base * p)) + s.get_pos();
+		if (&s == gm.get_player())
+			gm.add_event(new event_shell_hit_own_vessel);
 		if (s.damage(position, unsigned(damage_amount)))
 			gm.ship_sunk(&s);
 		else

@@ -53,6 +53,13 @@ public:
 	event_torpedo_dud_shortrange() : message_event(59) {}
 };
 
+/// A shell hit the player's own vessel: its explosion alone would not tell him what struck.
+class event_shell_hit_own_vessel : public message_event
+{
+public:
+	event_shell_hit_own_vessel() : message_event(1505) {}
+};
+
 class event_gun_manned : public message_event
 {
 public:

@@ -121,6 +121,31 @@ TEST_F(weapon, shells_across_a_hull_hit_the_first_voxel_of_their_path)
 	EXPECT_GT(burning, 0u);
 }
 
+TEST_F(weapon, a_shell_that_hits_the_players_own_vessel_tells_him_first)
+{
+	ship& other = add_target(vector3t<double>(1000, 2000, 0), 90);
+	ship& own = add_target(vector3t<double>(-1000, 2000, 0), 90);
+	gm->set_player(&own);
+	for (ship* target : {&other, &own}) {
+		gm->get_events().clear();
+		// Across the hull from its port side through the occupied lowest stern cell.
+		const vector3t<double> p = target->get_pos();
+		auto world = [&](double bx) { return vector3t<double>(p.x - 7.5, p.y - bx, -5.5); };
+		probe_shell s(*gm, vector3t<double>(0, 0, 500), angle(0), angle(0), 100, 10);
+		s.oldpos = world(-30);
+		s.position = world(30);
+		s.check_collision();
+		ASSERT_FALSE(s.is_alive());
+		const bool own_hit = target == &own;
+		EXPECT_EQ(own_hit ? 1u : 0u, count_events<event_shell_hit_own_vessel>(*gm));
+		EXPECT_EQ(1u, count_events<event_shell_explosion>(*gm)) << "heard either way";
+		if (own_hit) {
+			EXPECT_NE(nullptr, dynamic_cast<const event_shell_hit_own_vessel*>(gm->get_events().front()))
+				<< "told before the sinking or the explosion";
+		}
+	}
+}
+
 TEST_F(weapon, a_shell_below_ten_metres_under_the_surface_splashes)
 {
 	probe_shell s(*gm, vector3t<double>(0, 0, 500), angle(0), angle(0), 100, 10);

@@ -63,6 +63,7 @@ TEST_F(events_test, each_kind_gives_its_message_and_its_sound_at_its_position)
 		 {text(204), "sound: depth-charge-explode" + at}},
 		{"depth charge in the water", [&] { return new event_depth_charge_in_water(p); },
 		 {text(205), "sound: depth-charge-launch" + at}},
+		{"shell hit on the own vessel", [] { return new event_shell_hit_own_vessel; }, {text(1505)}},
 		{"gun manned", [] { return new event_gun_manned; }, {text(127)}},
 		{"gun unmanned", [] { return new event_gun_unmanned; }, {text(128)}},
 		{"preparing to dive", [] { return new event_preparing_to_dive; }, {text(125)}},
@@ -86,7 +87,7 @@ TEST_F(events_test, the_texts_of_the_events_exist_in_every_language)
 {
 	for (const char* code : {"en", "de"}) {
 		texts::set_language(code);
-		for (unsigned nr : {59u, 60u, 83u, 125u, 126u, 127u, 128u, 129u, 184u, 204u, 205u})
+		for (unsigned nr : {59u, 60u, 83u, 125u, 126u, 127u, 128u, 129u, 184u, 204u, 205u, 1505u})
 			EXPECT_FALSE(texts::get(nr).empty()) << code << " " << nr;
 		EXPECT_NE(std::string::npos, texts::get(184).find("{}")) << code;
 	}
