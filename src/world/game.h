@@ -255,8 +255,10 @@ public:
 	bool is_day_mode() const;
 	/// Whether the light at a game time (s) and place is that of the day pictures.
 	static bool is_day_light_at(double t, const vector3t<double>& viewer);
-	/// Whether the sun stands below the horizon at a game time (s) and place.
-	static bool is_dark_at(double t, const vector3t<double>& viewer);
+	/// The light of a game time (s) and place: day is that of the day pictures; twilight
+	/// keeps the sky lit at the horizon, the sun at most 6 degrees below it; then night.
+	enum class daylight { night, twilight, day };
+	static daylight daylight_at(double t, const vector3t<double>& viewer);
 	/// Sets the visual range from the light at the player: 10 km at night, 30 km by day.
 	void compute_max_view_dist();
 
@@ -327,8 +329,9 @@ public:
 	static double convoy_battle_start_hour(unsigned timeofday);
 	/// The game time (s) at which a convoy battle at the origin starts on `battle_date`: the
 	/// hour drawn as above, moved for a day battle to the nearest moment of that window in
-	/// daylight and for a night battle to the nearest one in darkness, when the draw fell
-	/// into twilight.
+	/// daylight and for a night battle to the nearest one in the night, when the draw fell
+	/// into twilight; a dawn or dusk battle starts as far into the morning's or the evening's
+	/// twilight as the draw lay in its window.
 	static double convoy_battle_start_time(unsigned timeofday, const date& battle_date);
 
 	// ---- state

@@ -36,8 +36,58 @@ constexpr double start_depth_m = -12.0;
 // A day or night battle starts at least this far from dusk or dawn, s: the boat stands up
 // to some 30 km from the convoy, a minute of local time away.
 constexpr double light_margin_s = 300.0;
-// The window of a day or night battle is searched for the light in these steps, s.
+// The window of a battle is searched for the light in these steps, s.
 constexpr double light_search_step_s = 60.0;
+// The twilight of a dawn or dusk battle is looked for this long before and after its window, h.
+constexpr double twilight_search_h = 4.0;
+// Hours of the dawn and the dusk window.
+constexpr double dawn_from_h = 6.0, dusk_from_h = 18.0, twilight_window_h = 2.0;
+
+// Whether the sun climbs at a game time at the origin.
+bool sun_rises(double t)
+{
+	vector3t<double> before, after;
+	game::light_brightness_at(t - light_search_step_s, vector3t<double>(), before);
+	game::light_brightness_at(t + light_search_step_s, vector3t<double>(), after);
+	return after.z > before.z;
+}
+
+// Twilight lasts well under the two hours of the clock's window, and the season moves it: the
+// drawn hour's place in its window becomes the start's place in the morning's (dawn) or the
+// evening's (dusk) twilight nearest the window, of which `fits` tells the moments some minutes
+// inside. Where no such twilight is found, the drawn hour stands.
+template <class F>
+double twilight_start(double midnight, double hour, bool dawn, F fits)
+{
+	const double from_h = dawn ? dawn_from_h : dusk_from_h;
+	const double share = std::clamp((hour - from_h) / twilight_window_h, 0.0, 1.0);
+	const double drawn = midnight + hour * 3600.0;
+	const double first = midnight + (from_h - twilight_search_h) * 3600.0;
+	const double last = midnight + (from_h + twilight_window_h + twilight_search_h) * 3600.0;
+	double lo = 0.0, hi = 0.0, best_off = std::numeric_limits<double>::infinity();
+	double run_lo = -1.0, run_hi = 0.0;
+	for (double t = first; t <= last + light_search_step_s; t += light_search_step_s) {
+		const bool inside = t <= last && fits(t) && sun_rises(t) == dawn;
+		if (inside) {
+			if (run_lo < 0.0)
+				run_lo = t;
+			run_hi = t;
+			continue;
+		}
+		if (run_lo < 0.0)
+			continue;
+		const double off = drawn < run_lo ? run_lo - drawn : (drawn > run_hi ? drawn - run_hi : 0.0);
+		if (off < best_off) {
+			best_off = off;
+			lo = run_lo;
+			hi = run_hi;
+		}
+		run_lo = -1.0;
+	}
+	if (!std::isfinite(best_off))
+		return drawn;
+	return lo + share * (hi - lo);
+}
 
 }
 
@@ -63,18 +113,20 @@ double game::convoy_battle_start_hour(unsigned timeofday)
 double game::convoy_battle_start_time(unsigned timeofday, const date& battle_date)
 {
 	const double midnight = battle_date.get_linear_time();
-	const double drawn = midnight + convoy_battle_start_hour(timeofday) * 3600.0;
-	if (timeofday != 0 && timeofday != 2)
+	const double hour = convoy_battle_start_hour(timeofday);
+	const double drawn = midnight + hour * 3600.0;
+	if (timeofday > 3)
 		return drawn;
 	// The battle is fought at the origin. Its hours go by the clock, the light by the sun at
-	// that place and season, so the window's edges can fall into twilight.
+	// that place and season, so the window's edges can fall into another light.
 	const vector3t<double> origin;
-	auto light_fits = [&](double t) {
-		return timeofday == 2 ? is_day_light_at(t, origin) : is_dark_at(t, origin);
-	};
+	const daylight wanted = timeofday == 0 ? daylight::night : timeofday == 2 ? daylight::day : daylight::twilight;
 	auto fits = [&](double t) {
-		return light_fits(t - light_margin_s) && light_fits(t) && light_fits(t + light_margin_s);
+		return daylight_at(t - light_margin_s, origin) == wanted && daylight_at(t, origin) == wanted &&
+		       daylight_at(t + light_margin_s, origin) == wanted;
 	};
+	if (timeofday == 1 || timeofday == 3)
+		return twilight_start(midnight, hour, timeofday == 1, fits);
 	if (fits(drawn))
 		return drawn;
 	double best = drawn, best_off = std::numeric_limits<double>::infinity();

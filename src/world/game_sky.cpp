@@ -25,6 +25,9 @@ constexpr double moon_distance_m = 3.844e8;
 // Night keeps a fifth of full daylight.
 constexpr double night_brightness = 0.2;
 constexpr double day_mode_brightness = 0.3;
+// The sun at most this far below the horizon still lights the sky at the horizon: twilight
+// (the sky dome fades out only with the sun some 14 degrees down).
+constexpr double twilight_depth_deg = 6.0;
 constexpr double min_view_dist_m = 5000.0;
 constexpr double view_dist_per_brightness_m = 25000.0;
 
@@ -132,9 +135,12 @@ bool game::is_day_light_at(double t, const vector3t<double>& viewer)
 	return light_brightness_at(t, viewer, sundir) > day_mode_brightness;
 }
 
-bool game::is_dark_at(double t, const vector3t<double>& viewer)
+game::daylight game::daylight_at(double t, const vector3t<double>& viewer)
 {
-	return sun_pos_at(t, viewer).z < 0.0;
+	if (is_day_light_at(t, viewer))
+		return daylight::day;
+	const double sun_z = sun_pos_at(t, viewer).normal().z;
+	return sun_z >= -std::sin(twilight_depth_deg * M_PI / 180.0) ? daylight::twilight : daylight::night;
 }
 
 void game::compute_max_view_dist()

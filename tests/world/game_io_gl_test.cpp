@@ -129,9 +129,10 @@ TEST_P(convoy_battle_gl, builds_for_every_size_escort_and_hour)
 			EXPECT_GT(range, 0.0);
 			EXPECT_LE(range, gm.get_max_view_distance());
 			EXPECT_EQ(boat->get_pos().z, hour == 2 ? 0.0 : -12.0);
-			// The hour of the part of the day; any other value is midnight.
+			// The hour of the part of the day (dawn and dusk in the morning's and the
+			// evening's twilight); any other value is midnight.
 			const double h = (gm.get_time() - day.get_linear_time()) / 3600.0;
-			const double from[] = {0.0, 6.0, 8.0, 18.0, 0.0}, to[] = {24.0, 8.0, 18.0, 20.0, 0.0};
+			const double from[] = {0.0, 2.0, 8.0, 14.0, 0.0}, to[] = {24.0, 12.0, 18.0, 24.0, 0.0};
 			EXPECT_GE(h, from[hour]);
 			EXPECT_LE(h, to[hour]);
 			if (hour == 0) {

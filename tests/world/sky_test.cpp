@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -232,20 +235,23 @@ TEST_F(sky_test, light_and_range_are_never_undefined_at_poles_midnight_sun_or_fa
 	EXPECT_TRUE(gm.is_day_mode());
 }
 
-TEST_F(sky_test, a_day_battle_starts_in_daylight_and_a_night_battle_in_the_dark_all_year)
+TEST_F(sky_test, every_battle_starts_in_the_light_of_its_time_of_day_all_year)
 {
 	// The player's boat starts up to 30 km out from the convoy at the origin, east or west.
 	const vector3t<double> places[] = {vector3t<double>(), vector3t<double>(30000, 0, 0),
 					   vector3t<double>(-30000, 0, 0)};
+	// Twilight: no day light yet the sky still lit, the sun at most 6 degrees down.
+	const double twilight_sun_z = -std::sin(6.0 * M_PI / 180.0);
+	const char* const light_names[] = {"night", "dawn", "day", "dusk"};
 	unsigned kept = 0, moved = 0;
 	for (unsigned year = 1939; year <= 1945; ++year)
 		for (unsigned day_of_year = 0; day_of_year < 365; day_of_year += 3) {
 			const date d(date(year, 1, 1).get_linear_time() + day_of_year * 86400u);
 			const double midnight = d.get_linear_time();
 			const unsigned seed = year * 1000 + day_of_year;
-			for (unsigned timeofday : {0u, 2u}) {
-				SCOPED_TRACE(std::to_string(year) + " day " + std::to_string(day_of_year) + " time of day " +
-					     std::to_string(timeofday));
+			for (unsigned timeofday = 0; timeofday < 4; ++timeofday) {
+				SCOPED_TRACE(std::to_string(year) + " day " + std::to_string(day_of_year) + " " +
+					     light_names[timeofday]);
 				std::srand(seed);
 				const double drawn = midnight + game::convoy_battle_start_hour(timeofday) * 3600.0;
 				std::srand(seed);
@@ -254,18 +260,26 @@ TEST_F(sky_test, a_day_battle_starts_in_daylight_and_a_night_battle_in_the_dark_
 				gm.set_time(t);
 				for (const vector3t<double>& p : places) {
 					player->manipulate_position(p);
+					const double sun_z = gm.compute_sun_pos(p).normal().z;
 					if (timeofday == 2) {
 						EXPECT_TRUE(gm.is_day_mode()) << h;
 					} else {
-						EXPECT_LT(gm.compute_sun_pos(p).z, 0.0) << h;
 						EXPECT_FALSE(gm.is_day_mode()) << h;
+						EXPECT_EQ(timeofday != 0, sun_z >= twilight_sun_z) << h << " sun z " << sun_z;
 					}
 				}
-				if (timeofday == 2) {
+				switch (timeofday) {
+				case 0:
+					EXPECT_TRUE((h >= 0.0 && h <= 6.0) || (h >= 20.0 && h < 24.0)) << h;
+					break;
+				case 2:
 					EXPECT_GE(h, 8.0);
 					EXPECT_LE(h, 18.0);
-				} else {
-					EXPECT_TRUE((h >= 0.0 && h <= 6.0) || (h >= 20.0 && h < 24.0)) << h;
+					break;
+				default:
+					// The morning's twilight for a dawn, the evening's for a dusk.
+					EXPECT_EQ(timeofday == 1, h < 12.0) << h;
+					continue;
 				}
 				// The draw stands wherever it gave the light asked for, some minutes from its
 				// edge; a draw moved only a little lay at that edge.
@@ -273,13 +287,25 @@ TEST_F(sky_test, a_day_battle_starts_in_daylight_and_a_night_battle_in_the_dark_
 				if (t != drawn && std::abs(t - drawn) > 420.0) {
 					gm.set_time(drawn);
 					player->manipulate_position(vector3t<double>());
-					EXPECT_TRUE(timeofday == 2 ? !gm.is_day_mode() : gm.compute_sun_pos(vector3t<double>()).z >= 0.0)
+					const double sun_z = gm.compute_sun_pos(vector3t<double>()).normal().z;
+					EXPECT_TRUE(timeofday == 2 ? !gm.is_day_mode() : sun_z >= twilight_sun_z)
 						<< "moved from " << (drawn - midnight) / 3600.0 << " to " << h;
 				}
 			}
 		}
 	EXPECT_GT(kept, 10 * moved) << "most draws stand";
 	EXPECT_GT(moved, 0u) << "some draws fell into twilight";
+	// Dawn and dusk start at varied moments of their twilight, not at one edge of it.
+	for (unsigned timeofday : {1u, 3u}) {
+		double earliest = 1e30, latest = 0.0;
+		for (unsigned seed = 1; seed <= 50; ++seed) {
+			std::srand(seed);
+			const double t = game::convoy_battle_start_time(timeofday, date(1941, 6, 21));
+			earliest = std::min(earliest, t);
+			latest = std::max(latest, t);
+		}
+		EXPECT_GT(latest - earliest, 900.0) << light_names[timeofday];
+	}
 }
 
 }
