@@ -1,10 +1,11 @@
 // The historical missions against the world they are played in: what each briefing says of
-// the coast holds in the game's terrain.
+// the coast and the moon holds in the game's terrain and sky.
 
 #include "foundation/datadirs.h"
 #include "foundation/xml.h"
 #include "land/terrain.h"
 #include "support/suite_setup.h"
+#include "support/world_fixture.h"
 #include "world/game.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,25 @@ TEST_F(missions_data, every_vessel_and_route_lies_at_sea_and_a_coastal_convoy_ne
 				EXPECT_NE(m.briefing.find("along the"), std::string::npos) << m.name;
 				EXPECT_LT(land_within(m.ships.front().pos.xy(), c.km * 1000.0), c.km * 1000.0) << m.name;
 			}
+}
+
+TEST_F(missions_data, the_moon_stands_where_the_weather_puts_it)
+{
+	test_game gm;
+	unsigned told = 0;
+	for (const mission_file& m : *missions) {
+		SCOPED_TRACE(m.name + ": " + m.clouds);
+		if (m.clouds.find("moon") == std::string::npos)
+			continue;
+		++told;
+		gm.set_time(m.time);
+		const double moon_z = gm.compute_moon_pos(m.boat.pos).z;
+		if (m.clouds.find("no moon") != std::string::npos)
+			EXPECT_LT(moon_z, 0.0);
+		else
+			EXPECT_GT(moon_z, 0.0);
+	}
+	EXPECT_GE(told, 2u);
 }
 
 }
