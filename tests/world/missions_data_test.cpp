@@ -1,5 +1,5 @@
 // The historical missions against the world they are played in: what each briefing says of
-// the coast and the moon holds in the game's terrain and sky.
+// the coast, the moon and the boat's depth holds in the game's terrain, sky and boats.
 
 #include "foundation/datadirs.h"
 #include "foundation/xml.h"
@@ -168,6 +168,25 @@ TEST_F(missions_data, the_moon_stands_where_the_weather_puts_it)
 			EXPECT_GT(moon_z, 0.0);
 	}
 	EXPECT_GE(told, 2u);
+}
+
+TEST_F(missions_data, a_boat_briefed_at_periscope_depth_can_raise_its_periscope)
+{
+	data_file_handler::create_instance(new data_file_handler());
+	unsigned told = 0;
+	for (const mission_file& m : *missions) {
+		if (m.briefing.find("periscope depth") == std::string::npos)
+			continue;
+		SCOPED_TRACE(m.name);
+		++told;
+		xml_doc spec(data_file_handler::instance().get_filename(m.boat.type));
+		spec.load();
+		const double scope_depth = spec.first_child().child("depths").attrf("scope");
+		EXPECT_LT(m.boat.pos.z, 0.0) << "under water";
+		EXPECT_LE(-m.boat.pos.z, scope_depth) << m.boat.type;
+	}
+	EXPECT_GE(told, 3u);
+	data_file_handler::create_instance(nullptr);
 }
 
 }
