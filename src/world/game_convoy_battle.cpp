@@ -1,6 +1,7 @@
 // The random convoy battle: one generated convoy at the origin, at a random hour of the
 // chosen part of the day, and the player's boat on a random bearing just inside the range at
-// which its lookouts see the convoy, heading back towards it.
+// which its lookouts see the convoy, or farther out where the escorts would find it, heading
+// back towards it.
 
 #include "world/game.h"
 
@@ -31,6 +32,9 @@ namespace {
 
 // The search for the range at which the lookout just sees a ship stops this close, m.
 constexpr double range_resolution_m = 50.0;
+// Room left between the boat and the ranges at which the escorts find it, m: what they run in
+// the first ten minutes at a convoy's speed.
+constexpr double escort_approach_m = 3000.0;
 // Depth of a boat that starts a battle outside full daylight, m (negative: below the sea).
 constexpr double start_depth_m = -12.0;
 // A day or night battle starts at least this far from dusk or dawn, s: the boat stands up
@@ -198,7 +202,28 @@ game::game(const std::string& subtype, unsigned cvsize, unsigned cvesc, unsigned
 			dist = std::max(dist, mid);
 		}
 		const bool daylight = timeofday == 2;
-		place(dist, daylight ? 0.0 : start_depth_m);
+		const double z = daylight ? 0.0 : start_depth_m;
+		// Nor does the boat start where an escort finds it at once: it moves out along the
+		// bearing until no escort's lookout sees it and no escort's radar reaches it, even
+		// with the escorts some minutes nearer.
+		auto found_by = [&](const ship& escort) {
+			if (lookout.is_detected(this, &escort, sub.get()))
+				return true;
+			const sensor* radar = escort.get_sensor(sea_object::radar_system);
+			return radar && sub->surface_visibility(escort.get_pos().xy()) > 0.0 &&
+			       escort.get_pos().xy().distance(sub->get_pos().xy()) < radar->get_range();
+		};
+		auto found = [&](double d) {
+			place(d - escort_approach_m, z);
+			for (const convoy* cv : convoys)
+				for (const convoy::member& m : cv->get_escorts())
+					if (found_by(*m.first))
+						return true;
+			return false;
+		};
+		while (found(dist))
+			dist += range_resolution_m;
+		place(dist, z);
 		// Within a quarter turn either side of the course back to the convoy's centre.
 		sub->manipulate_heading(bearing + angle(90.0 + 180.0 * rnd()));
 		// Out of full daylight the boat waits under water, as one that dived there.

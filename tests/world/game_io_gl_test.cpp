@@ -169,13 +169,18 @@ TEST_F(game_io_gl, the_editor_starts_with_one_invulnerable_boat_at_noon)
 TEST_F(game_io_gl, a_running_convoy_battle_saves_loads_and_goes_on_as_before)
 {
 	std::srand(1941);
-	// By day: the escorts find the surfaced boat and fire at it, so that shells are in flight
-	// when the game is saved. The boat takes no hits, in both games, so that the battle goes on.
+	// By day, the boat moved in from its start to 16 km from the convoy's centre: the escorts
+	// find it on the surface and fire at it, so that shells are in flight when the game is
+	// saved. The boat takes no hits, in both games, so that the battle goes on.
 	auto original = std::make_unique<game>("submarine_VIIc", 0, 1, 2, date(1941, 6, 21), game::player_info(), 1);
-	original->get_player()->manipulate_invulnerability(true);
+	sea_object* boat = original->get_player();
+	boat->manipulate_position(vector3t<double>(boat->get_pos().x, boat->get_pos().y, 0.0) *
+				  (16000.0 / boat->get_pos().xy().length()));
+	boat->manipulate_invulnerability(true);
 	run(*original, 600.0);
 	ASSERT_EQ(original->get_run_state(), game::running);
 	original->add_logbook_entry("Convoy in sight");
+	EXPECT_FALSE(original->get_gun_shells().empty()) << "shells in flight";
 
 	const std::string first = folder.path("first.xml"), second = folder.path("second.xml");
 	original->save(first, "ten minutes in");
