@@ -16,6 +16,7 @@
 #include "resources/global_data.h"
 #include "widgets/widget.h"
 #include "vessels/submarine.h"
+#include "world/events.h"
 #include "world/game.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,29 @@ TEST_F(submarine_ui_gl, firing_without_a_target_launches_nothing)
 	EXPECT_EQ(gm->get_torpedoes().size(), before);
 	ASSERT_FALSE(ui->get_messages().empty());
 	EXPECT_EQ(ui->get_messages().back().second, texts::get(80));
+}
+
+/// The North Sea's coastal convoy as the player finds it: the boat east of the convoy's course
+/// off the Scottish coast, on the chart zoomed out to it; a shell hit on the boat is told
+/// among the message lines.
+class coastal_mission_gl : public submarine_ui_gl
+{
+protected:
+	std::string mission() const override { return get_data_dir() + "missions/northsea_1939.xml"; }
+};
+
+TEST_F(coastal_mission_gl, a_shell_hit_on_the_boat_is_told_over_the_chart)
+{
+	ui->set_current_display(submarine_interface::display_map);
+	for (int i = 0; i < 4; ++i)
+		press_key(KEY_UNZOOM_MAP);
+	run(1.0);
+	gm->add_event(new event_shell_hit_own_vessel);
+	for (event* e : gm->get_events())
+		e->evaluate(*ui);
+	ASSERT_FALSE(ui->get_messages().empty());
+	EXPECT_EQ(ui->get_messages().back().second, texts::get(1505));
+	frame("northsea_chart_shell_hit");
 }
 
 /// The program test's firing range (a Type VIIc stopped on the surface at noon), as the
