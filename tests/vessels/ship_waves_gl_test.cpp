@@ -195,13 +195,7 @@ TEST_F(ship_waves_gl, a_ship_heaves_rolls_and_pitches_on_the_waves_as_by_the_vox
 
 TEST_F(ship_waves_gl, ships_ordered_to_a_course_hold_it_on_the_waves_for_an_hour)
 {
-	// The played game's sea, at the program's own options.
-	const water_settings sea;
-	cfg& options = cfg::instance();
-	options.register_option("wave_phases", sea.wave_phases);
-	options.register_option("wavetile_length", sea.wavetile_length);
-	options.register_option("wave_fft_res", sea.wave_fft_res);
-	options.register_option("water_detail", sea.water_detail);
+	use_the_games_own_sea();
 	xml_files files;
 	wavy_game gm;
 

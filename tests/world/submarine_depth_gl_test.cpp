@@ -73,13 +73,7 @@ protected:
 	{
 		gl_test::SetUp();
 		register_small_game_options();
-		// The program's own sea: its default options.
-		cfg& c = cfg::instance();
-		c.set("wave_phases", 256);
-		c.set("wavetile_length", 256.0f);
-		c.set("wave_tidecycle_time", 10.24f);
-		c.set("wave_fft_res", 128);
-		c.set("water_detail", 128);
+		use_the_games_own_sea();
 		set_data_dir(KELVANE_TEST_DATA_DIR);
 		data_file_handler::create_instance(new data_file_handler());
 		global_data::create_instance(new global_data());
