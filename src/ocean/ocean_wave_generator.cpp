@@ -24,7 +24,7 @@ constexpr double against_wind_share = 0.25;
 
 template <class T>
 ocean_wave_generator<T>::ocean_wave_generator(int N_, const vector2t<T>& wind_dir_, T wind_speed_, T amplitude_,
-					      T tile_length_, T tide_cycle_time)
+					      T tile_length_, T tide_cycle_time, std::uint32_t seed)
 	: N(N_), wind_speed(wind_speed_), amplitude(amplitude_), tile_length(tile_length_),
 	  omega0(T(two_pi_f) / tide_cycle_time)
 {
@@ -33,7 +33,7 @@ ocean_wave_generator<T>::ocean_wave_generator(int N_, const vector2t<T>& wind_di
 	const T inv = T(1) / T(std::sqrt(wind_dir_.x * wind_dir_.x + wind_dir_.y * wind_dir_.y));
 	wind_dir = vector2t<T>(wind_dir_.x * inv, wind_dir_.y * inv);
 	h0tilde.assign(size_t(N + 1) * size_t(N + 1), std::complex<T>());
-	compute_h0tilde();
+	compute_h0tilde(seed);
 	htilde.assign(size_t(N) * size_t(N / 2 + 1), std::complex<T>());
 	omega_q.resize(htilde.size());
 	for (int i = 0; i <= N / 2; ++i)
@@ -107,19 +107,19 @@ vector2t<T> ocean_wave_generator<T>::wave_vector(int j, int i) const
 }
 
 template <class T>
-T ocean_wave_generator<T>::myrnd()
+T ocean_wave_generator<T>::myrnd(random_generator& draws)
 {
-	return T(rnd());
+	return T(rnd(draws));
 }
 
 template <class T>
-std::complex<T> ocean_wave_generator<T>::gaussrand()
+std::complex<T> ocean_wave_generator<T>::gaussrand(random_generator& draws)
 {
 	// Polar Box-Muller: two independent standard normal draws.
 	T x1, x2, w;
 	do {
-		x1 = T(2 * myrnd() - 1);
-		x2 = T(2 * myrnd() - 1);
+		x1 = T(2 * myrnd(draws) - 1);
+		x2 = T(2 * myrnd(draws) - 1);
 		w = x1 * x1 + x2 * x2;
 	} while (w >= T(1));
 	const T f = T(std::sqrt(-2 * std::log(double(w)) / w));
@@ -144,19 +144,20 @@ T ocean_wave_generator<T>::phillips(const vector2t<T>& k) const
 }
 
 template <class T>
-std::complex<T> ocean_wave_generator<T>::h0_tilde(const vector2t<T>& k) const
+std::complex<T> ocean_wave_generator<T>::h0_tilde(const vector2t<T>& k, random_generator& draws) const
 {
-	const std::complex<T> r = gaussrand();
+	const std::complex<T> r = gaussrand(draws);
 	const T s = T(std::sqrt(double(phillips(k)) * 0.5));
 	return std::complex<T>(r.real() * s, r.imag() * s);
 }
 
 template <class T>
-void ocean_wave_generator<T>::compute_h0tilde()
+void ocean_wave_generator<T>::compute_h0tilde(std::uint32_t seed)
 {
+	random_generator draws(seed);
 	for (int i = 0; i <= N; ++i)
 		for (int j = 0; j <= N; ++j)
-			h0tilde[j + i * (N + 1)] = h0_tilde(wave_vector(j, i));
+			h0tilde[j + i * (N + 1)] = h0_tilde(wave_vector(j, i), draws);
 }
 
 template <class T>

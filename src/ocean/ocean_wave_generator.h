@@ -11,9 +11,11 @@
 // Only ocean_wave_generator<float> exists (the transforms are FFTW's single precision).
 #pragma once
 
+#include "math/random_generator.h"
 #include "math/vector2.h"
 
 #include <complex>
+#include <cstdint>
 #include <vector>
 
 #include <fftw3.h>
@@ -26,10 +28,10 @@ public:
 	/// wind's direction (normalised here) and speed in m/s, the spectrum's amplitude scale,
 	/// the tile's side in metres and the tide cycle in seconds: every wave is slowed to a
 	/// whole number of turns per cycle, so the sea repeats after one cycle. Draws (N+1)^2
-	/// Gaussian pairs from the process-wide rand(): main thread only. Throws
+	/// Gaussian pairs from a generator started at `seed`: one seed, one sea. Throws
 	/// std::invalid_argument for a bad N, std::bad_alloc when FFTW gives no memory.
 	ocean_wave_generator(int N, const vector2t<T>& wind_dir, T wind_speed, T amplitude, T tile_length,
-			     T tide_cycle_time);
+			     T tide_cycle_time, std::uint32_t seed);
 	/// The same sea (the amplitudes are copied, nothing is drawn) with arrays and transform
 	/// plans of its own, so that the copy can work on another thread.
 	ocean_wave_generator(const ocean_wave_generator& other);
@@ -57,13 +59,13 @@ public:
 	T quantised_omega(const vector2t<T>& k) const;
 
 private:
-	std::complex<T> h0_tilde(const vector2t<T>& k) const;
-	void compute_h0tilde();
+	std::complex<T> h0_tilde(const vector2t<T>& k, random_generator& draws) const;
+	void compute_h0tilde(std::uint32_t seed);
 	void allocate_and_plan();
 	/// Frees whichever arrays exist and the plans.
 	void freemem();
-	static std::complex<T> gaussrand();
-	static T myrnd();
+	static std::complex<T> gaussrand(random_generator& draws);
+	static T myrnd(random_generator& draws);
 
 	int N;
 	vector2t<T> wind_dir;

@@ -58,12 +58,12 @@ std::unique_ptr<texture> texture_file(const std::string& name)
 
 }
 
-water::water(double time) : water(time, water_settings::from_cfg())
+water::water(double time, std::uint32_t seed) : water(time, water_settings::from_cfg(), seed)
 {
 }
 
-water::water(double time, const water_settings& s)
-	: mytime(time), settings((s.check(), s)), waves(settings), use_hqsfx(settings.use_hqsfx),
+water::water(double time, const water_settings& s, std::uint32_t seed)
+	: mytime(time), settings((s.check(), s)), waves(settings, seed), use_hqsfx(settings.use_hqsfx),
 	  detail(settings.detail()), nr_of_levels(waves.get_resolution_shift() - 2),
 	  inner_blocks_per_side(std::min(inner_blocks_wanted, detail)), edge_parts(std::min(edge_parts_wanted, detail / 2))
 {

@@ -80,12 +80,12 @@ public:
 		double speed = 0;  ///< forward speed, m/s: the hull's foam comes from its way
 	};
 
-	/// Builds the sea for the game time from the options registered in cfg; adds three lines
-	/// to the loading screen. Throws error naming a bad option; shader, texture and worker
-	/// failures pass through.
-	explicit water(double time);
+	/// Builds the sea for the game time from the options registered in cfg, its waves drawn
+	/// from `seed` (one seed, one sea); adds three lines to the loading screen. Throws error
+	/// naming a bad option; shader, texture and worker failures pass through.
+	water(double time, std::uint32_t seed);
 	/// The same from given settings.
-	water(double time, const water_settings& settings);
+	water(double time, const water_settings& settings, std::uint32_t seed = 0);
 	~water();
 	water(const water&) = delete;
 	water& operator=(const water&) = delete;

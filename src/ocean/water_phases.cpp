@@ -442,13 +442,13 @@ private:
 
 // ---- the phases
 
-water_phases::water_phases(const water_settings& s)
-	: nr_of_phases(unsigned(s.wave_phases)), tile_length(s.wavetile_length), tile_length_inv(1.0f / s.wavetile_length),
+water_phases::water_phases(const water_settings& s, std::uint32_t seed_)
+	: seed(seed_), nr_of_phases(unsigned(s.wave_phases)), tile_length(s.wavetile_length), tile_length_inv(1.0f / s.wavetile_length),
 	  tile_length_pow2(is_power_of_two(s.wavetile_length)),
 	  tidecycle_time(s.wave_tidecycle_time), resolution(s.resolution()), resolution_shift(log2_of(resolution)),
 	  arena(std::make_unique<table_arena>(arena_bytes(s))), phases(nr_of_phases),
 	  generator(int(resolution), wind_direction, wind_speed_ms, float(resolution) * amplitude_per_sample,
-		    tile_length, float(tidecycle_time))
+		    tile_length, float(tidecycle_time), seed)
 {
 }
 
@@ -531,14 +531,16 @@ void water_phases::find_folds(const wavetile_phase::mipmap_level& l, float scale
 	}
 }
 
-void water_phases::compute_amount_of_foam(std::vector<wavetile_phase>& phases, float tile_length)
+void water_phases::compute_amount_of_foam(std::vector<wavetile_phase>& phases, float tile_length, std::uint32_t seed)
 {
 	const unsigned nr_of_phases = unsigned(phases.size());
 	const int n = int(phases.at(0).levels.at(0).resolution);
 	const auto at = [n](int c, int j) { return size_t(j & (n - 1)) * n + size_t(c & (n - 1)); };
+	// A stream of its own, so that the foam does not repeat the spectrum's first draws.
+	random_generator draws(~seed);
 	float jitter[foam_jitter_count];
 	for (float& v : jitter)
-		v = float(rnd());
+		v = float(rnd(draws));
 	std::vector<float> foam(size_t(n) * n, 0.0f);
 	const float o = float(n) * (1.0f / tile_length);  // 1 / level-0 spacing
 	const float decay_base = 4.0f / nr_of_phases;

@@ -190,8 +190,8 @@ public:
 	};
 
 	/// The settings must have passed check(). Builds the wave generator (drawing its random
-	/// amplitudes from rand(): main thread only) and the empty phases.
-	explicit water_phases(const water_settings& s);
+	/// amplitudes from a generator started at `seed`: one seed, one sea) and the empty phases.
+	explicit water_phases(const water_settings& s, std::uint32_t seed = 0);
 	water_phases(const water_phases&) = delete;
 	water_phases& operator=(const water_phases&) = delete;
 
@@ -203,11 +203,12 @@ public:
 	/// Fills `phase` with the surface at time t (reduced into the tide cycle).
 	void generate_wavetile(ocean_wave_generator<float>& g, double t, wavetile_phase& phase) const;
 	/// The wave foam of every phase and level, where the choppy displacement folds the
-	/// surface; joined seamlessly from the last phase to the first. Draws from rand():
-	/// main thread, after compute_phases.
-	void compute_amount_of_foam() { compute_amount_of_foam(phases, tile_length); }
+	/// surface; joined seamlessly from the last phase to the first. Its jitter is drawn from
+	/// the sea's seed: main thread, after compute_phases.
+	void compute_amount_of_foam() { compute_amount_of_foam(phases, tile_length, seed); }
 	/// The same over any set of computed phases of one tile of that side (metres).
-	static void compute_amount_of_foam(std::vector<wavetile_phase>& phases, float tile_length);
+	static void compute_amount_of_foam(std::vector<wavetile_phase>& phases, float tile_length,
+					   std::uint32_t seed = 0);
 
 	/// Makes the phase of time t current; true when that changed the current phase.
 	bool select_phase(double t);
@@ -261,6 +262,7 @@ private:
 	/// The arena that holds every table of these settings.
 	static size_t arena_bytes(const water_settings& s);
 
+	std::uint32_t seed;
 	unsigned nr_of_phases;
 	float tile_length;
 	float tile_length_inv;

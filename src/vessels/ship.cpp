@@ -179,13 +179,7 @@ void ship::save(xml_elem& parent) const
 {
 	sea_object::save(parent);
 	parent.add_child("tonnage").set_attr(tonnage, "value");
-	xml_elem st = parent.add_child("steering");
-	st.set_attr(throttle, "throttle");
-	xml_elem rd = st.add_child("rudder");
-	rd.set_attr(rudder.angle, "angle");
-	rd.set_attr(rudder.to_angle, "to_angle");
-	st.set_attr(head_to_fixed, "head_to_fixed");
-	st.set_attr(head_to.value(), "head_to");
+	save_steering(parent);
 	xml_elem dm = parent.add_child("damage");
 	dm.set_attr(bow_damage, "bow");
 	dm.set_attr(midship_damage, "midship");
@@ -203,22 +197,37 @@ void ship::save(xml_elem& parent) const
 	sk.add_child_text(text);
 }
 
-void ship::load(const xml_elem& parent)
+void ship::save_steering(xml_elem& parent) const
+{
+	xml_elem st = parent.add_child("steering");
+	st.set_attr(throttle, "throttle");
+	xml_elem rd = st.add_child("rudder");
+	rd.set_attr(rudder.angle, "angle");
+	rd.set_attr(rudder.to_angle, "to_angle");
+	st.set_attr(head_to_fixed, "head_to_fixed");
+	st.set_attr(head_to.value(), "head_to");
+}
+
+void ship::load_steering(const xml_elem& st)
 {
 	// Engine orders: the codes down to reverse full, and speeds in knots (more than any ship
 	// makes; the speed is held to the ship's own).
 	constexpr int fastest_throttle_kn = 100;
-	// Finite is all that fuel (a ship's runs below 0, its unit is free) and flooding need.
-	constexpr double huge = std::numeric_limits<double>::max();
-	sea_object::load(parent);
-	tonnage = parent.child("tonnage").attru("value");
-	const xml_elem st = parent.child("steering");
 	throttle = st.attri("throttle", reversefull, fastest_throttle_kn);
 	const xml_elem rd = st.child("rudder");
 	rudder.angle = rd.attrf("angle", -rudder.max_angle, rudder.max_angle);
 	rudder.to_angle = rd.attrf("to_angle", -rudder.max_angle, rudder.max_angle);
 	head_to_fixed = st.attri("head_to_fixed", 0, turn_port | turn_starboard | hold_side | full_rudder);
 	head_to = angle(st.attrf("head_to", -360.0, 360.0));
+}
+
+void ship::load(const xml_elem& parent)
+{
+	// Finite is all that fuel (a ship's runs below 0, its unit is free) and flooding need.
+	constexpr double huge = std::numeric_limits<double>::max();
+	sea_object::load(parent);
+	tonnage = parent.child("tonnage").attru("value");
+	load_steering(parent.child("steering"));
 	const xml_elem dm = parent.child("damage");
 	bow_damage = dm.attru("bow");
 	midship_damage = dm.attru("midship");

@@ -269,6 +269,10 @@ protected:
 	void simulate_flooding(double delta_t);
 	/// Bow spray and funnel smoke for this step.
 	void emit_particles(double delta_t);
+	/// The element "steering": the engine order, the rudder and the course controller, all
+	/// that decides where the ship steers next.
+	void save_steering(xml_elem& parent) const;
+	void load_steering(const xml_elem& steering);
 
 	unsigned tonnage = 0;		// gross register tons
 	int throttle = 0;		// engine order, see get_throttle_speed

@@ -292,18 +292,12 @@ void submarine::feed_tdc_target()
 
 // ---- step
 
-void submarine::simulate(double delta_t)
+template <class F>
+void submarine::as_it_moves(F f)
 {
-	turn_plane_objects();
-
 	mass_flooded_tanks = 0;
-	for (tank& t : tanks) {
-		t.simulate(delta_t);
+	for (const tank& t : tanks)
 		mass_flooded_tanks += water_density_kg_m3 * t.fill;
-	}
-
-	// The ship's step sees the boat with the water in its tanks, and its thrust and drag are
-	// those of the drive in use: on the motors the boat's top speed is the submerged one.
 	const double dry_mass = mass;
 	mass = dry_mass + mass_flooded_tanks;
 	mass_inv = 1.0 / mass;
@@ -314,12 +308,23 @@ void submarine::simulate(double delta_t)
 		max_speed = surface_max_speed;
 	};
 	try {
-		ship::simulate(delta_t);
+		f();
 	} catch (...) {
 		restore();
 		throw;
 	}
 	restore();
+}
+
+void submarine::simulate(double delta_t)
+{
+	turn_plane_objects();
+
+	for (tank& t : tanks)
+		t.simulate(delta_t);
+	// The ship's step sees the boat with the water in its tanks, and its thrust and drag are
+	// those of the drive in use: on the motors the boat's top speed is the submerged one.
+	as_it_moves([&] { ship::simulate(delta_t); });
 
 	hold_depth();
 	if (!permanent_dive)
@@ -500,4 +505,7 @@ void submarine::load(const xml_elem& parent)
 
 	TDC.load(parent);
 	sonarman.load(parent);
+	// The saved momentum is that of the hull with its tanks' water: its speed and turn rates
+	// follow with that mass, as at the end of the step the game was saved after.
+	as_it_moves([&] { compute_helper_values(); });
 }

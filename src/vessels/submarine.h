@@ -320,6 +320,10 @@ protected:
 	double trim_target_kg() const;
 	/// Warns the crew once as the boat goes past the depth at which the hull may fail soon.
 	void warn_near_crush_depth();
+	/// Runs `f` with the boat's mass and top speed as its motion has them: the hull with the
+	/// water in its tanks, and the top speed of the drive in use.
+	template <class F>
+	void as_it_moves(F f);
 
 	double max_depth = 0;		// m; the hull fails below it
 	double dive_to = 0;		// ordered depth as a z value

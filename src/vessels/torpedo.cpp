@@ -379,6 +379,9 @@ void torpedo::save(xml_elem& parent) const
 	xml_elem dp = parent.add_child("dive_planes");
 	dp.set_attr(dive_planes.angle, "angle");
 	dp.set_attr(dive_planes.to_angle, "to_angle");
+	// The course the launch or the programme ordered and the rudder on its way there: a
+	// torpedo saved while it turns onto its gyro angle must go on turning after loading.
+	save_steering(parent);
 }
 
 void torpedo::load(const xml_elem& parent)
@@ -395,6 +398,9 @@ void torpedo::load(const xml_elem& parent)
 	dive_planes.to_angle = dp.attrf("to_angle", -dive_planes.max_angle, dive_planes.max_angle);
 	if (steering_device_phase > 2)
 		throw xml_error("programme phase " + std::to_string(steering_device_phase) + " outside 0..2", file);
+	// Saves from before the steering was kept run straight on from their heading.
+	if (parent.has_child("steering"))
+		load_steering(parent.child("steering"));
 	// The running speed is not saved: it follows from the type, setting and temperature as
 	// at launch. Without it the drag, which scales with the maximum speed, would divide by 0.
 	max_speed = get_torp_speed();

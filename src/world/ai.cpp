@@ -122,7 +122,9 @@ void ai::act(game& gm, double delta_t)
 	remaining_time -= delta_t;
 	if (remaining_time > 0)
 		return;
-	remaining_time = (0.75 + 0.25 * rnd()) * decision_interval_s;
+	// From the game's own generator: a saved game keeps its state, so the loaded game decides
+	// when the game it was saved from would have.
+	remaining_time = (0.75 + 0.25 * rnd(gm.get_random_generator())) * decision_interval_s;
 
 	// An AI without a ship (a broken saved game) gives no orders at all.
 	if (!parent)

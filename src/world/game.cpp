@@ -660,7 +660,7 @@ void game::water_height_bounds(float& lo, float& hi) const
 
 void game::create_water()
 {
-	mywater = std::make_unique<water>(time);
+	mywater = std::make_unique<water>(time, sea_seed);
 }
 
 void game::create_terrain()

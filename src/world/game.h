@@ -467,6 +467,8 @@ protected:
 	std::unique_ptr<height_generator> terrain_source;
 	player_info player_record;
 	random_generator random_source{new_game_seed()};
+	/// The seed the sea's waves are drawn from: a game's own, kept by its saves.
+	std::uint32_t sea_seed = new_game_seed();
 
 private:
 	/// A seed that differs from game to game: from the system's entropy source, or from the

@@ -185,6 +185,9 @@ void game::load_document(const std::string& filename)
 		// before the state was kept) plays with the new game's own.
 		if (st.has_attr("random_state"))
 			random_source.set_seed(st.attru("random_state"));
+		// The same for the sea: the waves the game was saved on.
+		if (st.has_attr("sea_seed"))
+			sea_seed = st.attru("sea_seed");
 	});
 
 	// First pass: every object, without its state, so that every number names one.
@@ -392,6 +395,7 @@ void game::save(const std::string& filename, const std::string& description) con
 	equipment_date.save(ed);
 	st.set_attr(max_view_dist, "max_view_dist");
 	st.set_attr(unsigned(random_source.get_state()), "random_state");
+	st.set_attr(unsigned(sea_seed), "sea_seed");
 
 	save_list(root, "pings", "ping", pings);
 

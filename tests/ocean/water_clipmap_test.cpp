@@ -48,7 +48,7 @@ struct small_sea
 		s.wavetile_length = 64.0f;
 		return s;
 	}
-	explicit small_sea(unsigned seed) : sea((std::srand(seed), settings()))
+	explicit small_sea(unsigned seed) : sea(settings(), seed)
 	{
 		sea.compute_phases();
 		sea.select_phase(0.0);

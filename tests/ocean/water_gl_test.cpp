@@ -167,7 +167,7 @@ TEST_F(water_gl, refuses_a_bad_option_by_name)
 	c.register_option("wave_fft_res", -5);
 	c.register_option("water_detail", 128);
 	c.register_option("use_hqsfx", true);
-	EXPECT_EQ(display_fixture::message_of([] { water w(0.0); }),
+	EXPECT_EQ(display_fixture::message_of([] { water w(0.0, 0u); }),
 		  "Ovix error: water: option wave_fft_res must lie between 8 and 1024, not -5");
 	c.register_option("wave_fft_res", 128);
 }

@@ -12,11 +12,9 @@ TEST(water_phases_threads, worker_and_builder_compute_disjoint_halves)
 	s.wave_phases = 7;
 	s.wave_fft_res = 16;
 	s.wavetile_length = 32.0f;
-	std::srand(21);
-	water_phases sea(s);
+	water_phases sea(s, 21);
 	sea.compute_phases();
-	std::srand(21);
-	water_phases single(s);
+	water_phases single(s, 21);
 	ocean_wave_generator<float> g(single.get_generator());
 	single.construction_threaded(g, 0, 1);
 	for (unsigned i = 0; i < 7; ++i) {
@@ -39,8 +37,7 @@ TEST(water_phases_threads, worker_always_computes_its_phases)
 	s.wave_fft_res = 8;
 	s.wavetile_length = 16.0f;
 	for (int round = 0; round < 50; ++round) {
-		std::srand(unsigned(round));
-		water_phases sea(s);
+		water_phases sea(s, unsigned(round));
 		sea.compute_phases();
 		ASSERT_EQ(sea.get_phases()[1].levels.size(), 3u) << "round " << round;
 	}

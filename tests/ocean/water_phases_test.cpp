@@ -36,7 +36,7 @@ water_settings small_settings(int phases = 8)
 struct built_sea
 {
 	water_phases sea;
-	built_sea(const water_settings& s, unsigned seed) : sea((std::srand(seed), s)) { sea.compute_phases(); }
+	built_sea(const water_settings& s, unsigned seed) : sea(s, seed) { sea.compute_phases(); }
 };
 
 /// The same with its wave foam and phase 0 selected.
@@ -161,8 +161,7 @@ TEST(water_phases, phase_i_is_the_surface_at_its_time_of_the_cycle)
 	// The worker's half (odd phases, with a copy of the generator) and the building
 	// thread's half must both equal a plain evaluation at i * T / phases.
 	small_sea w(small_settings(5));
-	std::srand(5);
-	water_phases single(small_settings(5));
+	water_phases single(small_settings(5), 5);
 	ocean_wave_generator<float> g(single.get_generator());
 	const double cycle = single.get_tidecycle_time();
 	for (unsigned i = 0; i <= 5; ++i) {
@@ -418,10 +417,8 @@ TEST(water_foam, folds_found_while_building_give_the_foam_of_a_fresh_search)
 		p.folds_scale = 0;
 	}
 	ASSERT_GT(folds, 0u) << "the default sea should fold somewhere";
-	std::srand(4);
 	sea.compute_amount_of_foam();
-	std::srand(4);
-	water_phases::compute_amount_of_foam(fresh, sea.get_tile_length());
+	water_phases::compute_amount_of_foam(fresh, sea.get_tile_length(), 3);
 	for (size_t p = 0; p < fresh.size(); ++p)
 		for (size_t k = 0; k < fresh[p].levels.size(); ++k)
 			ASSERT_EQ(fresh[p].levels[k].amount_of_foam, sea.get_phases()[p].levels[k].amount_of_foam)

@@ -19,8 +19,7 @@ constexpr float cycle = 10.24f;
 
 ocean_wave_generator<float> make_generator(unsigned seed = 7)
 {
-	std::srand(seed);
-	return ocean_wave_generator<float>(res, vector2t<float>(1, 1), 12.0f, res * 1e-8f, tile, cycle);
+	return ocean_wave_generator<float>(res, vector2t<float>(1, 1), 12.0f, res * 1e-8f, tile, cycle, seed);
 }
 
 struct surface
@@ -50,8 +49,7 @@ float max_abs(const std::vector<float>& v)
 
 TEST(wave_generator, tables_and_outputs_have_their_sizes)
 {
-	std::srand(1);
-	ocean_wave_generator<float> g(128, vector2t<float>(1, 1), 12.0f, 128e-8f, 256.0f, cycle);
+	ocean_wave_generator<float> g(128, vector2t<float>(1, 1), 12.0f, 128e-8f, 256.0f, cycle, 1);
 	EXPECT_EQ(g.get_h0tilde().size(), 129u * 129u);
 	EXPECT_EQ(g.get_htilde().size(), 128u * 65u);
 	std::vector<float> h;
@@ -66,7 +64,7 @@ TEST(wave_generator, tables_and_outputs_have_their_sizes)
 TEST(wave_generator, refuses_an_odd_or_tiny_resolution)
 {
 	for (int n : {0, 1, 7, -4})
-		EXPECT_THROW(ocean_wave_generator<float>(n, vector2t<float>(1, 1), 12.0f, 1e-7f, tile, cycle),
+		EXPECT_THROW(ocean_wave_generator<float>(n, vector2t<float>(1, 1), 12.0f, 1e-7f, tile, cycle, 0),
 			     std::invalid_argument) << n;
 }
 
@@ -122,8 +120,7 @@ TEST(wave_generator, waves_slower_than_the_cycle_stand_still)
 {
 	// With a cycle of 1 s (base frequency 2 pi) on a 16 m tile the longer waves turn
 	// slower than once per cycle and must keep their amplitudes at every time.
-	std::srand(3);
-	ocean_wave_generator<float> g(res, vector2t<float>(1, 1), 12.0f, res * 1e-8f, 16.0f, 1.0f);
+	ocean_wave_generator<float> g(res, vector2t<float>(1, 1), 12.0f, res * 1e-8f, 16.0f, 1.0f, 3);
 	g.compute_htilde(0.0f);
 	const std::vector<std::complex<float>> at0 = g.get_htilde();
 	g.compute_htilde(0.37f);
@@ -147,16 +144,27 @@ TEST(wave_generator, copy_makes_the_same_sea_bit_for_bit)
 {
 	ocean_wave_generator<float> g = make_generator();
 	ocean_wave_generator<float> copy(g);
-	const int before = std::rand();
 	const surface a = evaluate(g, 2.5f);
 	const surface b = evaluate(copy, 2.5f);
 	EXPECT_EQ(a.heights, b.heights);
 	for (size_t k = 0; k < a.displacements.size(); ++k)
 		ASSERT_EQ(a.displacements[k], b.displacements[k]) << k;
-	// copying drew no random numbers: the same seed gives the same next draw
-	std::srand(7);
-	make_generator();
-	EXPECT_EQ(std::rand(), before);
+}
+
+TEST(wave_generator, one_seed_makes_one_sea_whatever_the_process_drew_before)
+{
+	// A saved game rebuilds its sea from the seed alone: the process's own draws, which
+	// differ from run to run, must play no part, and building must not use them up.
+	std::srand(1);
+	std::rand();
+	const ocean_wave_generator<float> g = make_generator(7);
+	std::srand(2);
+	const int next = std::rand();
+	std::srand(2);
+	const ocean_wave_generator<float> same = make_generator(7);
+	EXPECT_EQ(std::rand(), next) << "building drew from the process's generator";
+	EXPECT_EQ(g.get_h0tilde(), same.get_h0tilde());
+	EXPECT_NE(g.get_h0tilde(), make_generator(8).get_h0tilde());
 }
 
 TEST(wave_generator, heights_are_the_inverse_transform_of_the_spectrum)
@@ -165,8 +173,7 @@ TEST(wave_generator, heights_are_the_inverse_transform_of_the_spectrum)
 	// conj(h(k))) with the wave numbers shifted by N/2: sample (r, c) gets the column
 	// wave number along r and the row wave number along c.
 	constexpr int n = 8;
-	std::srand(11);
-	ocean_wave_generator<float> g(n, vector2t<float>(1, 1), 12.0f, 1e-6f, 16.0f, cycle);
+	ocean_wave_generator<float> g(n, vector2t<float>(1, 1), 12.0f, 1e-6f, 16.0f, cycle, 11);
 	g.compute_htilde(1.3f);
 	std::vector<float> h;
 	g.compute_heights(h);

@@ -7,16 +7,20 @@
 
 #include "foundation/cfg.h"
 #include "foundation/datadirs.h"
+#include "foundation/xml.h"
+#include "ocean/water.h"
 #include "resources/global_data.h"
 #include "support/game_options.h"
 #include "support/scratch_folder.h"
 #include "vessels/ship.h"
 #include "vessels/submarine.h"
+#include "vessels/torpedo.h"
 #include "world/convoy.h"
 #include "world/game_editor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +28,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,6 +179,7 @@ TEST_F(game_io_gl, a_running_convoy_battle_saves_loads_and_goes_on_as_before)
 	// saved. The boat takes no hits, in both games, so that the battle goes on.
 	auto original = std::make_unique<game>("submarine_VIIc", 0, 1, 2, date(1941, 6, 21), game::player_info(), 1);
 	sea_object* boat = original->get_player();
+	const double placed_deg = boat->get_heading().value();
 	boat->manipulate_position(vector3t<double>(boat->get_pos().x, boat->get_pos().y, 0.0) *
 				  (16000.0 / boat->get_pos().xy().length()));
 	boat->manipulate_invulnerability(true);
@@ -184,6 +190,14 @@ TEST_F(game_io_gl, a_running_convoy_battle_saves_loads_and_goes_on_as_before)
 
 	const std::string first = folder.path("first.xml"), second = folder.path("second.xml");
 	original->save(first, "ten minutes in");
+	{
+		// Given no order, the boat still holds the heading it was placed on.
+		xml_doc saved(first);
+		saved.load();
+		const xml_elem st = saved.first_child().child("submarines").child("submarine").child("steering");
+		EXPECT_NE(st.attri("head_to_fixed"), 0) << "the placed boat holds no course";
+		EXPECT_NEAR(st.attrf("head_to"), placed_deg, 1e-3);
+	}
 	auto loaded = std::make_unique<game>(first);
 	loaded->save(second, "ten minutes in");
 	loaded->get_player()->manipulate_invulnerability(true);
@@ -211,4 +225,165 @@ TEST_F(game_io_gl, a_running_convoy_battle_saves_loads_and_goes_on_as_before)
 	EXPECT_NEAR(original->get_time(), loaded->get_time(), 1e-5);
 }
 
+}
+
+namespace {
+
+// A saved game on the played game's own sea, loaded and stepped beside the game it was saved
+// from, frame by frame as the game loop steps them: every torpedo and vessel must stay where
+// its original is, up to the rounding of the file's numbers. The two games draw in turns from
+// the process's one generator, so anything that a save does not keep shows.
+class saved_game_goes_on : public game_io_gl
+{
+protected:
+	void SetUp() override
+	{
+		game_io_gl::SetUp();
+		use_the_games_own_sea();
+	}
+
+	/// One frame of the game loop: the sea at the game's time, then the step.
+	static void frame(game& gm)
+	{
+		constexpr double frame_s = 1.0 / 30.0;
+		gm.get_water()->set_time(gm.get_time());
+		gm.simulate(frame_s);
+	}
+
+	static void play(game& gm, double seconds)
+	{
+		const double end = gm.get_time() + seconds - 1e-9;
+		while (gm.get_time() < end && gm.get_run_state() == game::running)
+			frame(gm);
+	}
+
+	/// The worst distance (m) between an object of `a` and the same one of `b`; infinite,
+	/// with the fault reported, where the lists or their objects' lives differ.
+	template <class T>
+	static double worst_distance(const ptrvector<T>& a, const ptrvector<T>& b, const char* what, double t)
+	{
+		if (a.size() != b.size()) {
+			ADD_FAILURE() << what << "s after " << t << " s: " << a.size() << " in the original, " << b.size()
+				      << " in the loaded game";
+			return HUGE_VAL;
+		}
+		double worst = 0;
+		for (std::size_t i = 0; i < a.size(); ++i) {
+			if (a[i]->is_alive() != b[i]->is_alive()) {
+				ADD_FAILURE() << what << " " << i << " after " << t << " s: alive " << a[i]->is_alive()
+					      << " in the original, " << b[i]->is_alive() << " in the loaded game";
+				return HUGE_VAL;
+			}
+			worst = std::max(worst, a[i]->get_pos().distance(b[i]->get_pos()));
+		}
+		return worst;
+	}
+
+	/// Saves `original`, loads it and plays both side by side for two game minutes; returns
+	/// the worst distance of a torpedo and of a vessel from its original over that time.
+	std::pair<double, double> save_load_and_play_on(game& original)
+	{
+		const std::string file = folder.path("goes_on.xml");
+		original.save(file, "goes on");
+		game loaded(file);
+		const auto* boat = dynamic_cast<const submarine*>(original.get_player());
+		const auto* loaded_boat = dynamic_cast<const submarine*>(loaded.get_player());
+		EXPECT_TRUE(boat && loaded_boat);
+		if (boat && loaded_boat) {
+			// Up to the rounding of the file's numbers (the tanks' water among them).
+			EXPECT_NEAR(loaded_boat->get_speed(), boat->get_speed(), 1e-5) << "the boat's speed as loaded";
+			EXPECT_NEAR(loaded_boat->get_turn_velocity(), boat->get_turn_velocity(), 1e-5);
+		}
+		double torpedoes = 0, vessels = 0;
+		for (unsigned f = 1; f <= 120 * 30; ++f) {
+			frame(original);
+			frame(loaded);
+			if (original.get_run_state() != game::running || loaded.get_run_state() != game::running) {
+				EXPECT_EQ(original.get_run_state(), loaded.get_run_state());
+				break;
+			}
+			const double t = f / 30.0;
+			torpedoes = std::max(torpedoes, worst_distance(original.get_torpedoes(), loaded.get_torpedoes(), "torpedo", t));
+			vessels = std::max({vessels, worst_distance(original.get_ships(), loaded.get_ships(), "ship", t),
+					    worst_distance(original.get_submarines(), loaded.get_submarines(), "boat", t)});
+			if (std::isinf(torpedoes) || std::isinf(vessels))
+				break;
+		}
+		EXPECT_EQ(original.get_sunken_ships().size(), loaded.get_sunken_ships().size());
+		return {torpedoes, vessels};
+	}
+};
+
+// Two merchants off the starboard bow, 2500 m off at 40 degrees and 2700 m off at 45; the boat
+// stopped on the surface, heading north. Torpedoes fired at them turn some 40 degrees onto
+// their courses, the second while the first still turns.
+const char* const two_targets_mission = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ovix-mission>
+	<description><short lang="en">Two targets</short><short lang="de">Zwei Ziele</short>
+	<long lang="en">Two targets.</long><long lang="de">Zwei Ziele.</long></description>
+	<ships nr="2">
+		<ship type="merchant_medium" x="-818841.3" y="5088064.9" heading="300" speed="5"/>
+		<ship type="merchant_medium" x="-818539.1" y="5088059.0" heading="250" speed="5"/>
+	</ships>
+	<submarines nr="1">
+		<submarine type="submarine_VIIc" x="-820448.3" y="5086149.8" z="0" heading="0" speed="0"/>
+	</submarines>
+	<player ref="1" type="submarine"/>
+	<sunken_ships nr="0"/>
+	<state>
+		<date day="1941/06/21" time="12:00:00"/>
+		<equipment_date><date day="1941/06/21" time="00:00:00"/></equipment_date>
+	</state>
+	<pings nr="0"/>
+	<player_info name="Walter Kessler" photo="1" flotilla="2" submarineid="U 93" soldbuch_nr="2231" gasmask_size="4" bloodgroup="0" marine_roll="W 15510 / 2231" marine_group="West"><promotions/></player_info>
+</ovix-mission>
+)";
+
+}
+
+TEST_F(saved_game_goes_on, torpedoes_saved_while_they_turn_onto_their_courses_run_as_their_originals)
+{
+	game original(folder.write("two_targets.xml", two_targets_mission));
+	auto* boat = dynamic_cast<submarine*>(original.get_player());
+	ASSERT_NE(boat, nullptr);
+	ASSERT_EQ(original.get_ships().size(), 2u);
+	// Each as soon as the fire-control computer's bearing dial has come round to its target.
+	for (int tube = 0; tube < 2; ++tube) {
+		ship* target = original.get_ships()[tube];
+		boat->set_target(target);
+		bool fired = false;
+		for (int tries = 0; tries < 600 && !fired; ++tries) {
+			play(original, 0.1);
+			fired = boat->launch_torpedo(tube, target);
+		}
+		const tdc& c = boat->get_tdc();
+		ASSERT_TRUE(fired) << "tube " << tube << ": no solution, a run of " << c.torpedo_runtime * c.torpedo_speed
+				   << " m for a torpedo of " << c.torpedo_runlength << " m";
+	}
+	play(original, 1.0);
+	ASSERT_EQ(original.get_torpedoes().size(), 2u);
+	for (const torpedo* t : original.get_torpedoes())
+		EXPECT_GT(std::abs(t->get_turn_velocity()), 1.0) << "a torpedo still turning when the game is saved";
+
+	const auto [torpedoes, vessels] = save_load_and_play_on(original);
+	EXPECT_LT(torpedoes, 1.0) << "m between a torpedo and its original";
+	EXPECT_LT(vessels, 1.0) << "m between a vessel and its original";
+}
+
+TEST_F(saved_game_goes_on, a_night_convoy_battle_saved_after_ten_minutes_goes_on_as_the_original)
+{
+	// A small convoy with a medium escort at night; the boat under water at slow speed.
+	game original("submarine_VIIc", 0, 2, 0, date(1942, 10, 12), game::player_info(), 1);
+	auto* boat = dynamic_cast<submarine*>(original.get_player());
+	ASSERT_NE(boat, nullptr);
+	boat->set_throttle(ship::aheadslow);
+	play(original, 600.0);
+	ASSERT_EQ(original.get_run_state(), game::running);
+	ASSERT_TRUE(boat->is_submerged());
+	ASSERT_GT(boat->get_mass_flooded_tanks(), 0.0) << "water in the tanks, which the boat moves with";
+	ASSERT_GT(boat->get_speed(), 1.0);
+
+	const auto [torpedoes, vessels] = save_load_and_play_on(original);
+	EXPECT_EQ(torpedoes, 0.0);
+	EXPECT_LT(vessels, 1.0) << "m between a vessel and its original";
 }
