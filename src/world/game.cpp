@@ -61,6 +61,12 @@ std::uint32_t game::new_game_seed()
 	return seed;
 }
 
+std::uint32_t game::new_sea_seed()
+{
+	const auto high = std::uint32_t(rand15());
+	return high << 15 | std::uint32_t(rand15());
+}
+
 game::~game()
 {
 	// Jobs first: they may refer to anything else the game owns.

@@ -39,6 +39,9 @@ constexpr double column_spacing_m = 800.0, row_spacing_m = 500.0;
 constexpr unsigned columns = 8;
 constexpr int convoy_speed_kn = 8;
 constexpr double convoy_heading_deg = 270.0;
+/// The sea of the page: one on which the burning ship's hull shows between the crests from
+/// the low camera beside it.
+constexpr unsigned page_sea_seed = 1;
 
 const char* const escort_types[] = {"destroyer_oclass",   "destroyer_javelin",  "destroyer_tribal", "destroyer_kclass",
 				    "flowercorvette_hcn", "flowercorvette_hrcn", "FlowerCorvette_RN"};
@@ -110,7 +113,7 @@ public:
 	{
 		time = t;
 		max_view_dist = 30000.0;
-		mywater = std::make_unique<water>(t, ws);
+		mywater = std::make_unique<water>(t, ws, page_sea_seed);
 	}
 	~page_game() override
 	{

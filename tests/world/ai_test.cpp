@@ -128,6 +128,23 @@ TEST_F(ai_test, the_first_decision_comes_within_ten_seconds_then_every_seven_and
 	EXPECT_GT(highest, 9.5);
 }
 
+TEST_F(ai_test, the_next_decision_time_is_the_games_own_draw_which_a_save_keeps)
+{
+	// A loaded game resumes the game's generator, not the process's: the times of the
+	// decisions must follow from the former alone.
+	steered* s = add("merchant", "", "dumb");
+	auto next_decision_after = [&](unsigned game_state, unsigned process_seed) {
+		ai a(s, ai::dumb);
+		gm.get_random_generator().set_seed(game_state);
+		std::srand(process_seed);
+		decide(gm, a);
+		EXPECT_NE(gm.get_random_generator().get_state(), game_state) << "drawn from the game's generator";
+		return a.get_remaining_time();
+	};
+	EXPECT_EQ(next_decision_after(1942, 1), next_decision_after(1942, 2));
+	EXPECT_NE(next_decision_after(1942, 1), next_decision_after(1943, 1));
+}
+
 TEST_F(ai_test, steering_heads_straight_for_a_reachable_position_else_turns_about)
 {
 	struct steer_case

@@ -12,6 +12,7 @@
 #include "resources/global_data.h"
 #include "support/game_options.h"
 #include "support/scratch_folder.h"
+#include "vessels/sensors.h"
 #include "vessels/ship.h"
 #include "vessels/submarine.h"
 #include "vessels/torpedo.h"
@@ -129,10 +130,19 @@ TEST_P(convoy_battle_gl, builds_for_every_size_escort_and_hour)
 			EXPECT_EQ(c.get_escorts().size(), 5 * escorts);
 			EXPECT_EQ(gm.get_ships().size(), c.get_merchants().size() + c.get_escorts().size());
 			EXPECT_GE(c.get_merchants().size(), (20u << size) - 5);
-			// The boat stands where its lookout just sees the convoy, inside the view range.
+			// The boat stands where its lookout just sees the convoy, inside the view range;
+			// by day on the surface beyond the escorts' radar, which may reach further.
 			const double range = boat->get_pos().xy().length();
 			EXPECT_GT(range, 0.0);
-			EXPECT_LE(range, gm.get_max_view_distance());
+			bool radar = false;
+			for (const convoy::member& m : c.get_escorts())
+				if (const sensor* r = m.first->get_sensor(sea_object::radar_system); r && hour == 2) {
+					radar = true;
+					EXPECT_GT(m.first->get_pos().xy().distance(boat->get_pos().xy()), r->get_range());
+				}
+			if (!radar) {
+				EXPECT_LE(range, gm.get_max_view_distance());
+			}
 			EXPECT_EQ(boat->get_pos().z, hour == 2 ? 0.0 : -12.0);
 			// The hour of the part of the day (dawn and dusk in the morning's and the
 			// evening's twilight); any other value is midnight.
