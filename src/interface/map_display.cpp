@@ -506,13 +506,17 @@ void map_display::draw_cursor_position(const projection& p) const
 {
 	if (!font_vtremington12)
 		return;
-	const vector2t<double> w = p.to_world({double(mx), double(my)});
+	const std::string text = position_text(p.to_world({double(mx), double(my)}));
+	font_vtremington12->print(0, 0, text, color(255, 255, 255, 255), true);
+}
+
+std::string map_display::position_text(const vector2t<double>& world)
+{
 	bool west = false, south = false;
 	unsigned lon_deg = 0, lon_min = 0, lat_deg = 0, lat_min = 0;
-	sea_object::meters2degrees(w.x, w.y, west, lon_deg, lon_min, south, lat_deg, lat_min);
-	const std::string text = std::to_string(lat_deg) + "/" + std::to_string(lat_min) + (south ? "S" : "N") + ", " +
-				 std::to_string(lon_deg) + "/" + std::to_string(lon_min) + (west ? "W" : "E");
-	font_vtremington12->print(0, 0, text, color(255, 255, 255, 255), true);
+	sea_object::meters2degrees(world.x, world.y, west, lon_deg, lon_min, south, lat_deg, lat_min);
+	return std::to_string(lat_deg) + "/" + std::to_string(lat_min) + (south ? "S" : "N") + ", " +
+	       std::to_string(lon_deg) + "/" + std::to_string(lon_min) + (west ? "W" : "E");
 }
 
 // ---- the helpers of the things drawn

@@ -97,6 +97,9 @@ public:
 	/// The screen x of the vertical grid lines (or, with vertical false, the y of the
 	/// horizontal ones) of the chart of p; none below grid_min_zoom.
 	static std::vector<float> grid_lines(const projection& p, bool vertical);
+	/// The readout of a world position (m) under the mouse: latitude, then longitude, each
+	/// as degrees "/" rounded minutes and its hemisphere, "48/1N, 30/0W".
+	static std::string position_text(const vector2t<double>& world);
 
 	// ---- state (tests, the editor)
 

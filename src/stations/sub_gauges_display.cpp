@@ -102,14 +102,16 @@ int sub_gauges_display::compute_throttle_angle(int throttle) const
 	return throttle_angle;
 }
 
-sub_gauges_display::click_order sub_gauges_display::order_of_bearing(instrument on, double a)
+sub_gauges_display::click_order sub_gauges_display::order_of_bearing(instrument on, double a, double heading_deg)
 {
 	click_order o;
 	o.on = on;
 	switch (on) {
 	case compass:
+		// The card is drawn turned by compass_angle: the figure under a screen bearing is
+		// that bearing taken back by the card's turn.
 		o.acts = true;
-		o.value = a;
+		o.value = turn_deg(a - compass_angle(heading_deg));
 		break;
 	case depth:
 		o.acts = true;
@@ -136,20 +138,20 @@ sub_gauges_display::click_order sub_gauges_display::order_of_bearing(instrument 
 }
 
 sub_gauges_display::click_order sub_gauges_display::order_over(const std::array<const rect*, nr_instruments>& areas,
-								     int mx, int my)
+								     int mx, int my, double heading_deg)
 {
 	for (instrument i : {compass, depth, bow_planes, stern_planes, telegraph})
 		if (areas[i] && areas[i]->is_over(mx, my))
-			return order_of_bearing(i, areas[i]->get_angle(mx, my));
+			return order_of_bearing(i, areas[i]->get_angle(mx, my), heading_deg);
 	return {};
 }
 
-sub_gauges_display::click_order sub_gauges_display::order_at(int mx, int my)
+sub_gauges_display::click_order sub_gauges_display::order_at(int mx, int my, double heading_deg)
 {
 	std::array<const rect*, nr_instruments> areas;
 	for (unsigned i = 0; i < nr_instruments; ++i)
 		areas[i] = &places[i];
-	return order_over(areas, mx, my);
+	return order_over(areas, mx, my, heading_deg);
 }
 
 void sub_gauges_display::apply(submarine& sub, const click_order& o)
@@ -229,7 +231,8 @@ void sub_gauges_display::process_input(game& gm, const SDL_Event& event)
 	std::array<const rect*, nr_instruments> areas;
 	for (unsigned i = 0; i < nr_instruments; ++i)
 		areas[i] = needles[i].get();
-	const click_order o = order_over(areas, event.button.x, event.button.y);
+	submarine& sub = player_submarine(gm, "sub_gauges_display");
+	const click_order o = order_over(areas, event.button.x, event.button.y, sub.get_heading().value());
 	if (o.acts)
-		apply(player_submarine(gm, "sub_gauges_display"), o);
+		apply(sub, o);
 }

@@ -72,26 +72,30 @@ public:
 	int compute_throttle_angle(int throttle) const;
 	int get_throttle_angle() const { return throttle_angle; }
 
-	/// What a click orders: the instrument hit, and its value (course in degrees, depth in
-	/// whole metres, plane order -1..1, engine order code); `acts` false when the click
-	/// orders nothing (outside the instruments, on speed or rudder, on a telegraph gap).
+	/// What a click orders: the instrument hit, and its value (course in degrees [0, 360),
+	/// depth in whole metres, plane order -1..1, engine order code); `acts` false when the
+	/// click orders nothing (outside the instruments, on speed or rudder, on a telegraph gap).
 	struct click_order
 	{
 		bool acts = false;
 		instrument on = nr_instruments;
 		double value = 0;
 	};
-	static click_order order_at(int mx, int my);
+	/// heading_deg is the boat's heading, which turns the compass card (compass_angle).
+	static click_order order_at(int mx, int my, double heading_deg);
 	/// The instrument's needle while the screen is entered, else null.
 	const indicator* get_indicator(instrument i) const { return needles[i].get(); }
-	/// The order of a click at bearing a (0 up, clockwise, -90 to 270) on an instrument.
-	static click_order order_of_bearing(instrument on, double a);
+	/// The order of a click at screen bearing a (0 up, clockwise, -90 to 270) on an
+	/// instrument; the compass orders the course its card, turned for heading_deg, shows
+	/// under the click.
+	static click_order order_of_bearing(instrument on, double a, double heading_deg);
 	/// Gives the boat the order.
 	static void apply(submarine& sub, const click_order& order);
 
 private:
 	/// The order of a click on the first of the instruments' areas that holds it.
-	static click_order order_over(const std::array<const rect*, nr_instruments>& areas, int mx, int my);
+	static click_order order_over(const std::array<const rect*, nr_instruments>& areas, int mx, int my,
+				      double heading_deg);
 
 	std::unique_ptr<image> background;
 	std::array<std::unique_ptr<indicator>, nr_instruments> needles;

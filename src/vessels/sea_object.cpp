@@ -368,6 +368,11 @@ void sea_object::meters2degrees(double x, double y, bool& west, unsigned& degx, 
 		const double a = std::fabs(value * 360.0 / earth_perimeter_m);
 		deg = unsigned(a);
 		min = unsigned((a - deg) * 60.0 + 0.5);
+		// 59.5 minutes and more round to the next whole degree: 30/0, never 29/60.
+		if (min == 60) {
+			++deg;
+			min = 0;
+		}
 	};
 	convert(x, degx, minx);
 	convert(y, degy, miny);

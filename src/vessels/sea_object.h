@@ -246,7 +246,8 @@ public:
 	static void compress(std::vector<sea_object*>& vec);
 	static void compress(std::list<sea_object*>& lst);
 	/// Map coordinates of a position: whole degrees and rounded minutes of |x| and |y| with
-	/// 40030173.59 m to the full circle; the flags tell negative x (west) and y (south).
+	/// 40030173.59 m to the full circle, minutes 0 to 59 (a rounded 60 carries into the
+	/// degree); the flags tell negative x (west) and y (south).
 	static void meters2degrees(double x, double y, bool& west, unsigned& degx, unsigned& minx,
 				   bool& south, unsigned& degy, unsigned& miny);
 	static void degrees2meters(bool west, unsigned degx, unsigned minx, bool south, unsigned degy,

@@ -1,7 +1,7 @@
 // The sea chart drawn in a window: a convoy in the Bay of Biscay at three scales (saved as
 // "screenshots/chart_*.png" in the test folder of the build), the coast and the terrain
-// picture meeting on the same pixels, the terrain picture's bounded size, and contacts of a
-// ship the game has deleted.
+// picture meeting on the same pixels, the terrain picture's bounded size, contacts of a
+// ship the game has deleted, and the position readout under the mouse.
 #include "interface/map_chart_fixture.h"
 
 #include "interface/map_display.h"
@@ -9,6 +9,7 @@
 #include "land/coast_fixture.h"
 #include "land/terrain.h"
 #include "render/display_fixture.h"
+#include "render/font.h"
 #include "render/picture_fixture.h"
 
 #include "foundation/cfg.h"
@@ -302,4 +303,35 @@ TEST_F(map_chart_gl, a_boat_alone_at_sea_has_no_listening_outline_when_zoomed_in
 	const vector2t<double> middle(512, 384);
 	EXPECT_EQ(count_near(middle, 380, {255, 127, 127}, 24), 0) << "screenshots/chart_boat_alone_zoomed.png";
 	EXPECT_EQ(count_near(middle, 380, {255, 255, 127}, 24), 0) << "screenshots/chart_boat_alone_zoomed.png";
+}
+
+TEST_F(map_chart_gl, the_position_under_the_mouse_is_read_out_white_in_the_top_left_corner)
+{
+	// 47 deg 59.7 min north, 4 deg 59.7 min west, under the mouse at the chart's middle: the
+	// readout says "48/0N, 5/0W". By day: at night the chart's red light takes the white.
+	const vector2t<double> spot = at(-(4 + 59.7 / 60), 47 + 59.7 / 60);
+	chart_game gm;
+	gm.set_time(date(1941, 6, 21, 12, 0, 0).get_linear_time());
+	const chart_boat* boat = spawn_player_boat(gm, spot + vector2t<double>(-300, 200));
+	chart_ui ui(gm);
+	map_display chart(ui);
+	chart.set_zoom(0.1f);
+	chart.set_offset(spot - vector2t<double>(boat->get_pos().x, boat->get_pos().y));
+	SDL_Event m{};
+	m.type = SDL_MOUSEMOTION;
+	m.motion.x = 512;
+	m.motion.y = 384;
+	chart.process_input(gm, m);
+	glClear(GL_COLOR_BUFFER_BIT);
+	chart.display(gm);
+	save_shot("chart_position_readout");
+	// The white of the readout ends where its text in the chart's typewriter ends: the
+	// unrounded "47/60N, 4/60W" would reach two figures further.
+	const vector2t<int> text = font_vtremington12->get_size("48/0N, 5/0W");
+	int right = -1;
+	for (int y = 0; y < text.y; ++y)
+		for (int x = 0; x < 2 * text.x; ++x)
+			if (near(rgb_2d(x, y), {255, 255, 255}, 40))
+				right = std::max(right, x);
+	EXPECT_NEAR(text.x, right, 3) << "screenshots/chart_position_readout.png";
 }

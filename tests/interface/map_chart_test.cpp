@@ -1,5 +1,5 @@
 // The sea chart's rules without a window: its projection, grid, scale and terrain-picture
-// samples, and what keys, wheel and mouse do to it.
+// samples, the position readout's text, and what keys, wheel and mouse do to it.
 #include "interface/map_chart_fixture.h"
 
 #include "interface/map_display.h"
@@ -233,4 +233,28 @@ TEST_F(map_chart, height_colours_tell_sea_from_land)
 		EXPECT_EQ(rgb[1], r.g) << r.h;
 		EXPECT_EQ(rgb[2], r.b) << r.h;
 	}
+}
+
+TEST_F(map_chart, the_position_readout_carries_rounded_minutes_into_the_degree)
+{
+	// Positions in signed minutes of arc, east and north positive.
+	struct row
+	{
+		double lon_min, lat_min;
+		const char* text;
+	};
+	const row rows[] = {
+		{-(29 * 60 + 59.7), 48 * 60 + 0.6, "48/1N, 30/0W"},
+		{29 * 60 + 59.7, 29 * 60 + 59.7, "30/0N, 30/0E"},
+		{-(29 * 60 + 59.4), -(44 * 60 + 59.6), "45/0S, 29/59W"},
+		{4 * 60 + 30, -(10 * 60 + 15), "10/15S, 4/30E"},
+		{-59.7, 59.7, "1/0N, 1/0W"},
+		{59.7, -59.7, "1/0S, 1/0E"},
+		{-0.2, 0.2, "0/0N, 0/0W"},	// rounds to 0, west of the meridian
+		{0.2, -0.3, "0/0S, 0/0E"},	// rounds to 0, south of the equator
+		{0, 0, "0/0N, 0/0E"},
+	};
+	for (const row& r : rows)
+		EXPECT_EQ(r.text, map_display::position_text(at(r.lon_min / 60, r.lat_min / 60)))
+			<< r.lon_min << "', " << r.lat_min << "'";
 }

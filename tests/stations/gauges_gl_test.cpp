@@ -36,6 +36,7 @@ class damaged_boat : public probe_submarine
 public:
 	using probe_submarine::probe_submarine;
 	using submarine::damage_status;
+	using submarine::head_to;
 };
 
 // The 38 parts of the damage-control screen, boxes anywhere (the screen places them by
@@ -219,6 +220,28 @@ TEST_F(control_gl, clicks_on_the_telegraph_depth_gauge_and_compass_give_orders)
 		send(d, {press(c.x, c.y)});
 		EXPECT_EQ(c.throttle, boat->get_throttle()) << c.what;
 	}
+	d.leave();
+}
+
+TEST_F(control_gl, a_click_on_the_turned_compass_card_orders_the_course_printed_under_it)
+{
+	gauges d(*ui);
+	d.enter(true);
+	// The figure clicked lies at its bearing less the heading on the screen, 120 units out.
+	struct card_click
+	{
+		double heading, figure;
+	};
+	const card_click clicks[] = {{275, 300}, {0, 0}, {90, 45}, {350, 10}, {20, 340}};
+	for (const card_click& c : clicks) {
+		boat->place(vector3t<double>(0, 0, -20), c.heading);
+		send(d, {press_on(gauges::compass, c.figure - c.heading, 120)});
+		EXPECT_LT(boat->head_to.diff(angle(c.figure)), 0.5)
+			<< "heading " << c.heading << ", the card's " << c.figure << ": ordered " << boat->head_to.value();
+	}
+	// The card at heading 275 with its 275 under the top mark, as the click found it.
+	boat->place(vector3t<double>(0, 0, -20), 275);
+	shoot(d, "gauges_compass_heading_275");
 	d.leave();
 }
 

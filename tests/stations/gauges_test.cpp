@@ -9,6 +9,7 @@
 
 #include "foundation/datadirs.h"
 #include "foundation/texts.h"
+#include "math/angle.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST(gauges_station, a_click_orders_by_its_bearing_on_the_instrument)
 		{"speed takes no clicks", gauges::speed, 90, false, 0},
 	};
 	for (const bearing_case& c : cases) {
-		const gauges::click_order o = gauges::order_of_bearing(c.on, c.bearing);
+		const gauges::click_order o = gauges::order_of_bearing(c.on, c.bearing, 0);
 		EXPECT_EQ(c.acts, o.acts) << c.what;
 		if (c.acts && o.acts) {
 			EXPECT_NEAR(c.value, o.value, 1e-9) << c.what;
@@ -148,17 +149,51 @@ TEST(gauges_station, a_click_orders_by_its_bearing_on_the_instrument)
 	// Clicks on the screen: the centre of the compass is north, of the depth gauge 100 m;
 	// every telegraph mark orders what it shows (the needle hangs down at rest, so its
 	// marks lie half a turn from the needle's angle).
-	EXPECT_DOUBLE_EQ(0, gauges::order_at(87 + 169, 378 + 169).value);
-	EXPECT_EQ(gauges::compass, gauges::order_at(87 + 169, 378 + 169).on);
-	EXPECT_DOUBLE_EQ(100, gauges::order_at(391 + 135, 50 + 135).value);
+	EXPECT_DOUBLE_EQ(0, gauges::order_at(87 + 169, 378 + 169, 0).value);
+	EXPECT_EQ(gauges::compass, gauges::order_at(87 + 169, 378 + 169, 0).on);
+	EXPECT_DOUBLE_EQ(100, gauges::order_at(391 + 135, 50 + 135, 0).value);
 	for (int code : {-1, -2, -3, -4, -6, -7, -8, -9}) {
 		const gauge_point c = gauge_click(gauges::telegraph, 180 + gauges::telegraph_target(code), 60);
-		const gauges::click_order o = gauges::order_at(c.x, c.y);
+		const gauges::click_order o = gauges::order_at(c.x, c.y, 0);
 		EXPECT_TRUE(o.acts) << code;
 		EXPECT_EQ(code, int(o.value)) << "the mark of order " << code;
 	}
-	EXPECT_FALSE(gauges::order_at(2, 2).acts) << "outside every instrument";
-	EXPECT_FALSE(gauges::order_at(848, 161).acts) << "the speed gauge";
+	EXPECT_FALSE(gauges::order_at(2, 2, 0).acts) << "outside every instrument";
+	EXPECT_FALSE(gauges::order_at(848, 161, 0).acts) << "the speed gauge";
+}
+
+TEST(gauges_station, a_click_on_the_compass_orders_the_figure_its_turned_card_shows_there)
+{
+	// The card turns with the heading (the course under the top mark), so a figure lies at
+	// the screen bearing figure - heading; a click there orders that figure, whatever the
+	// heading, and every other instrument ignores the heading.
+	struct card_case
+	{
+		const char* what;
+		double heading, figure;
+	};
+	const std::vector<card_case> cases = {
+		{"heading 275, the card's 300", 275, 300},
+		{"heading 275, the card's 180, left of the top", 275, 180},
+		{"heading 0: the card stands north up", 0, 300},
+		{"heading 90, the card's 45", 90, 45},
+		{"heading 90, the card's 270, straight down", 90, 270},
+		{"heading 350, the card's 10: across north", 350, 10},
+		{"heading 10, the card's 350: across north the other way", 10, 350},
+		{"heading 180, the card's 0, straight down", 180, 0},
+	};
+	for (const card_case& c : cases) {
+		const gauge_point p = gauge_click(gauges::compass, c.figure - c.heading, 120);
+		const gauges::click_order o = gauges::order_at(p.x, p.y, c.heading);
+		ASSERT_TRUE(o.acts) << c.what;
+		EXPECT_EQ(gauges::compass, o.on) << c.what;
+		EXPECT_GE(o.value, 0) << c.what;
+		EXPECT_LT(o.value, 360) << c.what;
+		// Half a degree: the click lands on a whole pixel 120 units out.
+		EXPECT_LT(angle(o.value).diff(angle(c.figure)), 0.5) << c.what << ": ordered " << o.value;
+	}
+	const gauge_point depth_100 = gauge_click(gauges::depth, 0, 80);
+	EXPECT_DOUBLE_EQ(100, gauges::order_at(depth_100.x, depth_100.y, 275).value) << "the depth gauge does not turn";
 }
 
 TEST(gauges_station, an_instruments_area_answers_whether_a_point_is_over_it_and_its_bearing)

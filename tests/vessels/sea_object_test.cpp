@@ -270,6 +270,7 @@ TEST(sea_object_map, metres_turn_into_degrees_and_rounded_minutes)
 		{-1000, 0, true, 0, 1, false, 0, 0},	// 0.54 minutes round to 1
 		{0, -500, false, 0, 0, true, 0, 0},	// 0.27 minutes round to 0
 		{10.5 * m_per_deg, 45.25 * m_per_deg, false, 10, 30, false, 45, 15},
+		{-29.995 * m_per_deg, -59.7 / 60 * m_per_deg, true, 30, 0, true, 1, 0},	// 59.7 minutes carry
 	};
 	for (const map_case& c : cases) {
 		bool west, south;
