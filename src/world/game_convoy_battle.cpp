@@ -228,6 +228,9 @@ game::game(const std::string& subtype, unsigned cvsize, unsigned cvesc, unsigned
 		sub->manipulate_heading(bearing + angle(90.0 + 180.0 * rnd()));
 		// Out of full daylight the boat waits under water, as one that dived there.
 		sub->start_submerged();
+		// Until its commander's first order the boat keeps that heading; with the rudder
+		// amidships the waves would turn it.
+		sub->hold_course();
 		submarines.push_back(sub.release());
 	}
 

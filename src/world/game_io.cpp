@@ -326,6 +326,9 @@ void game::place_new_object(sea_object& o, const xml_elem& e, const std::string&
 		sub->init_fill_torpedo_tubes(equipment_date);
 		// A boat placed under water starts as one that dived there.
 		sub->start_submerged();
+		// Until its commander's first order the boat keeps the heading it was placed on, as
+		// the ships do through their AI: with the rudder amidships the waves would turn it.
+		sub->hold_course();
 	} else {
 		o.set_random_skin_name(equipment_date);
 	}

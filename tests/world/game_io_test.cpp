@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -330,6 +331,56 @@ TEST_F(game_io, a_mission_places_new_vessels_from_their_attributes)
 	gm2.save(saved, "from a mission");
 	file_game again(saved);
 	EXPECT_EQ(again.get_ships().size(), 2u);
+}
+
+// The course controller of the first submarine of a saved game: whether it holds a course,
+// and which.
+std::pair<bool, double> saved_boat_course(const std::string& file)
+{
+	xml_doc d(file);
+	d.load();
+	const xml_elem st = d.first_child().child("submarines").child("submarine").child("steering");
+	return {st.attri("head_to_fixed") != 0, st.attrf("head_to")};
+}
+
+// Left alone, a boat with no course held turns on the waves; until the player's first order
+// the mission's boat keeps the heading it was placed on. A saved game keeps its controller as
+// it was: loading adds no held course.
+TEST_F(game_io, a_missions_boat_holds_its_placed_heading_and_a_save_keeps_its_controller_as_it_was)
+{
+	const std::string mission = data.folder.write("held.xml", R"(<ovix-mission>
+		<description><short lang="en">Test</short><long lang="en">A test</long></description>
+		<ships nr="1"><ship type="merchant" x="1000" y="2000" heading="90" speed="8"/></ships>
+		<submarines nr="1"><submarine type="boat" x="0" y="-5000" heading="350" speed="5"/></submarines>
+		<player ref="1" type="submarine"/>
+		<sunken_ships/>
+		<state><date day="1941/05/07" time="04:50:00"/><equipment_date><date day="1941/05/07" time="00:00:00"/></equipment_date></state>
+		<pings/>
+		<player_info name="Test" flotilla="7"/>
+	</ovix-mission>)");
+	const std::string held = data.folder.path("held_save.xml"), ordered = data.folder.path("ordered_save.xml"),
+			  again = data.folder.path("again_save.xml");
+	{
+		file_game gm2(mission);
+		gm2.simulate(1.0);
+		gm2.save(held, "held");
+		const auto [holding, course] = saved_boat_course(held);
+		EXPECT_TRUE(holding) << "the placed boat holds no course";
+		EXPECT_NEAR(course, 350.0, 1e-6);
+	}
+	{
+		// Saved with the course held, loaded with it held.
+		file_game loaded(held);
+		loaded.save(again, "held");
+		EXPECT_TRUE(saved_boat_course(again).first);
+		// The player's rudder order ends the held course, and no load brings it back.
+		dynamic_cast<ship*>(loaded.get_player())->set_rudder(0);
+		loaded.save(ordered, "ordered");
+	}
+	file_game reloaded(ordered);
+	reloaded.simulate(1.0);
+	reloaded.save(again, "ordered");
+	EXPECT_FALSE(saved_boat_course(again).first) << "loading added a held course";
 }
 
 // A file the game could read but not step: a player that is no boat (every step and every
