@@ -5,6 +5,7 @@
 #include "math/tevMath.h"
 #include "resources/model.h"
 #include "vessels/ship.h"
+#include "vessels/submarine.h"
 #include "vessels/water_splash.h"
 #include "world/events.h"
 #include "world/game.h"
@@ -39,8 +40,8 @@ gun_shell::gun_shell(game& gm_) : sea_object(gm_, shell_model)
 }
 
 gun_shell::gun_shell(game& gm_, const vector3t<double>& pos, angle direction, angle elevation,
-		     double initial_velocity, double damage_)
-	: sea_object(gm_, shell_model)
+		     double initial_velocity, double damage_, const sea_object* fired_by)
+	: sea_object(gm_, shell_model), fired_by_name(fired_by ? vessel_name(*fired_by) : std::string())
 {
 	const tevMath& tm = tevMath::instance();
 	// About the up axis by minus the compass direction: the model's forward axis points along it.
@@ -160,9 +161,13 @@ void gun_shell::check_collision_voxel(ship& s, const vector3t<float>& a, const v
 		position = s.get_orientation().rotate(vector3t<double>(base * p)) + s.get_pos();
 		if (&s == gm.get_player())
 			gm.add_event(new event_shell_hit_own_vessel);
-		if (s.damage(position, unsigned(damage_amount)))
+		if (s.damage(position, unsigned(damage_amount))) {
+			// What ended a boat stands in the log, as a depth charge's kill does.
+			if (dynamic_cast<const submarine*>(&s))
+				s.log_loss("submarine lost: shell hit" + (fired_by_name.empty() ? "" : " from " + fired_by_name) +
+					   " at " + std::to_string(std::max(0L, long(-s.get_pos().z))) + " m");
 			gm.ship_sunk(&s);
-		else
+		} else
 			s.ignite();
 		gm.add_event(new event_shell_explosion(position));
 		kill();
@@ -192,6 +197,8 @@ void gun_shell::save(xml_elem& parent) const
 	sea_object::save(parent);
 	parent.add_child("oldpos").set_attr(oldpos);
 	parent.add_child("damage_amount").set_attr(damage_amount, "value");
+	if (!fired_by_name.empty())
+		parent.add_child("fired_by").set_attr(fired_by_name, "name");
 }
 
 void gun_shell::load(const xml_elem& parent)
@@ -208,4 +215,6 @@ void gun_shell::load(const xml_elem& parent)
 				parent.doc_name());
 	oldpos = from;
 	damage_amount = amount;
+	// Saves from before the firer was kept name none.
+	fired_by_name = parent.has_child("fired_by") ? parent.child("fired_by").attr("name") : std::string();
 }

@@ -7,6 +7,8 @@
 #include "math/angle.h"
 #include "vessels/sea_object.h"
 
+#include <string>
+
 class ship;
 
 class gun_shell : public sea_object
@@ -15,9 +17,10 @@ public:
 	/// An empty shell for a saved game's loader, which calls load() next.
 	explicit gun_shell(game& gm);
 	/// A shell fired from `pos` towards compass `direction` at `elevation` with the muzzle
-	/// velocity (m/s); it starts 0.1 s of flight ahead of the muzzle.
+	/// velocity (m/s); it starts 0.1 s of flight ahead of the muzzle. The vessel that fired
+	/// it, if given, is named in the log when the shell ends a boat.
 	gun_shell(game& gm, const vector3t<double>& pos, angle direction, angle elevation,
-		  double initial_velocity, double damage);
+		  double initial_velocity, double damage, const sea_object* fired_by = nullptr);
 
 	void simulate(double delta_t) override;
 	/// Lookouts see a shell within 2 km.
@@ -32,6 +35,8 @@ public:
 	using sea_object::damage;
 	/// How hard it hits.
 	virtual double damage() const { return damage_amount; }
+	/// The name of the vessel that fired it; empty when the game does not know it.
+	const std::string& get_fired_by() const { return fired_by_name; }
 
 	/// The hit tests of the path from the last step's start to now. The precise and the voxel
 	/// test take points relative to the vessel's position and in the vessel's frame.
@@ -46,4 +51,6 @@ public:
 protected:
 	vector3t<double> oldpos;	// world position at the start of the last step
 	double damage_amount = 0;
+	// A name, not the vessel: the shell outlives a firer that sinks while it flies.
+	std::string fired_by_name;
 };

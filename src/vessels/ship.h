@@ -184,6 +184,10 @@ public:
 	/// The fire goes out with the ship, so that no fire burns on where it went down.
 	void kill() override;
 	const fire_particle* get_fire() const { return myfire; }
+	/// Writes what ended the ship into the log, once: a later call for the same end adds
+	/// nothing. The game tells an end that nothing told with a line of its own.
+	void log_loss(const std::string& line);
+	bool loss_logged() const { return loss_told; }
 
 	// ---- trail and noise
 
@@ -332,6 +336,7 @@ private:
 	/// False while no voxel was ever given water: the buoyancy then need not read them all
 	/// every step, which for a convoy is a large part of what the step reads.
 	bool holds_water_mark = false;
+	bool loss_told = false;	// not saved: a loaded game's log starts anew
 };
 
 /// What a vessel is called in messages, the logbook and the sink records: the first sentence

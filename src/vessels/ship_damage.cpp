@@ -1,6 +1,7 @@
 // One step of a ship, its bow spray and smoke, hits, fire, sinking and the position trail.
 #include "vessels/ship.h"
 
+#include "foundation/log.h"
 #include "ocean/particle.h"
 #include "resources/model.h"
 #include "world/ai.h"
@@ -227,6 +228,14 @@ void ship::kill()
 	if (myfire)
 		myfire->kill();
 	myfire = nullptr;
+}
+
+void ship::log_loss(const std::string& line)
+{
+	if (loss_told)
+		return;
+	loss_told = true;
+	log::instance().append(log::level_warning, line);
 }
 
 void ship::remember_position(double time)

@@ -150,7 +150,7 @@ int ship::fire_shell_at(const vector2t<double>& target)
 			if (turret.shells_remaining == 0)
 				continue;
 			gm.spawn_gun_shell(new gun_shell(gm, position + vector3t<double>(0, 0, gun_muzzle_height_m),
-							 bearing, elevation, turret.initial_velocity, turret.shell_damage),
+							 bearing, elevation, turret.initial_velocity, turret.shell_damage, this),
 					   turret.calibre);
 			--turret.shells_remaining;
 			barrel.load_time_remaining = gun_reload_time_s;

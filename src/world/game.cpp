@@ -127,6 +127,13 @@ void game::simulate_sub_step(double delta_t)
 	if (!is_editor()) {
 		if (!player->is_alive()) {
 			run_state = player_killed;
+			// What ended the boat is told where it happened: a depth charge or the crushing
+			// sea kills it outright and says so, a shell or a torpedo sinks it and says so.
+			// A boat that sinks with none of them telling (one loaded already sinking) still
+			// leaves a line, so that no end of the boat goes unexplained in the log.
+			auto* boat = dynamic_cast<ship*>(player);
+			if (boat && !boat->is_dead())
+				boat->log_loss("submarine lost: sunk, cause unknown");
 			return;
 		}
 		// Submarines do not count: a game of the player alone has nothing left to do.

@@ -203,9 +203,14 @@ bool game::check_torpedo_hit(torpedo* t, bool not_armed)
 		return true;
 	}
 	log::instance().append(log::level_debug, "torpedo hit: " + vessel_name(*target));
-	if (target->damage(t->get_pos(), t->get_hit_points()))
+	if (target->damage(t->get_pos(), t->get_hit_points())) {
+		// What ended a boat stands in the log, as a depth charge's kill does. The torpedo
+		// keeps no record of the boat that fired it.
+		if (dynamic_cast<const submarine*>(target))
+			target->log_loss("submarine lost: torpedo hit at " +
+					 std::to_string(std::max(0L, long(-target->get_pos().z))) + " m");
 		ship_sunk(target);
-	else
+	} else
 		target->ignite();
 	spawn_particle(new explosion_particle(target->get_pos() + vector3t<double>(0, 0, explosion_height_m)));
 	torp_explode(t);

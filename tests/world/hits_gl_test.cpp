@@ -8,9 +8,11 @@
 #include "render/display_fixture.h"
 
 #include "foundation/datadirs.h"
+#include "foundation/log.h"
 #include "ocean/particle.h"
 #include "resources/global_data.h"
 #include "vessels/depth_charge.h"
+#include "vessels/gun_shell.h"
 #include "vessels/submarine.h"
 #include "vessels/water_splash.h"
 #include "world/events.h"
@@ -19,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,9 @@
 namespace hits_gl_test {
 
 using namespace hits_fixture;
+
+// Lines of the log searched for what a test's step wrote.
+constexpr unsigned log_lines_looked_at = 200;
 
 class strikes : public display_fixture::gl_test
 {
@@ -258,6 +265,120 @@ TEST_F(strikes, a_depth_charge_hurts_every_boat_by_its_distance_and_leaves_wreck
 	}
 	EXPECT_TRUE(wreck->is_defunct()) << "passed on, not killed again";
 	EXPECT_EQ(0.0, worst_damage(*wreck));
+}
+
+// ---- the boat's end in the log
+
+// A shell whose path the test lays across a hull.
+class laid_shell : public gun_shell
+{
+public:
+	using gun_shell::gun_shell;
+	using gun_shell::oldpos;
+	using gun_shell::position;
+};
+
+// The flat-sea game played, not edited: the player's loss ends it.
+class played_hit_game : public hit_game
+{
+public:
+	bool is_editor() const override { return false; }
+};
+
+// Whatever ends the player's boat, the log says what it was, once; the game's end follows in
+// the next step.
+TEST_F(strikes, every_end_of_the_players_boat_is_told_once_in_the_log)
+{
+	struct end_of_boat
+	{
+		const char* cause;
+		// Ends the boat (afloat at the surface, heading north); `firer` is a ship 4 km off.
+		std::function<void(hit_world&, boat&, hull& firer)> end;
+		// What the line says (given the firer's name for a shell it fired).
+		std::function<std::string(const hull& firer)> told;
+	};
+	// The boat's hull across its beam at midships, a third of the way up its box.
+	auto lay_across = [](const boat& b, laid_shell& s) {
+		const double z = b.get_pos().z + b.get_model().get_min().z + (b.get_model().get_max().z - b.get_model().get_min().z) / 3;
+		s.oldpos = vector3t<double>(-30, 0, z);
+		s.position = vector3t<double>(30, 0, z);
+	};
+	// The game's next draw, the hit's, sinks the hull: its top bit clear.
+	auto next_draw_sinks = [](hit_world& w) {
+		for (std::uint32_t seed = 1;; ++seed)
+			if ((random_generator(seed).rnd() >> 31) == 0) {
+				w.gm->get_random_generator().set_seed(seed);
+				return;
+			}
+	};
+	const end_of_boat ends[] = {
+		{"a shell fired by a ship",
+		 [&](hit_world& w, boat& b, hull& firer) {
+			 laid_shell s(*w.gm, vector3t<double>(0, 0, 500), angle(0), angle(0), 100, 10, &firer);
+			 lay_across(b, s);
+			 next_draw_sinks(w);
+			 s.check_collision();
+		 },
+		 [](const hull& firer) { return "submarine lost: shell hit from " + vessel_name(firer) + " at "; }},
+		{"a shell from a saved game, which names no firer",
+		 [&](hit_world& w, boat& b, hull&) {
+			 laid_shell s(*w.gm, vector3t<double>(0, 0, 500), angle(0), angle(0), 100, 10);
+			 lay_across(b, s);
+			 next_draw_sinks(w);
+			 s.check_collision();
+		 },
+		 [](const hull&) { return std::string("submarine lost: shell hit at "); }},
+		{"a torpedo",
+		 [](hit_world& w, boat&, hull&) {
+			 live_torpedo& t = w.add_torpedo(vector3t<double>(-600, 0, -3), 90);
+			 ASSERT_TRUE(w.run_until_gone(t, 4096));
+		 },
+		 [](const hull&) { return std::string("submarine lost: torpedo hit at "); }},
+		{"a depth charge",
+		 [](hit_world& w, boat&, hull&) {
+			 w.gm->spawn_depth_charge(new depth_charge(*w.gm, 9.99, vector3t<double>(0, 20, -10)));
+			 w.gm->simulate(frame_s);
+		 },
+		 [](const hull&) { return std::string("submarine lost: depth charge exploded "); }},
+		{"the sea below the boat's depth",
+		 [](hit_world& w, boat& b, hull&) {
+			 b.manipulate_position(vector3t<double>(0, 0, -b.get_max_depth() - 20));
+			 w.gm->simulate(frame_s);
+		 },
+		 [](const hull&) { return std::string("submarine lost: crushed at "); }},
+		{"nothing the game knows of",
+		 [](hit_world&, boat& b, hull&) { b.sink(); },
+		 [](const hull&) { return std::string("submarine lost: sunk, cause unknown"); }},
+	};
+	const std::string spec_text = spec_without_model("submarines", "submarine_VIIc");
+	for (const end_of_boat& e : ends) {
+		SCOPED_TRACE(e.cause);
+		hit_world world;
+		world.gm = std::make_unique<played_hit_game>();
+		world.gm->set_equipment_date(date(1941, 5, 20));
+		auto* b = new boat(*world.gm, world.files.root("boat.data", spec_text), hull_model("submarine_VIIc"));
+		world.gm->spawn_submarine(b);
+		world.gm->set_player(b);
+		hull& firer = world.add_ship("merchant_small", vector3t<double>(0, 4000, 0), 0);
+		const std::string marker = std::string("the boat's end by ") + e.cause;
+		log::instance().append(log::level_debug, marker);
+		e.end(world, *b, firer);
+		if (HasFatalFailure())
+			return;
+		world.gm->simulate(frame_s);
+		EXPECT_EQ(game::player_killed, world.gm->get_run_state());
+
+		const std::string logged = log::instance().get_last_n_lines(log_lines_looked_at);
+		const std::size_t from = logged.rfind(marker);
+		ASSERT_NE(std::string::npos, from) << logged;
+		const std::string since = logged.substr(from);
+		std::size_t lines = 0;
+		for (std::size_t at = since.find("submarine lost"); at != std::string::npos;
+		     at = since.find("submarine lost", at + 1))
+			++lines;
+		EXPECT_EQ(1u, lines) << since;
+		EXPECT_NE(std::string::npos, since.find(e.told(firer))) << since;
+	}
 }
 
 } // namespace hits_gl_test
