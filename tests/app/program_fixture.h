@@ -264,6 +264,24 @@ public:
 		return false;
 	}
 
+	/// Waits until what the window shows makes `shown` true (it is handed the RGB bytes row by
+	/// row, as grab gives them): the frames drawn before the program has handled an input
+	/// still differ from one another while the sea or the clock moves, so only the awaited
+	/// picture itself ends the wait. The last picture looked at; `shown` is false for it when
+	/// nothing showed that within `limit`.
+	template <class Shown>
+	std::vector<uint8_t> wait_until_shown(unsigned w, unsigned h, Shown shown,
+					      std::chrono::seconds limit = std::chrono::seconds(120))
+	{
+		const auto end = std::chrono::steady_clock::now() + limit;
+		std::vector<uint8_t> rgb = grab(w, h);
+		while (!(!rgb.empty() && shown(rgb)) && std::chrono::steady_clock::now() < end) {
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+			rgb = grab(w, h);
+		}
+		return rgb;
+	}
+
 	/// Turns the mouse wheel up `clicks` times with the pointer at (x, y) of the window.
 	void wheel_up(int x, int y, unsigned clicks) { wheel(x, y, clicks, 4); }
 	/// Turns it down.
