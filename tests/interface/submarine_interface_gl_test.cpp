@@ -14,6 +14,7 @@
 #include "foundation/keys.h"
 #include "foundation/texts.h"
 #include "resources/global_data.h"
+#include "resources/model.h"
 #include "widgets/widget.h"
 #include "vessels/submarine.h"
 #include "world/events.h"
@@ -22,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -277,6 +281,117 @@ TEST_F(lookout_mission_gl, the_bridge_view_stands_inside_the_tower_whatever_the_
 		if (heading == 0.0) {
 			EXPECT_LT(share_of(px, 341, 0, 342, 384, flat_dark), 0.1) << "the view ahead is open";
 		}
+	}
+}
+
+/// The first part of the model that the ray from `from` along the unit vector `dir` meets:
+/// its distance (infinite when it meets none) and its mesh's name.
+struct part_met
+{
+	double distance = std::numeric_limits<double>::infinity();
+	std::string part;
+};
+
+part_met first_part_met(const model& m, const vector3& from, const vector3& dir)
+{
+	part_met met;
+	for (const auto& mesh : m.meshes)
+		for (unsigned n = 0; n < mesh->get_nr_of_triangles(); ++n) {
+			unsigned idx[3];
+			mesh->triangle(n, idx);
+			const vector3 a(mesh->vertices[idx[0]]);
+			const vector3 e1 = vector3(mesh->vertices[idx[1]]) - a, e2 = vector3(mesh->vertices[idx[2]]) - a;
+			const vector3 p = dir.cross(e2);
+			const double det = e1.dot(p);
+			if (std::fabs(det) < 1e-12)
+				continue;
+			const vector3 t = from - a, q = t.cross(e1);
+			const double u = t.dot(p) / det, v = dir.dot(q) / det, d = e2.dot(q) / det;
+			if (u >= 0 && v >= 0 && u + v <= 1 && d > 1e-6 && d < met.distance) {
+				met.distance = d;
+				met.part = mesh->name;
+			}
+		}
+	return met;
+}
+
+// Where the bridge camera of every boat type stands in its conning tower, measured in the
+// tower model the bridge view draws around it: a lookout's eye over the bridge floor,
+// half-way out to the port breastwork just ahead of the forward periscope standard, so that
+// his view down over the bow passes beside the torpedo sight's post on the centre line.
+class every_boat_gl : public submarine_ui_gl
+{
+protected:
+	std::string mission() const override
+	{
+		std::string boats;
+		for (std::size_t i = 0; i < std::size(boat_types); ++i)
+			boats += "<submarine type=\"" + std::string(boat_types[i]) + "\" x=\"" +
+				 std::to_string(-820448.3 + 2000.0 * double(i)) +
+				 "\" y=\"5086149.8\" z=\"0\" heading=\"0\" speed=\"0\"/>\n";
+		return folder.write("every_boat.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<ovix-mission>
+	<ships nr="0"/>
+	<submarines nr=")" + std::to_string(std::size(boat_types)) + R"(">
+)" + boats + R"(	</submarines>
+	<player ref="1" type="submarine"/>
+	<sunken_ships nr="0"/>
+	<state>
+		<date day="1942/6/21" time="12:00:00"/>
+		<equipment_date><date day="1942/6/21" time="00:00:00"/></equipment_date>
+	</state>
+	<pings nr="0"/>
+	<player_info name="Hans Berger" photo="3" flotilla="2" submarineid="U 101" soldbuch_nr="1234" gasmask_size="2" bloodgroup="A" marine_roll="W 12345 / 1234" marine_group="West">
+		<promotions/>
+	</player_info>
+</ovix-mission>
+)");
+	}
+
+	// The seven types the game ships, a row each; every row's expected place comes from the
+	// tower model of its boat.
+	static constexpr const char* boat_types[] = {"submarine_VIIc", "submarine_IXc40", "submarine_XXI",
+						     "submarine_IIa",  "submarine_IIb",   "submarine_IIc",
+						     "submarine_IId"};
+	scratch_folder folder;
+};
+
+TEST_F(every_boat_gl, the_bridge_lookout_stands_at_the_bridges_forward_port_quarter)
+{
+	const std::list<std::string>& shipped = data_file_handler::instance().submarines;
+	ASSERT_EQ(shipped.size(), std::size(boat_types)) << "a boat type the table lacks";
+	const auto& boats = gm->get_submarines();
+	ASSERT_EQ(boats.size(), std::size(boat_types));
+	constexpr double eye_height_m = 1.6, place_m = 0.05;
+	for (const submarine* b : boats) {
+		SCOPED_TRACE(b->get_specfilename());
+		EXPECT_NE(std::find(shipped.begin(), shipped.end(), b->get_specfilename()), shipped.end());
+		const objcachet<model>::reference tower(global_data::instance().get_modelcache(),
+							  b->get_bridge_model_name());
+		const vector3 eye = b->get_bridge_camera_pos();
+		// The floor beneath him, and the breastwork's inner faces to either side at the
+		// height of his hips.
+		const part_met floor = first_part_met(*tower, eye, vector3(0, 0, -1));
+		ASSERT_TRUE(std::isfinite(floor.distance)) << "the eye stands over the bridge";
+		EXPECT_NEAR(floor.distance, eye_height_m, place_m) << "a standing man's eye over the floor";
+		const vector3 hips(eye.x, eye.y, eye.z - floor.distance + 0.6);
+		const part_met port = first_part_met(*tower, hips, vector3(-1, 0, 0)),
+			       starboard = first_part_met(*tower, hips, vector3(1, 0, 0));
+		ASSERT_TRUE(std::isfinite(port.distance) && std::isfinite(starboard.distance)) << "inside the breastwork";
+		const double port_x = eye.x - port.distance, starboard_x = eye.x + starboard.distance;
+		const double middle = (port_x + starboard_x) / 2;
+		EXPECT_NEAR(eye.x, (middle + port_x) / 2, place_m) << "half-way out to the port breastwork, from "
+								     << port_x << " to " << starboard_x;
+		// The forward periscope standard stands on the centre line just behind his place.
+		const part_met standard = first_part_met(*tower, vector3(middle, eye.y, hips.z), vector3(0, -1, 0));
+		EXPECT_GT(standard.distance, 0.2) << "clear of the forward periscope standard";
+		EXPECT_LT(standard.distance, 0.7) << "just ahead of it";
+		// Looking ahead and a little down, at the breastwork's rim over the bow: the sight's
+		// post and its head (the steel fittings) stay out of the way.
+		const vector3 over_the_bow = vector3(0, 1, -0.25).normal();
+		EXPECT_NE(first_part_met(*tower, eye, over_the_bow).part, "steel") << "the view over the bow is open";
+		EXPECT_EQ(first_part_met(*tower, vector3(middle, eye.y, eye.z), over_the_bow).part, "steel")
+			<< "where the sight's post would fill it from the centre line";
 	}
 }
 

@@ -219,3 +219,45 @@ TEST_F(submarine_depth_gl, a_boat_ordered_up_to_periscope_depth_can_use_the_peri
 		EXPECT_TRUE(boats[i]->is_submerged());
 	}
 }
+
+TEST_F(submarine_depth_gl, a_boat_held_at_periscope_depth_is_steered_again_once_it_sinks_out_of_the_periscopes_reach)
+{
+	// A Type VIIc placed at its periscope depth at slow speed: held there from the start with
+	// level planes, aiming half a metre above the ordered depth.
+	sea_world w(folder.write("held_boat.xml", mission_of(
+		"<submarine type=\"submarine_VIIc\" x=\"0\" y=\"0\" z=\"-13\" heading=\"0\" speed=\"2\" throttle=\"-4\"/>\n")));
+	w.take_sea(nullptr);
+	ASSERT_EQ(w.get_submarines().size(), 1u);
+	submarine& b = *w.get_submarines()[0];
+	const double scope = b.get_periscope_depth();
+	ASSERT_NEAR(b.get_depth(), scope, 1e-9) << "ordered to periscope depth by its placing";
+	for (double t = 0; t < 30.0; t += sea_world::frame_s)
+		w.frame();
+	ASSERT_TRUE(b.is_permanent_dive()) << "settled, the planes held";
+	ASSERT_LE(b.get_depth(), scope) << "with the periscope in reach";
+
+	// A swell pulls it down to 0.6 m below the ordered depth: within a metre of that order,
+	// but out of the periscope's reach and over a metre below the depth it held.
+	vector3t<double> p = b.get_pos();
+	p.z = -(scope + 0.6);
+	b.manipulate_position(p);
+	double handed_back_s = -1, in_reach_again_s = -1, deepest = 0;
+	constexpr double minutes_2 = 120.0;
+	for (double t = 0; t < minutes_2; t += sea_world::frame_s) {
+		w.frame();
+		if (handed_back_s < 0 && !b.is_permanent_dive())
+			handed_back_s = t;
+		if (in_reach_again_s < 0 && b.get_depth() <= scope)
+			in_reach_again_s = t;
+		deepest = std::max(deepest, b.get_depth());
+	}
+	std::printf("pushed to %.2f m: steering again after %.2f s, deepest %.2f m, in reach again after %.2f s, "
+		    "then at %.2f m\n",
+		    scope + 0.6, handed_back_s, deepest, in_reach_again_s, b.get_depth());
+	EXPECT_GE(handed_back_s, 0.0) << "the automatic steering takes the boat again";
+	EXPECT_LT(handed_back_s, 1.0) << "at once";
+	EXPECT_GE(in_reach_again_s, 0.0) << "and brings it back into the periscope's reach";
+	EXPECT_LT(deepest, scope + 1.0) << "without letting it sink on";
+	EXPECT_TRUE(b.is_permanent_dive()) << "where it is held again";
+	EXPECT_LE(b.get_depth(), scope);
+}
