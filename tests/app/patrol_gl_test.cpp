@@ -12,6 +12,10 @@
 // flank speed, time compressed) until the computer has a solution within its range; it fires
 // only when the computer's bearing dial has caught up with the target, and fires again at the
 // ship it hit until that ship sinks (a hit sinks a ship or only damages it).
+//
+// Beside it, a short game on the firing range: a torpedo saved as it leaves the tube, and the
+// torpedo of the game loaded from that save ending its run as the one of the game it was saved
+// from did.
 #include "app/highscorelist.h"
 #include "app/program_fixture.h"
 
@@ -662,4 +666,111 @@ TEST(patrol, a_convoy_battle_from_the_menu_to_the_hall_of_fame)
 	EXPECT_EQ(entries[0].name, player_name);
 	EXPECT_EQ(entries[1].points, 0u) << "the sinking entered the hall of fame twice";
 	std::printf("patrol: %.0f s\n", seconds());
+}
+
+namespace patrol_test {
+
+// The in-game dialogue's load button spans 40 to 208 (its label's 117 pixels and 51), its
+// cancel ("Back to the game") 750 to 984.
+constexpr int game_load_x = (40 + 208) / 2, back_to_game_x = (750 + 984) / 2;
+/// What ends a torpedo's run in the log: a hit, or a contact fuse that failed. A run that
+/// ends without touching a ship leaves no line.
+const std::vector<std::string> torpedo_outcomes = {"torpedo hit: ", "torpedo dud: "};
+/// The merchant lies 2500 m off: a torpedo at its slowest (30 knots) is there within 170 s of
+/// game time, 160 frames at 32 times. The machine is loaded and the program checked by the
+/// sanitizers: a frame may take a second of its time.
+constexpr unsigned run_scale = 32;
+constexpr auto run_limit = std::chrono::seconds(300);
+
+/// The outcome line ("torpedo hit: <ship>" or "torpedo dud: <ship>") of the torpedo that
+/// runs now, under compressed time; empty when none came within run_limit.
+std::string torpedo_outcome(patrol_player& p)
+{
+	if (!p.time_scale(1, run_scale))
+		return std::string();
+	const int outcome = p.wait_for_any(torpedo_outcomes, run_limit);
+	std::string line;
+	if (outcome >= 0) {
+		const std::string& kind = torpedo_outcomes[unsigned(outcome)];
+		line = kind + p.line_of(kind);
+	}
+	p.time_scale(run_scale, 1);
+	return line;
+}
+
+} // namespace patrol_test
+
+TEST(saved_shot, a_torpedo_saved_as_it_leaves_the_tube_strikes_after_loading_as_before)
+{
+	// A torpedo leaves the bow tube on the boat's heading and only then turns onto the course
+	// the fire-control computer gave it: saved at once, its turn must go on after loading.
+	user_folders f;
+	f.args.push_back("--nosound");
+	const std::filesystem::path range = std::filesystem::path(KELVANE_SOURCE_DIR) / "tests/app/firing_range_mission.xml";
+	const std::filesystem::path missions = std::filesystem::path(KELVANE_TEST_DATA_DIR) / "missions";
+	f.args.insert(f.args.end(), {"--mission", std::filesystem::relative(range, missions).string()});
+	// The same torpedoes in the tubes in every run.
+	program_run run(f.work.dir(), f.args, false, {{"KELVANE_SEED", "3"}});
+	ASSERT_TRUE(run.wait_for_output("game running\n")) << run.output;
+	x_player x;
+	ASSERT_TRUE(x.find_window(screen_w, screen_h));
+	ASSERT_TRUE(x.wait_until_drawn(screen_w, screen_h));
+	patrol_player p(run, x);
+	auto picture = [&](const std::string& name) {
+		for (int i = 0; i < 2; ++i)
+			x.wait_until_changed(x.grab(screen_w, screen_h), screen_w, screen_h, std::chrono::seconds(2));
+		x.save_picture("saved_shot_" + name + ".png", screen_w, screen_h);
+	};
+
+	// The periscope at the merchant 40 degrees to starboard, selected; the computer's
+	// solution comes with the next step of the game.
+	ASSERT_TRUE(p.press({XK_F2}, "display shown: 2\n")) << run.output;
+	p.view_at(4);
+	ASSERT_TRUE(p.press({XK_space}, "target selected\n")) << run.output;
+	for (int i = 0; i < 2; ++i)
+		x.wait_until_changed(x.grab(screen_w, screen_h), screen_w, screen_h);
+	// Paused, fired and saved: the torpedo is saved as it leaves the tube, before its turn.
+	x.keys({XK_Pause});
+	x.keys({XK_t});
+	ASSERT_EQ(p.wait_for_any({"torpedo fired\n", "no torpedo fired"}, hang_limit), 0) << run.output;
+	ASSERT_TRUE(p.press({XK_Escape}, "screen shown: game menu\n")) << run.output;
+	p.fill_field(save_name_x, save_name_y, "Shot");
+	ASSERT_TRUE(p.click(save_x, row_y, "game saved: ")) << run.output;
+	const std::string saved = p.line_of("game saved: ");
+	ASSERT_TRUE(std::filesystem::is_regular_file(saved)) << saved;
+	{
+		const std::vector<uint8_t> before = x.grab(screen_w, screen_h);
+		x.click(notice_ok_x, notice_ok_y);
+		ASSERT_TRUE(x.wait_until_changed(before, screen_w, screen_h, std::chrono::seconds(60))) << "the notice's Ok";
+	}
+	picture("1_game_saved");
+
+	// The game it was saved from goes on (out of the pause): the torpedo's outcome.
+	ASSERT_TRUE(p.click(back_to_game_x, row_y, "game running\n")) << run.output;
+	x.keys({XK_Pause});
+	ASSERT_TRUE(p.press({XK_F5}, "display shown: 5\n")) << run.output;
+	const std::string outcome = torpedo_outcome(p);
+	ASSERT_FALSE(outcome.empty()) << "the torpedo of the game it was saved from struck\n" << run.output;
+	std::printf("saved shot: %s\n", outcome.c_str());
+	ASSERT_TRUE(p.press({XK_F2}, "display shown: 2\n")) << run.output;
+	p.view_at(4);
+	picture("2_struck_before_saving");
+
+	// The saved game loaded from the game's dialogue plays on the same way, to the same end.
+	ASSERT_TRUE(p.press({XK_Escape}, "screen shown: game menu\n")) << run.output;
+	p.fill_field(save_name_x, save_name_y, "Shot");
+	ASSERT_TRUE(p.click(game_load_x, row_y, "game to load: ")) << run.output;
+	EXPECT_EQ(p.line_of("game to load: "), saved) << run.output;
+	ASSERT_TRUE(p.click(notice_ok_x, notice_ok_y, "game running\n")) << run.output;
+	ASSERT_TRUE(x.wait_until_drawn(screen_w, screen_h));
+	ASSERT_TRUE(p.press({XK_F5}, "display shown: 5\n")) << run.output;
+	picture("3_loaded");
+	const std::string loaded_outcome = torpedo_outcome(p);
+	EXPECT_EQ(loaded_outcome, outcome) << "the loaded game's torpedo ends as the saved game's did\n" << run.output;
+	ASSERT_TRUE(p.press({XK_F2}, "display shown: 2\n")) << run.output;
+	p.view_at(4);
+	picture("4_struck_after_loading");
+
+	run.send(SIGTERM);
+	EXPECT_EQ(run.wait_for_exit(), 0) << run.output;
 }
