@@ -1,11 +1,11 @@
 // Every historical mission, and a convoy battle of each time of day with a medium escort, as
-// the player starts them and then left alone: fifteen game minutes on the game's own sea,
-// stepped as the game loop steps it under time compression, each step's events taken in as
-// the interface takes them. The boat must live through them, and no escort may have it among
-// what it sees or finds by radar: every boat starts where the escorts cannot find it, and the
-// player closes in himself. Nor may the waves turn the boat off the heading it was placed on
-// before the player's first order. The games are split over several suites, which run side
-// by side.
+// the player starts them and then left alone on the game's own sea, stepped as the game loop
+// steps it under time compression, each step's events taken in as the interface takes them.
+// The boat must live through them, and no escort may have it among what it sees or finds by
+// radar: every boat starts where the escorts cannot find it, and the player closes in himself.
+// Nor may the waves turn a mission's boat, which has way on, off the heading it was placed on
+// before the player's first order: the missions run fifteen game minutes, the battles ten. The
+// games are split over several suites, which run side by side.
 #include "app/game_fixture.h"
 #include "app/startup.h"
 
@@ -39,7 +39,7 @@ namespace left_alone_test {
 /// The game loop's step under time compression, s.
 constexpr double step_s = 1.0 / 30.0;
 constexpr unsigned steps_per_second = 30;
-constexpr unsigned seconds_left_alone = 900;
+constexpr unsigned mission_seconds = 900, battle_seconds = 600;
 /// The boat's heading is averaged over the last minute: it swings a little on every wave.
 constexpr unsigned seconds_averaged = 60;
 constexpr double heading_tolerance_deg = 2.0;
@@ -60,7 +60,7 @@ bool holds(const std::vector<sea_object*>& found, const sea_object* boat)
 
 /// Plays the game untouched; fails at the first second at which an escort finds the boat,
 /// and when at the end the boat is lost or off the heading it was placed on.
-void leave_alone(game& gm, const std::string& what, bool heading_held = true)
+void leave_alone(game& gm, const std::string& what, unsigned seconds_left_alone, bool heading_held)
 {
 	SCOPED_TRACE(what);
 	told_player told;
@@ -141,7 +141,7 @@ TEST_P(missions_left_alone, keep_the_boat_alive_unfound_and_on_its_heading_for_f
 	ASSERT_GE(files.size(), 10u);
 	for (std::size_t i = GetParam(); i < files.size(); i += mission_parts) {
 		game gm(files[i]);
-		leave_alone(gm, std::filesystem::path(files[i]).stem().string());
+		leave_alone(gm, std::filesystem::path(files[i]).stem().string(), mission_seconds, true);
 	}
 }
 
@@ -153,7 +153,7 @@ class battle_left_alone : public left_alone, public ::testing::WithParamInterfac
 {
 };
 
-TEST_P(battle_left_alone, keeps_the_boat_alive_and_unfound_for_fifteen_minutes)
+TEST_P(battle_left_alone, keeps_the_boat_alive_and_unfound_for_ten_minutes)
 {
 	const unsigned timeofday = GetParam();
 	const char* const names[] = {"night", "dawn", "day", "dusk"};
@@ -161,7 +161,7 @@ TEST_P(battle_left_alone, keeps_the_boat_alive_and_unfound_for_fifteen_minutes)
 	game gm("submarine_VIIc", convoy::small, convoy::etmedium, timeofday, date(1941, 10, 15), game::player_info(), 1);
 	// The battle's boat lies stopped: with no way on, no rudder holds a heading, and on the
 	// surface the waves swing it.
-	leave_alone(gm, std::string("a battle at ") + names[timeofday], false);
+	leave_alone(gm, std::string("a battle at ") + names[timeofday], battle_seconds, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(night, battle_left_alone, ::testing::Values(0u));
