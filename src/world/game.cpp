@@ -25,10 +25,8 @@
 #include "world/particle_step.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
-#include <random>
 
 namespace {
 
@@ -50,19 +48,7 @@ game::game() = default;
 
 std::uint32_t game::new_game_seed()
 {
-	// Two games built in one clock tick still differ by the entropy source; a system without
-	// one still differs between games by the clock.
-	std::uint32_t seed = std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
-	try {
-		std::random_device entropy;
-		seed ^= entropy();
-	} catch (const std::exception&) {
-	}
-	return seed;
-}
-
-std::uint32_t game::new_sea_seed()
-{
+	// Two 15-bit draws: 30 bits.
 	const auto high = std::uint32_t(rand15());
 	return high << 15 | std::uint32_t(rand15());
 }

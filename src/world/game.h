@@ -468,13 +468,11 @@ protected:
 	player_info player_record;
 	random_generator random_source{new_game_seed()};
 	/// The seed the sea's waves are drawn from: a game's own, kept by its saves.
-	std::uint32_t sea_seed = new_sea_seed();
+	std::uint32_t sea_seed = new_game_seed();
 
 private:
-	/// A seed that differs from game to game: from the system's entropy source, or from the
-	/// clock where it has none.
+	/// A seed that differs from game to game, from the process's draws like everything else
+	/// a new game lays out: the program seeds them from the clock, so every game has its own
+	/// luck and sea, and a run's seed (KELVANE_SEED, a test's srand) gives the same games again.
 	static std::uint32_t new_game_seed();
-	/// A new game's sea: from the process's draws, like the rest of what a new game lays out,
-	/// so that a run's seed (KELVANE_SEED, a test's srand) gives one sea with one layout.
-	static std::uint32_t new_sea_seed();
 };
