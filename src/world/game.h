@@ -466,9 +466,11 @@ protected:
 	std::unique_ptr<water> mywater;
 	std::unique_ptr<height_generator> terrain_source;
 	player_info player_record;
-	random_generator random_source{new_game_seed()};
 	/// The seed the sea's waves are drawn from: a game's own, kept by its saves.
 	std::uint32_t sea_seed = new_game_seed();
+	/// The game's luck; a new game's starts from its sea's seed, turned so that the two
+	/// sequences differ.
+	random_generator random_source{~sea_seed};
 
 private:
 	/// A seed that differs from game to game, from the process's draws like everything else
